@@ -1,0 +1,137 @@
+#include "link/command_queue.h"
+
+#include "link/port_setup.h"
+#include "protocol/request_builders.h"
+#include "protocol/sys_param.h"
+#include "shell/events.h"
+#include "shell/number_text.h"
+
+const char* const kQueueFullText = "命令队列已满，本次操作未执行";
+const char* const kBadAddressText = "模块地址无效：请输入 0 到 255 的整数";
+
+bool PushCommand(Tool& t, int16_t code) {
+  CommandStateRecord& cs = t.CommandState;
+  if (cs.QueueTop >= kQueueLast) {
+    t.Form1.Text6.Text = kQueueFullText;
+    return false;
+  }
+  ++cs.QueueTop;
+  cs.Queue[cs.QueueTop] = code;
+  return true;
+}
+
+int QueueRoom(const Tool& t) { return kQueueLast - t.CommandState.QueueTop; }
+
+namespace {
+
+struct Served {
+  void (*builder)(Tool&);
+  int16_t successor;  // 0: none
+};
+
+// The builder of a code and the code that follows it at the bottom of the stack.
+Served Lookup(int16_t code) {
+  switch (code) {
+    case kGetTVALUE: return {GetTVALUE, kGetCVALUE};
+    case kPutDO: return {PutDO, 0};
+    case kPutModState: return {PutModState, 0};
+    case kPutSys: return {PutSys, 0};
+    case kGetTSTATE: return {GetTSTATE, kGetCSTATE};
+    case kGetCSTATE: return {GetCSTATE, kGetTVALUE};
+    case kGetCVALUE: return {GetCVALUE, kGetALLDVALUE};
+    case kGetSys: return {GetSys, 0};
+    case kGetModState: return {GetModState, kGetTSTATE};
+    case kGetALLDVALUE: return {GetALLDVALUE, kGetModState};
+    case kPutVO: return {PutVO, 0};
+    default: return {nullptr, 0};
+  }
+}
+
+}  // namespace
+
+void Timer1_Timer(Tool& t) {
+  CommandStateRecord& cs = t.CommandState;
+  const int16_t code = cs.Queue[cs.QueueTop];
+  const Served served = Lookup(code);
+  if (served.builder != nullptr) {
+    served.builder(t);
+    if (served.successor != 0 && cs.QueueTop == 0) cs.Queue[0] = served.successor;
+  } else {
+    t.Form1.Text6.Text = "无此功能号";
+  }
+  if (cs.QueueTop != 0) --cs.QueueTop;
+}
+
+void Start_Click(Tool& t) {
+  MainWindow& w = t.Form1;
+  ModuleTableRecord& mt = t.ModuleTable;
+  if (w.ModNO.ListIndex != -1) {
+    mt.Current = static_cast<int16_t>(w.ModNO.ListIndex);
+    w.Address.Text = PlainDecimal(mt.Addr[mt.Current]);
+  } else {
+    // A typed address must be a station address: anything else starts nothing.
+    const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
+    if (!address) {
+      w.Text6.Text = kBadAddressText;
+      return;
+    }
+    mt.Current = static_cast<int16_t>(w.ModNO.ListCount() + 1);
+    mt.Addr[mt.Current] = static_cast<int16_t>(*address);
+  }
+  for (int i = 0; i < 16; ++i) {
+    w.ChnalT[i].Text = "";
+    w.ChnalC[i].Text = "";
+  }
+  CommandStateRecord& cs = t.CommandState;
+  cs.Queue[0] = kGetCVALUE;
+  cs.Queue[1] = kGetTVALUE;
+  cs.Queue[2] = kGetCSTATE;
+  cs.Queue[3] = kGetTSTATE;
+  cs.Queue[4] = kGetModState;
+  cs.Queue[5] = kGetALLDVALUE;
+  cs.Queue[6] = kGetSys;
+  cs.QueueTop = 6;
+  ClosePortIfOpen(t);
+  ConfigurePortFromLists(t);
+  w.Timer1.Enable();
+  t.ErrCount = 0;
+}
+
+void Command3_Click(Tool& t) {
+  t.Form1.ScanModTimer.Disable();
+  t.Form1.Timer1.Disable();
+  t.ModuleTable.Scanning = 0;
+}
+
+void DOoutP_Click(Tool& t, int index) {
+  if (index < 0 || index >= static_cast<int>(t.DoBit.size())) return;
+  if (QueueRoom(t) < 1) {  // a refused click leaves the pending write as it was
+    t.Form1.Text6.Text = kQueueFullText;
+    return;
+  }
+  t.DoRequest.Index = static_cast<int16_t>(index);
+  t.DoRequest.Value = t.DoBit[index] == 0 ? -1 : 0;
+  PushCommand(t, kPutDO);
+}
+
+void vbo_Click(Tool& t, int index) {
+  if (index < 0 || index >= static_cast<int>(t.VoBit.size())) return;
+  if (QueueRoom(t) < 1) {  // a refused click leaves the pending write as it was
+    t.Form1.Text6.Text = kQueueFullText;
+    return;
+  }
+  t.VoRequest.Index = static_cast<int16_t>(index);
+  t.VoRequest.Value = t.VoBit[index] == 0 ? -1 : 0;
+  PushCommand(t, kPutVO);
+}
+
+void Command4_Click(Tool& t) {
+  // The write and its read-back go together or not at all.
+  if (QueueRoom(t) < 2) {
+    t.Form1.Text6.Text = kQueueFullText;
+    return;
+  }
+  t.WantRunState = t.RunState == 0 ? -1 : 0;
+  PushCommand(t, kGetModState);
+  PushCommand(t, kPutModState);
+}

@@ -1,0 +1,30 @@
+#include "link/port_setup.h"
+
+#include <cmath>
+
+void SelectPort(Tool& t, int comPortIndex) {
+  const ComboBox& box = t.Form1.ComPort;
+  if (comPortIndex >= 0 && comPortIndex < 4) {
+    t.Comm1.SetCommPort(comPortIndex + 1);
+  } else if (comPortIndex >= 4 && comPortIndex < box.ListCount()) {
+    t.Comm1.SetCommPortName(box.List[comPortIndex]);
+  } else {
+    t.Comm1.SetCommPortName(box.Text);
+  }
+}
+
+void ConfigurePortFromLists(Tool& t) {
+  SelectPort(t, t.Form1.ComPort.ListIndex);
+  t.Comm1.SetSettings(LineSettings(t.Form1.CommRate.Text));
+  t.Comm1.SetInputModeBinary();
+}
+
+std::string LineSettings(const std::string& rate) { return rate + ",N,8,1"; }
+
+int IntervalFor(int numerator, int rateIndex) {
+  return static_cast<int>(std::nearbyint(static_cast<double>(numerator) / (rateIndex + 1)));
+}
+
+void ClosePortIfOpen(Tool& t) {
+  if (t.Comm1.PortOpen()) t.Comm1.Close();
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "shell/tool.h"
+
+// The port choice of the ComPort box by list index: entries 0..3 are COM1..COM4,
+// later entries are devices listed by name, and -1 (a typed text) names the device.
+void SelectPort(Tool& t, int comPortIndex);
+
+// Port set-up of Start and the scan start: port from ComPort, settings from the
+// CommRate text followed by ",N,8,1", binary input. The port is not opened.
+void ConfigurePortFromLists(Tool& t);
+
+// Line settings text for a rate text.
+std::string LineSettings(const std::string& rate);
+
+// 800 / (k + 1) and the like: the quotient rounded to the nearest whole number, ties to even.
+int IntervalFor(int numerator, int rateIndex);
+
+// Closes the port if it is open.
+void ClosePortIfOpen(Tool& t);

@@ -1,0 +1,77 @@
+#include "link/serial_link.h"
+
+#include <algorithm>
+
+#include "frame/ascii_frame.h"
+#include "frame/hex_text.h"
+#include "frame/rtu_frame.h"
+#include "protocol/reply_decoder.h"
+#include "shell/events.h"
+#include "shell/number_text.h"
+
+bool CurrentSlotIsAscii(const Tool& t) {
+  return t.ModuleTable.AsciiMode[t.ModuleTable.Current] != 0;
+}
+
+void SendCommand(Tool& t) {
+  FrameBufferRecord& fb = t.FrameBuffer;
+  CommandStateRecord& cs = t.CommandState;
+  fb.Length = static_cast<int16_t>(cs.SendLen - 2);
+  if (!CurrentSlotIsAscii(t)) {
+    FrameRtuRequest(fb, cs.SendLen);
+    t.Form1.Text3.Text = TurnByteToString(fb);
+  } else {
+    BytesToAsciiFrame(fb, cs.ReplyLen);
+    t.Form1.Text3.Text = BytesAsCharacters(fb.Data, 0, fb.Length);
+  }
+  // A port that will not open or write sends nothing and arms no time-out; the
+  // status line says why and the next request tries again.
+  if (!t.Comm1.PortOpen() && !t.Comm1.Open()) {
+    t.Form1.Text6.Text = t.Comm1.LastError();
+    return;
+  }
+  if (!t.Comm1.Output(fb.Data)) {
+    t.Form1.Text6.Text = t.Comm1.LastError();
+    t.Comm1.Close();
+    return;
+  }
+  t.Form1.timMscon.Enable();
+  t.Comm1.DiscardInput();
+  t.Comm1.SetRThreshold(cs.ReplyLen);
+}
+
+void Comm1_OnComm(Tool& t) {
+  ++t.CommCount;
+  t.Form1.Text1.Text = PlainDecimal(t.CommCount);
+  t.Form1.timMscon.Disable();
+
+  FrameBufferRecord& fb = t.FrameBuffer;
+  const int waiting = std::clamp(t.Comm1.InBufferCount(), 0, 32767);
+  fb.Data = t.Comm1.Input();
+  // Bytes that arrived after the count are read and ignored; a port that gave fewer
+  // than it counted leaves Length at what was really read.
+  fb.Length = static_cast<int16_t>(std::min<int>(waiting, static_cast<int>(fb.Data.size())));
+
+  if (!CurrentSlotIsAscii(t)) {
+    t.Form1.Text5.Text = TurnByteToString(fb);
+    CheckRtuReply(fb);
+  } else {
+    t.Form1.Text5.Text = BytesAsCharacters(fb.Data, 0, fb.Length - 1);
+    AsciiFrameToBytes(fb);
+  }
+  if (fb.Check != 0) {
+    t.Form1.Text6.Text = "CRC 校验错误";
+    return;
+  }
+  t.Form1.Text6.Text = "";
+  DecodeReply(t);
+}
+
+void timMscon_Timer(Tool& t) {
+  t.Form1.timMscon.Disable();
+  ++t.ErrCount;
+  t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
+  t.Comm1.DiscardInput();
+}
+
+void Comm1_OnError(Tool& t, const std::string& why) { t.Form1.Text6.Text = why; }

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the link needs of the serial port (the window's Comm1). The Qt adapter in
+// platform/ realises it over QSerialPort; tests use a fake. The port raises its
+// receive event by calling Comm1_OnComm once the waiting bytes reach RThreshold,
+// and reports a lost or failed port through Comm1_OnError (both in shell/events.h).
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  // Port choice, used from the next open on: COM1..COM4 by number, or a device by name
+  // (a listed device such as "ttyUSB0", or a typed name or path such as "/dev/ttyUSB0").
+  virtual void SetCommPort(int number) = 0;
+  virtual void SetCommPortName(const std::string& device) = 0;
+  // "rate,N,8,1"; used from the next open on.
+  virtual void SetSettings(const std::string& settings) = 0;
+  virtual void SetInputModeBinary() = 0;
+
+  virtual bool PortOpen() const = 0;
+  // Opens with the chosen port and settings; false when it cannot, with the reason in LastError().
+  virtual bool Open() = 0;
+  virtual void Close() = 0;
+  // A clear text naming the device and why the last open or write failed.
+  virtual std::string LastError() const = 0;
+
+  // Writes every byte in order; false (and LastError) when the port refused them.
+  virtual bool Output(const std::vector<uint8_t>& bytes) = 0;
+  virtual int InBufferCount() = 0;
+  virtual void DiscardInput() = 0;
+  virtual std::vector<uint8_t> Input() = 0;
+  virtual void SetRThreshold(int count) = 0;
+};

@@ -1,0 +1,3 @@
+#include "protocol/reply_decoder.h"
+
+void DecodeReply(Tool& t) { (void)t; }

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+// Local date and time of day.
+struct DateTime {
+  int Year = 0, Month = 0, Day = 0;
+  int Hour = 0, Minute = 0, Second = 0;
+};
+
+// The desktop services the logic calls: clock, beep, message box, locale, ending
+// the program. Realised over Qt in platform/; tests use a fake.
+class Services {
+ public:
+  virtual ~Services() = default;
+  virtual DateTime Now() = 0;
+  virtual void Beep() = 0;
+  // Ends the tool at once: no further handler runs.
+  virtual void End() = 0;
+  // Modal box with OK and Cancel (OK first, no icon); true for OK.
+  virtual bool ConfirmOkCancel(const std::string& text, const std::string& title) = 0;
+  // The date as text in the system's short-date format.
+  virtual std::string ShortDate(int year, int month, int day) = 0;
+};

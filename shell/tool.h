@@ -1,0 +1,82 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "frame/frame_buffer.h"
+#include "link/serial_port.h"
+#include "shell/main_window.h"
+#include "shell/services.h"
+
+// Request and reply lengths in RTU bytes (CRC included) and the command stack.
+struct CommandStateRecord {
+  int16_t SendLen = 0;
+  int16_t ReplyLen = 0;
+  int16_t QueueTop = 0;              // index of the top entry, 0..30
+  std::array<int16_t, 31> Queue{};   // Queue(0) is the bottom, carrying the poll cycle
+};
+
+constexpr int kModuleSlots = 513;
+
+struct ModuleTableRecord {
+  std::array<int16_t, kModuleSlots> Addr{};       // station address per slot
+  std::array<int16_t, kModuleSlots> AsciiMode{};  // -1 ASCII, 0 RTU
+  int16_t ScanAddr = 0;
+  int16_t Current = 0;   // the slot in use
+  int16_t Scanning = 0;  // -1 while a scan runs
+};
+
+// One pending single write: Value -1 on, 0 off.
+struct SingleWrite {
+  int16_t Value = 0;
+  int16_t Index = 0;
+};
+
+// The module's system parameters as last read or edited. SerialNo and Year are
+// wider than the block's signed fields so that any 4-byte serial and 2-byte year
+// read from a module shows as the unsigned number it is.
+struct SysParamRecord {
+  int64_t SerialNo = 0;
+  uint8_t BaudIndex = 0;
+  uint8_t Address = 0;
+  int32_t Year = 0;
+  uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+};
+
+// Everything the tool knows, for the whole run: the windows' controls and the
+// module-level records. One instance in the program; each test makes its own.
+struct Tool {
+  Tool(SerialPort& port, Services& services) : Comm1(port), System(services) {}
+
+  SerialPort& Comm1;
+  Services& System;
+
+  MainWindow Form1;
+  DateDialog Form2;
+
+  FrameBufferRecord FrameBuffer;
+  CommandStateRecord CommandState;
+  ModuleTableRecord ModuleTable;
+  int16_t StartAddr = 0;
+
+  int16_t RunState = 0;      // module's debug bit as last read: 0 run, 1 debug
+  int16_t WantRunState = 0;  // -1 debug, 0 run
+  SingleWrite DoRequest;
+  SingleWrite VoRequest;
+
+  // The I/O image: all zero at start, never cleared.
+  std::array<int16_t, 23> DiBit{};
+  std::array<int16_t, 12> DoBit{};
+  std::array<int16_t, 16> VoBit{};
+  std::array<int16_t, 16> TimerBit{};
+  std::array<int16_t, 16> CounterBit{};
+  std::array<int32_t, 16> TimerValue{};
+  std::array<int32_t, 16> CounterValue{};
+
+  SysParamRecord SysParam;
+
+  int32_t CommCount = 0;  // receive events since start, never reset
+  int32_t ErrCount = 0;   // reply time-outs, reset by Start
+
+  int16_t ScanMode = 0;       // framing of the scan's current probe
+  int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
+};

@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "link/serial_port.h"
+
+// A serial port in memory: records what the link does with it. A test puts the
+// module's answer into `waiting` and calls the receive handler itself.
+class FakePort : public SerialPort {
+ public:
+  // What the link chose
+  int commPort = 0;
+  std::string commPortName;
+  std::string settings;
+  bool binary = false;
+  int threshold = 0;
+
+  // State and history
+  bool open = false;
+  int opens = 0;
+  int closes = 0;
+  int discards = 0;
+  std::vector<std::vector<uint8_t>> written;  // one entry per Output
+  std::vector<uint8_t> waiting;               // bytes the "line" has delivered
+
+  // Failure injection
+  bool refuseOpen = false;
+  bool refuseWrite = false;
+  std::string error = "无法打开串口 /dev/fake: 没有这个设备";
+
+  void SetCommPort(int number) override {
+    commPort = number;
+    commPortName.clear();
+  }
+  void SetCommPortName(const std::string& device) override {
+    commPort = 0;
+    commPortName = device;
+  }
+  void SetSettings(const std::string& s) override { settings = s; }
+  void SetInputModeBinary() override { binary = true; }
+  bool PortOpen() const override { return open; }
+  bool Open() override {
+    if (refuseOpen) return false;
+    open = true;
+    ++opens;
+    return true;
+  }
+  void Close() override {
+    open = false;
+    ++closes;
+  }
+  std::string LastError() const override { return error; }
+  bool Output(const std::vector<uint8_t>& bytes) override {
+    if (refuseWrite) return false;
+    written.push_back(bytes);
+    return true;
+  }
+  int InBufferCount() override { return static_cast<int>(waiting.size()); }
+  void DiscardInput() override {
+    waiting.clear();
+    ++discards;
+  }
+  std::vector<uint8_t> Input() override {
+    std::vector<uint8_t> bytes;
+    bytes.swap(waiting);
+    return bytes;
+  }
+  void SetRThreshold(int count) override { threshold = count; }
+
+  const std::vector<uint8_t>& last() const { return written.back(); }
+};

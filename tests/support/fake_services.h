@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "shell/services.h"
+
+// Desktop services with a clock the test sets and a message box that answers as told.
+class FakeServices : public Services {
+ public:
+  DateTime now{2026, 12, 12, 8, 5, 3};
+  bool answerOk = true;
+  int beeps = 0;
+  bool ended = false;
+  std::vector<std::string> boxes;  // "title|text" of each box shown
+
+  DateTime Now() override { return now; }
+  void Beep() override { ++beeps; }
+  void End() override { ended = true; }
+  bool ConfirmOkCancel(const std::string& text, const std::string& title) override {
+    boxes.push_back(title + "|" + text);
+    return answerOk;
+  }
+  std::string ShortDate(int year, int month, int day) override {
+    return std::to_string(year) + "/" + std::to_string(month) + "/" + std::to_string(day);
+  }
+};
