@@ -32,4 +32,7 @@ class SerialPort {
   virtual void DiscardInput() = 0;
   virtual std::vector<uint8_t> Input() = 0;
   virtual void SetRThreshold(int count) = 0;
+
+  // Names of the serial devices present on this machine (such as "ttyUSB0"), for the port list.
+  virtual std::vector<std::string> AvailableDevices() = 0;
 };

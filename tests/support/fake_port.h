@@ -67,6 +67,8 @@ class FakePort : public SerialPort {
     return bytes;
   }
   void SetRThreshold(int count) override { threshold = count; }
+  std::vector<std::string> devices;
+  std::vector<std::string> AvailableDevices() override { return devices; }
 
   const std::vector<uint8_t>& last() const { return written.back(); }
 };
