@@ -9,3 +9,4 @@ void AddFoundModule(Tool& t, const std::string& identity) {
 void Command2_Click(Tool& t) { (void)t; }
 void ScanModTimer_Timer(Tool& t) { (void)t; }
 void ModNO_Change(Tool& t) { (void)t; }
+void ScanProbeSettled(Tool& t) { (void)t; }

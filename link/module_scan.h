@@ -5,3 +5,7 @@
 
 // The found step of the scan, given the 14-character identity text of a reply.
 void AddFoundModule(Tool& t, const std::string& identity);
+
+// Called when an exchange has ended, by a receive or by the time-out: the scan
+// learns that its last probe has been answered or given up.
+void ScanProbeSettled(Tool& t);

@@ -5,6 +5,7 @@
 #include "frame/ascii_frame.h"
 #include "frame/hex_text.h"
 #include "frame/rtu_frame.h"
+#include "link/module_scan.h"
 #include "protocol/reply_decoder.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
@@ -61,10 +62,11 @@ void Comm1_OnComm(Tool& t) {
   }
   if (fb.Check != 0) {
     t.Form1.Text6.Text = "CRC 校验错误";
-    return;
+  } else {
+    t.Form1.Text6.Text = "";
+    DecodeReply(t);
   }
-  t.Form1.Text6.Text = "";
-  DecodeReply(t);
+  ScanProbeSettled(t);
 }
 
 void timMscon_Timer(Tool& t) {
@@ -72,6 +74,7 @@ void timMscon_Timer(Tool& t) {
   ++t.ErrCount;
   t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
   t.Comm1.DiscardInput();
+  ScanProbeSettled(t);
 }
 
 void Comm1_OnError(Tool& t, const std::string& why) { t.Form1.Text6.Text = why; }
