@@ -56,7 +56,12 @@ class FakePort : public SerialPort {
     written.push_back(bytes);
     return true;
   }
-  int InBufferCount() override { return static_cast<int>(waiting.size()); }
+  // Bytes that "arrive" between the count and the read: the count reports fewer.
+  int countSkew = 0;
+  int InBufferCount() override {
+    const int n = static_cast<int>(waiting.size()) - countSkew;
+    return n < 0 ? 0 : n;
+  }
   void DiscardInput() override {
     waiting.clear();
     ++discards;
