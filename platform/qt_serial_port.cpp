@@ -167,6 +167,7 @@ bool QtSerialPort::Open() {
     port_.close();
     return false;
   }
+  openPath_ = path;
   waiting_.clear();
   raised_ = false;
   ++generation_;
@@ -184,7 +185,7 @@ std::string QtSerialPort::LastError() const { return lastError_; }
 
 bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   if (!port_.isOpen()) {
-    lastError_ = QStringLiteral("串口 %1 未打开，无法发送").arg(port_.portName()).toStdString();
+    lastError_ = QStringLiteral("串口 %1 未打开，无法发送").arg(DevicePath()).toStdString();
     return false;
   }
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()),
@@ -197,7 +198,7 @@ bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   const QSerialPort::SerialPortError error = port_.error();
   if (written != data.size() || (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)) {
     lastError_ = QStringLiteral("向串口 %1 发送失败：%2")
-                     .arg(port_.portName(), port_.errorString())
+                     .arg(openPath_, port_.errorString())
                      .toStdString();
     return false;
   }
@@ -269,8 +270,16 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
       break;
   }
   if (inCall_ || !port_.isOpen()) return;
-  const QString text = QStringLiteral("串口 %1 出错，已关闭（%2）；下一条命令将重新打开")
-                           .arg(port_.portName(), port_.errorString());
+  // After a hang-up the system's own error text is often a stale one; say what happened.
+  QString what;
+  switch (error) {
+    case QSerialPort::ResourceError: what = QStringLiteral("设备已断开"); break;
+    case QSerialPort::ReadError: what = QStringLiteral("读取失败，设备可能已断开"); break;
+    case QSerialPort::WriteError: what = QStringLiteral("写入失败，设备可能已断开"); break;
+    default: what = port_.errorString(); break;
+  }
+  const QString text =
+      QStringLiteral("串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
   // Closing inside QSerialPort's own notification is not safe: close from the loop.
   const quint64 generation = generation_;
   QMetaObject::invokeMethod(

@@ -49,6 +49,7 @@ class QtSerialPort : public QObject, public SerialPort {
   QSerialPort port_;
   int commPort_ = 1;        // 1..4, used when deviceName_ is empty
   QString deviceName_;      // a device chosen by name or typed
+  QString openPath_;        // the device the open port is on
   QString settings_ = QStringLiteral("9600,N,8,1");
   QByteArray waiting_;      // received bytes not yet taken by Input
   int threshold_ = 0;       // 0: no receive event
