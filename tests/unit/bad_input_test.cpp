@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ struct BadInput {
   const char* what;
   Step prepare;                   // brings the window to where the input is given
   Step give;                      // the user's input
-  std::string text;               // what the status line then says
+  std::optional<std::string> text;  // what the status line then says; none: it keeps its text
   std::set<std::string> mayChange;  // records the input legitimately moves besides Text6
   Step also = nullptr;            // further checks of the moved records
 };
@@ -66,6 +67,7 @@ void Polling(Bench& b) {
   Start_Click(b.t);
   Timer1_Timer(b.t);
   b.port.written.clear();
+  b.t.Form1.Text4.Text = "300";  // as the block read would have shown it
 }
 
 void Stopped(Bench& b) {
@@ -92,9 +94,25 @@ void ClickScan(Bench& b) { Command2_Click(b.t); }
 void Tick(Bench& b) { Timer1_Timer(b.t); }
 void ClickWrite(Bench& b) { Command1_Click(b.t); }
 
-// The scan's first two ticks probe address 0, which is never sent; the third sends.
-void ScanTicks(Bench& b) {
-  for (int i = 0; i < 3; ++i) ScanModTimer_Timer(b.t);
+// A scan that found modules at 3 (ASCII) and 5 (RTU), the second one selected.
+void FoundTwo(Bench& b) {
+  Load(b);
+  Tool& t = b.t;
+  t.ModuleTable.Addr[0] = 3;
+  t.ModuleTable.AsciiMode[0] = -1;
+  t.ModuleTable.Addr[1] = 5;
+  t.ModuleTable.Current = 1;
+  t.Form1.ModNO.AddItem("MOD(3)");
+  t.Form1.ModNO.AddItem("MOD(5)");
+  t.Form1.ModNO.Select(1);
+  t.Form1.Address.Text = "5";
+  t.Form1.Text6.Text = "找到模块地址为:5";
+}
+
+void TypeIntoModuleList(Bench& b) {
+  b.t.Form1.ModNO.Text = "MOD(9";
+  b.t.Form1.ModNO.ListIndex = -1;
+  ModNO_Change(b.t);
 }
 
 Step TypedRate(const std::string& rate) {
@@ -139,6 +157,7 @@ Step Clicks(int count, void (*click)(Tool&, int), int buttons) {
 const char* const kAddressText = "模块地址无效：请输入 0 到 255 的整数";
 const char* const kPanelAddressText = "地址无效：请输入 0 到 255 的整数，参数未修改";
 const char* const kSerialText = "系列号无效：请输入 0 到 2147483647 的整数，参数未修改";
+const char* const kScanRate = "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400";
 const char* const kQueueFull = "命令队列已满，本次操作未执行";
 
 // A tick that builds its request but cannot send it moves only the records of the build.
@@ -183,6 +202,16 @@ std::vector<BadInput> Cases() {
       {"Start, rate 0", Then(TypedRate("0"), ClickStart), Tick, "串口不接受线路设置“0,N,8,1”",
        kBuiltNotSent},
 
+      // The scan divides its intervals by the rate's place in the list: a typed rate
+      // must be one of the list's.
+      {"scan, rate abc", TypedRate("abc"), ClickScan, kScanRate, {}},
+      {"scan, rate 0", TypedRate("0"), ClickScan, kScanRate, {}},
+      {"scan, rate 115200", TypedRate("115200"), ClickScan, kScanRate, {}},
+
+      // Typing into the module list's edit field leaves no entry selected: the slot in
+      // use and the address box stay, and so does the status line.
+      {"module list edited with no selection", FoundTwo, TypeIntoModuleList, std::nullopt, {"Form1.ModNO"}},
+
       // A typed device that is not there: the port's reason, and nothing sent.
       {"Start, port /nonexistent", Then(TypedPort("/nonexistent"), ClickStart), Tick,
        "无法打开串口 /nonexistent：设备不存在", kBuiltNotSent},
@@ -198,14 +227,16 @@ std::vector<BadInput> Cases() {
         "ScanMode"}},
 
       // Output clicks while polling is stopped pile up until the stack is full; the
-      // rest are refused and nothing outside the stack is written. Start left 6 codes.
+      // rest are refused and nothing outside the stack is written. Start and its first
+      // tick left 5 codes above the bottom.
       {"40 output clicks while stopped", Stopped, Clicks(40, DOoutP_Click, 12), kQueueFull,
        {"Queue", "QueueTop", "DoRequest"},
        [](Bench& b) {
          EXPECT_EQ(b.t.CommandState.QueueTop, 30);
-         for (int i = 7; i <= 30; ++i) EXPECT_EQ(b.t.CommandState.Queue[i], 5) << i;
-         // The last click that found room (the 24th) is the pending write.
-         EXPECT_EQ(b.t.DoRequest.Index, 23 % 12);
+         for (int i = 6; i <= 30; ++i) EXPECT_EQ(b.t.CommandState.Queue[i], 5) << i;
+         // The last click that found room (the 25th, output 24 mod 12) is the pending write.
+         EXPECT_EQ(b.t.DoRequest.Index, 0);
+         EXPECT_EQ(b.t.DoRequest.Value, -1);
        }},
       {"40 V-bit clicks before any Start", Load, Clicks(40, vbo_Click, 16), kQueueFull,
        {"Queue", "QueueTop", "VoRequest"},
@@ -214,9 +245,9 @@ std::vector<BadInput> Cases() {
          for (int i = 1; i <= 30; ++i) EXPECT_EQ(b.t.CommandState.Queue[i], 20548) << i;
          EXPECT_EQ(b.t.VoRequest.Index, 29 % 16);
        }},
-      {"state click with room for one code", Then(Stopped, Clicks(23, DOoutP_Click, 12)),
+      {"state click with room for one code", Then(Stopped, Clicks(24, DOoutP_Click, 12)),
        [](Bench& b) { Command4_Click(b.t); }, kQueueFull, {}},
-      {"parameter write with room for three codes", Then(Stopped, Clicks(21, DOoutP_Click, 12)), ClickWrite,
+      {"parameter write with room for three codes", Then(Stopped, Clicks(22, DOoutP_Click, 12)), ClickWrite,
        kQueueFull, {}},
   };
   return cases;
@@ -229,9 +260,10 @@ TEST(BadInput, EachGetsItsTextAndChangesNothingElse) {
     c.prepare(b);
     const ToolSnapshot before = Snapshot(b.t);
     const auto writtenBefore = b.port.written.size();
+    const std::string statusBefore = b.t.Form1.Text6.Text;
     c.give(b);
 
-    EXPECT_EQ(b.t.Form1.Text6.Text, c.text);
+    EXPECT_EQ(b.t.Form1.Text6.Text, c.text.value_or(statusBefore));
     EXPECT_EQ(b.port.written.size(), writtenBefore) << "a frame went out";
     std::set<std::string> allowed = c.mayChange;
     allowed.insert("Form1.Text6");
