@@ -52,9 +52,9 @@ TEST_F(LineTest, PollingFillsTheImageAndThePanelWithTheModulesTruth) {
   EXPECT_EQ(t.CommCount, 7);
   EXPECT_EQ(ReceiveEvents(), 7);
   EXPECT_EQ(t.ErrCount, 0);
-  // The last of them was the timer values; the frames are shown as sent and received.
-  EXPECT_EQ(t.Form1.Text3.Text, "0503000000104582");
-  EXPECT_EQ(t.Form1.Text6.Text, "取定时器当前值成功");
+  // The last of them was the counter values, as sent: 05 03 00 10 00 10 and its CRC.
+  EXPECT_EQ(t.Form1.Text3.Text, "0503001000104447");
+  EXPECT_EQ(t.Form1.Text6.Text, "取计数器当前值成功");
 
   // The module moves; the next pass of the cycle shows it.
   Line().editModule(5, [](sim::Module& mod) {
@@ -101,7 +101,8 @@ TEST_F(LineTest, OutputAndVBitClicksChangeTheModuleAndTheNextImageShowsThem) {
 }
 
 TEST_F(LineTest, ScanFindsEachModuleInItsFramingAndPollsThePickedOne) {
-  StartLine({StillModule(3, sim::Framing::Ascii), StillModule(5, sim::Framing::Rtu)});
+  StartLine({StillModule(2, sim::Framing::Both), StillModule(3, sim::Framing::Ascii),
+             StillModule(5, sim::Framing::Rtu)});
   Line().editModule(3, [](sim::Module& m) {
     m.dout.fill(true);
     m.timerValue[0] = 333;
@@ -113,29 +114,34 @@ TEST_F(LineTest, ScanFindsEachModuleInItsFramingAndPollsThePickedOne) {
   int timeOuts = 0;
   for (int tick = 1; tick <= 14; ++tick) {
     if (ScanTick() == Settled::TimedOut) ++timeOuts;
-    if (tick == 7) EXPECT_EQ(t.Form1.Text6.Text, "找到模块地址为:3");
+    if (tick == 7) {
+      EXPECT_EQ(t.Form1.Text6.Text, "找到模块地址为:3");
+    }
   }
   Command3_Click(t);
 
-  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(3)", "MOD(5)"}));
-  EXPECT_EQ(t.Form1.ModNO.ListIndex, 1);
-  EXPECT_EQ(t.ModuleTable.Addr[0], 3);
-  EXPECT_EQ(t.ModuleTable.AsciiMode[0], -1);
-  EXPECT_EQ(t.ModuleTable.Addr[1], 5);
-  EXPECT_EQ(t.ModuleTable.AsciiMode[1], 0);
+  // A module answering in both framings is listed once for each, ASCII first.
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(2)", "MOD(2)", "MOD(3)", "MOD(5)"}));
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, 3);
+  const int16_t addr[] = {2, 2, 3, 5};
+  const int16_t ascii[] = {-1, 0, -1, 0};
+  for (int slot = 0; slot < 4; ++slot) {
+    EXPECT_EQ(t.ModuleTable.Addr[slot], addr[slot]) << slot;
+    EXPECT_EQ(t.ModuleTable.AsciiMode[slot], ascii[slot]) << slot;
+  }
   EXPECT_EQ(t.Form1.Label12.Caption, "VANTROKORVEX88  Version1.0");
-  // Twelve probes went out (addresses 1 to 6, two framings each); two were answered.
-  EXPECT_EQ(timeOuts, 10);
-  EXPECT_EQ(t.ErrCount, 10);
-  EXPECT_EQ(t.CommCount, 2);
+  // Twelve probes went out (addresses 1 to 6, two framings each); four were answered.
+  EXPECT_EQ(timeOuts, 8);
+  EXPECT_EQ(t.ErrCount, 8);
+  EXPECT_EQ(t.CommCount, 4);
 
   // Picking the ASCII module and starting polls it in ASCII framing.
-  t.Form1.ModNO.Select(0);
+  t.Form1.ModNO.Select(2);
   Start_Click(t);
   EXPECT_EQ(t.Form1.Address.Text, "3");
   PollTicks(7);
   ExpectImageOf(t, Truth(3));
-  EXPECT_EQ(t.Form1.Text3.Text, ":030300000010EA\r\n");
+  EXPECT_EQ(t.Form1.Text3.Text, ":030300100010DA\r\n");
   EXPECT_EQ(t.ErrCount, 0);
 }
 
@@ -172,7 +178,7 @@ TEST_F(LineTest, ParameterWriteChangesTheModulesBlockAndTheReReadShowsIt) {
   EXPECT_EQ(t.Form1.Baud.Text, "19200");
   EXPECT_EQ(t.Form1.MadeDate.Text, " 2024-2-29");
   EXPECT_EQ(t.Form1.MadeTime.Text, " 13:14:15");
-  EXPECT_EQ(t.Form1.Label75.Caption, " 8920240229065536");
+  EXPECT_EQ(t.Form1.Label75.Caption, " 892024022965536");
   EXPECT_EQ(t.ErrCount, 0);
 }
 

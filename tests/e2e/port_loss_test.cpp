@@ -8,7 +8,9 @@
 namespace e2e {
 namespace {
 
-TEST_F(LineTest, ALostLineIsShownAndPollingResumesWhenItComesBack) {
+class PortLoss : public LineTest {};
+
+TEST_F(PortLoss, ALostLineIsShownAndPollingResumesWhenItComesBack) {
   StartLine({StillModule(5, sim::Framing::Rtu)});
   StartPolling(5);
   ASSERT_EQ(t.DoBit[1], 1);
@@ -65,7 +67,7 @@ TEST_F(LineTest, ALostLineIsShownAndPollingResumesWhenItComesBack) {
 }
 
 // The line is gone between two exchanges: the next request finds the port dead.
-TEST_F(LineTest, ALineLostBetweenExchangesIsShownAtTheNextRequest) {
+TEST_F(PortLoss, ALineLostBetweenExchangesIsShownAtTheNextRequest) {
   StartLine({StillModule(5, sim::Framing::Rtu)});
   StartPolling(5);
   ASSERT_TRUE(Line().dropLine());

@@ -127,13 +127,13 @@ class Soak : public LineTest {
 
   // Serves n exchanges on the module at `station`, polling with now and then an output
   // click, a V-bit click, the state button and a parameter write.
-  Tally Run(int n, uint8_t station) {
-    Tally tally;
+  void Run(int n, uint8_t station, Tally& tally) {
     Expected expected = Expected::Of(t);
     const sim::Counts before = Line().counts();
     const int errBefore = t.ErrCount;
     const int commBefore = t.CommCount;
     for (int tick = 0; tally.exchanges < n; ++tick) {
+      Stir(station, tick);
       UserActs(tick, expected);
       const Settled settled = PollTick();
       if (settled == Settled::NothingSent) continue;
@@ -179,7 +179,26 @@ class Soak : public LineTest {
       EXPECT_GT(hits, n / 20) << sim::FaultName(static_cast<sim::FaultKind>(k));
       EXPECT_LT(hits, n / 6) << sim::FaultName(static_cast<sim::FaultKind>(k));
     }
-    return tally;
+  }
+
+  // The module's inputs, flags and values change before every request, so that a
+  // reply that reached the window although it should not have shows as a value the
+  // last good reply did not carry.
+  void Stir(uint8_t station, int tick) {
+    Line().editModule(station, [tick](sim::Module& m) {
+      uint32_t x = static_cast<uint32_t>(tick) * 2654435761u + 12345u;
+      auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+      };
+      for (auto&& b : m.di) b = next() & 1;
+      for (auto&& b : m.timerFlag) b = next() & 1;
+      for (auto&& b : m.counterFlag) b = next() & 1;
+      for (auto& v : m.timerValue) v = static_cast<uint16_t>(next());
+      for (auto& v : m.counterValue) v = static_cast<uint16_t>(next());
+    });
   }
 
   void UserActs(int tick, Expected& expected) {
@@ -206,7 +225,8 @@ TEST_F(Soak, RtuAndAsciiModulesUnderEveryFault) {
   // RTU: a typed station address.
   t.Form1.Address.Text = "5";
   Start_Click(t);
-  const Tally rtu = Run(n / 2, 5);
+  Tally rtu, ascii;
+  Run(n / 2, 5, rtu);
   if (HasFatalFailure()) return;
 
   // ASCII: found by a scan on a quiet line, then polled under the same faults.
@@ -218,7 +238,8 @@ TEST_F(Soak, RtuAndAsciiModulesUnderEveryFault) {
   Line().setFaults(EveryFaultTenPercent());
   Start_Click(t);
   ASSERT_TRUE(CurrentSlotIsAscii(t));
-  const Tally ascii = Run(n - n / 2, 3);
+  Run(n - n / 2, 3, ascii);
+  if (HasFatalFailure()) return;
 
   std::printf("soak: %d RTU and %d ASCII exchanges; time-outs %d and %d; spoilt replies passing the check %d\n",
               rtu.exchanges, ascii.exchanges, rtu.timeOuts, ascii.timeOuts,
