@@ -6,7 +6,7 @@
 //
 // The size comes from KORVEX88_SOAK_EXCHANGES (default 10000, split between an RTU
 // and an ASCII module); for a long run:
-//   KORVEX88_SOAK_EXCHANGES=1000000 build/tests/soak_test
+//   KORVEX88_SOAK_EXCHANGES=1000000 QT_QPA_PLATFORM=offscreen build/tests/e2e_soak_test
 #include <array>
 #include <cstdlib>
 #include <optional>
