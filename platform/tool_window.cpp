@@ -4,12 +4,12 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
 #include "platform/qt_serial_port.h"
 #include "shell/events.h"
@@ -137,8 +137,7 @@ void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
     QWidget* w = nullptr;
     switch (c.kind) {
       case ControlKind::Frame: {
-        auto* box = new QGroupBox(Q(c.caption), parent);
-        box->setAutoFillBackground(true);
+        auto* box = new FrameBox(Q(c.caption), parent);
         frames[c.name] = box;
         w = box;
         break;
