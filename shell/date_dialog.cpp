@@ -27,9 +27,9 @@ void EndTimer_Timer(Tool& t) {
   w.timMscon.Disable();
   w.Timer1.Enable();
   w.DisTimer.Enable();
-  // Back on the port of the last scan at the modules' factory rate, whatever the
-  // lists show; the port is neither closed nor opened here, the next request opens it.
-  // Entries 0 to 3 are COM1 to COM4, so this is port ScanPortIndex + 1.
+  // Back on the port of the last scan at 9600, whatever the lists show; the port is
+  // neither closed nor opened here, the next request opens it. Port list entries 0
+  // to 3 are COM1 to COM4, so this is port ScanPortIndex + 1.
   SelectPort(t, t.ScanPortIndex);
   t.Comm1.SetSettings(LineSettings("9600"));
   t.Comm1.SetInputModeBinary();
