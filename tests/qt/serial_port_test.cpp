@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -205,6 +207,28 @@ TEST_F(QtSerialPortTest, FailuresToOpenGiveClearTexts) {
   EXPECT_FALSE(port.Open());
   EXPECT_FALSE(port.LastError().empty());
   EXPECT_FALSE(port.Output({1}));
+}
+
+// Run as an ordinary user (a child process that gives up root), the open of a device
+// owned by root fails for want of permission, and the text says what to do about it.
+TEST_F(QtSerialPortTest, PermissionDeniedNamesTheDialoutGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_EQ(::chmod(pty.name.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    QtSerialPort other;
+    other.SetCommPortName(pty.name);
+    const bool opened = other.Open();
+    const std::string why = other.LastError();
+    const bool clear = why.find(pty.name) != std::string::npos && why.find("dialout") != std::string::npos;
+    ::_exit(!opened && clear ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(QtSerialPortTest, FarEndVanishingClosesAndReportsThenReopens) {
