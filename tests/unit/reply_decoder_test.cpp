@@ -310,13 +310,12 @@ TEST_F(ReplyDecoderTest, IdentityOutsideAScanEntersNoList) {
 
 // A 14-byte parameter block goes to the parameter reader, which writes its own
 // status text; the decoder itself neither rejects it nor takes it for a run state.
-TEST_F(ReplyDecoderTest, ParameterBlockIsNotTheRunState) {
-  std::vector<uint8_t> pdu{1, 3, 14, 0x01};
-  pdu.insert(pdu.end(), 13, 0);
-  t.Form1.Command4.Caption = "运行状态";
+TEST_F(ReplyDecoderTest, ParameterBlockIsNeitherRunStateNorRejected) {
+  std::vector<uint8_t> pdu{1, 3, 14};
+  pdu.insert(pdu.end(), 14, 0);
   Decode(32, pdu);
-  EXPECT_EQ(t.Form1.Command4.Caption, "运行状态");
   EXPECT_NE(t.Form1.Text6.Text, "取运行状态成功");
+  EXPECT_NE(t.Form1.Text6.Text, "无此起始地址号");
   EXPECT_NE(t.Form1.Text6.Text, kReplyTooShortText);
 }
 
@@ -366,6 +365,80 @@ TEST_F(ReplyDecoderTest, ShortRepliesChangeOnlyTheStatusLine) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Replies from the line, through the receive step, in both framings.
+class ReceivedReplyTest : public ToolTest {
+ protected:
+  void Receive(bool ascii, const std::vector<uint8_t>& pdu, int16_t startAddr) {
+    t.ModuleTable.AsciiMode[t.ModuleTable.Current] = ascii ? -1 : 0;
+    t.StartAddr = startAddr;
+    port.waiting = ascii ? WireAscii(pdu) : WireRtu(pdu);
+    Comm1_OnComm(t);
+  }
+};
+
+TEST(ModuleWire, FramesMatchTheWorkedIdentityRequest) {
+  EXPECT_EQ(WireRtu({0x01, 0x11}), (std::vector<uint8_t>{0x01, 0x11, 0xC0, 0x2C}));
+  const std::string ascii = ":0111EE\r\n";
+  EXPECT_EQ(WireAscii({0x01, 0x11}), std::vector<uint8_t>(ascii.begin(), ascii.end()));
+}
+
+TEST_F(ReceivedReplyTest, BitImageDecodesAlikeInBothFramings) {
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "RTU");
+    t.DiBit = {};
+    Receive(ascii, {1, 3, 7, 0x01, 0x00, 0x40, 0x01, 0x08, 0x00, 0x80}, 48);
+    EXPECT_EQ(t.Form1.Text6.Text, "取开关量状态成功");
+    EXPECT_EQ(t.DiBit[0], 1);
+    EXPECT_EQ(t.DiBit[22], 1);
+    EXPECT_EQ(t.DoBit[0], 1);
+    EXPECT_EQ(t.DoBit[11], 1);
+    EXPECT_EQ(t.VoBit[15], 1);
+    EXPECT_EQ(t.VoBit[0], 0);
+  }
+}
+
+// A frame whose check holds but whose body ends early: the check bytes (or the LRC)
+// are not data, whatever positions they happen to stand at.
+TEST_F(ReceivedReplyTest, CheckBytesAreNeverTakenForData) {
+  for (bool ascii : {false, true}) {
+    SCOPED_TRACE(ascii ? "ASCII" : "RTU");
+    const std::vector<std::pair<int16_t, std::vector<uint8_t>>> replies = {
+        {48, {1, 3, 7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},  // two bytes short of the image
+        {48, {1, 3, 1, 0xFF}},                           // a run-state answer at the image's address
+        {36, {1, 1, 2, 0xFF}},
+        {0, {1, 3, 4, 0xFF, 0xFF, 0xFF}},
+        {32, {1, 3, 1}},
+        {0, {1, 17, 16, 'V', 'A', 'N'}},
+    };
+    for (const auto& [startAddr, pdu] : replies) {
+      const Tool start(port, services);
+      Tool row(port, services);
+      row.ModuleTable.AsciiMode[0] = ascii ? -1 : 0;
+      row.StartAddr = startAddr;
+      port.waiting = ascii ? WireAscii(pdu) : WireRtu(pdu);
+      Comm1_OnComm(row);
+      EXPECT_EQ(row.Form1.Text6.Text, kReplyTooShortText) << pdu.size();
+      EXPECT_EQ(Changed(start, row), "") << pdu.size();
+    }
+  }
+}
+
+// Bytes that reached the port after it counted them are read and ignored.
+TEST_F(ReceivedReplyTest, BytesAfterTheCountAreNotRead) {
+  port.countSkew = 4;
+  port.waiting = WireRtu({1, 3, 1, 0x01});
+  port.waiting.insert(port.waiting.end(), {0x01, 0x01, 0x01, 0x01});
+  t.StartAddr = 48;
+  Comm1_OnComm(t);
+  // The counted six bytes are a good run-state frame: too short for the image.
+  EXPECT_EQ(t.Form1.Text6.Text, kReplyTooShortText);
+  EXPECT_EQ(t.DiBit, (std::array<int16_t, 23>{}));
 }
 
 }  // namespace
