@@ -62,7 +62,7 @@ Bytes Line::respond(const Bytes& frame) {
   take(receive(frame));
   const bool wasLiving = living_;
   living_ = false;  // the gap that ends the frame is no time for the modules
-  take(advance(gapMs_));
+  take(advance(std::max<int64_t>(gapMs_, 1)));
   living_ = wasLiving;
   return reply;
 }
