@@ -7,6 +7,7 @@
 // The size comes from KORVEX88_SOAK_EXCHANGES (default 10000, split between an RTU
 // and an ASCII module); for a long run:
 //   KORVEX88_SOAK_EXCHANGES=1000000 QT_QPA_PLATFORM=offscreen build/tests/e2e_soak_test
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -245,6 +246,60 @@ TEST_F(Soak, RtuAndAsciiModulesUnderEveryFault) {
               rtu.exchanges, ascii.exchanges, rtu.timeOuts, ascii.timeOuts,
               rtu.spoiltButValid + ascii.spoiltButValid);
   EXPECT_EQ(ReceiveEvents(), t.CommCount);
+}
+
+}  // namespace
+}  // namespace e2e
+
+namespace e2e {
+namespace {
+
+// Scans over the same spoilt line list only modules that are there, each in the
+// framing it answers in; a spoilt identity reply loses a module for that scan, no more.
+TEST_F(Soak, ScansUnderEveryFaultListOnlyModulesThatAreThere) {
+  const int scans = std::max(50, SoakExchanges() / 100);
+  StartLine({sim::MakeModule(3, sim::Framing::Ascii), sim::MakeModule(5, sim::Framing::Rtu)},
+            EveryFaultTenPercent(), 7);
+  const sim::Counts before = Line().counts();
+  int timeOuts = 0, probes = 0, found3 = 0, found5 = 0;
+  for (int scan = 0; scan < scans; ++scan) {
+    Command2_Click(t);
+    // Addresses 0 to 6: twelve probes, two of them to a module that is there.
+    for (int tick = 0; tick < 14; ++tick) {
+      const Settled settled = ScanTick();
+      if (settled != Settled::NothingSent) ++probes;
+      if (settled == Settled::TimedOut) ++timeOuts;
+    }
+    Command3_Click(t);
+    const std::vector<std::string>& list = t.Form1.ModNO.List;
+    ASSERT_LE(list.size(), 2u);
+    for (std::size_t slot = 0; slot < list.size(); ++slot) {
+      const bool three = list[slot] == "MOD(3)";
+      ASSERT_TRUE(three || list[slot] == "MOD(5)") << list[slot];
+      ASSERT_EQ(t.ModuleTable.Addr[slot], three ? 3 : 5);
+      ASSERT_EQ(t.ModuleTable.AsciiMode[slot], three ? -1 : 0) << list[slot];
+      (three ? found3 : found5)++;
+    }
+    if (list.size() == 2) {
+      ASSERT_EQ(list[0], "MOD(3)");
+    }
+  }
+  const sim::Counts after = Line().counts();
+  const auto caused = [&](sim::FaultKind k) {
+    return static_cast<int>(after.faults[static_cast<int>(k)] - before.faults[static_cast<int>(k)]);
+  };
+  EXPECT_EQ(probes, 12 * scans);
+  // Ten of the twelve probes ask for nobody; of the two answered, silence and a
+  // short reply time out.
+  EXPECT_EQ(timeOuts, 10 * scans + caused(sim::FaultKind::Silence) + caused(sim::FaultKind::Short));
+  EXPECT_EQ(t.ErrCount, timeOuts);
+  EXPECT_EQ(t.CommCount, probes - timeOuts);
+  // About half the identity replies arrive unspoilt (or from another station, which
+  // the scan cannot tell): each module is found in some scans, not in all.
+  EXPECT_GT(found3, scans / 4);
+  EXPECT_LT(found3, scans);
+  EXPECT_GT(found5, scans / 4);
+  EXPECT_LT(found5, scans);
 }
 
 }  // namespace
