@@ -1,5 +1,5 @@
 // Every bad value a user can type or click into the window, and the one status
-// text it gets. Each case starts from a loaded window, prepares the situation in
+// text it gets (an edit that asks for nothing keeps the text there was). Each case starts from a loaded window, prepares the situation in
 // which the input is given, and then checks that the input wrote its text and
 // changed nothing else: no frame on the port, no record, no other control.
 #include <gtest/gtest.h>
@@ -51,11 +51,11 @@ using Step = std::function<void(Bench&)>;
 
 struct BadInput {
   const char* what;
-  Step prepare;                   // brings the window to where the input is given
-  Step give;                      // the user's input
+  Step prepare;                     // brings the window to where the input is given
+  Step give;                        // the user's input
   std::optional<std::string> text;  // what the status line then says; none: it keeps its text
   std::set<std::string> mayChange;  // records the input legitimately moves besides Text6
-  Step also = nullptr;            // further checks of the moved records
+  Step also = nullptr;              // further checks of the moved records
 };
 
 void Load(Bench& b) { Form1_Load(b.t); }
