@@ -118,13 +118,10 @@ class LineTest : public ::testing::Test {
     });
     line_->onReplyWritten([this](const sim::Exchange&, sim::PtyLine::Clock::time_point) {
       {
+        // The line writes its replies in the order it took the requests.
         std::lock_guard lock(takenMutex_);
-        for (auto& k : taken_) {
-          if (!k.written) {
-            k.written = true;
-            break;
-          }
-        }
+        while (firstUnwritten_ < taken_.size() && taken_[firstUnwritten_].written) ++firstUnwritten_;
+        if (firstUnwritten_ < taken_.size()) taken_[firstUnwritten_++].written = true;
       }
       Wake();
     });
@@ -222,6 +219,7 @@ class LineTest : public ::testing::Test {
   std::unique_ptr<sim::PtyLine> line_;
   std::mutex takenMutex_;
   std::vector<Taken> taken_;
+  std::size_t firstUnwritten_ = 0;
   Taken last_;
   int receiveEvents_ = 0;
   int portErrors_ = 0;
