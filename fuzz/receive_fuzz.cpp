@@ -7,6 +7,7 @@
 #include "shell/events.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/module_wire.h"
 
 #ifndef RECEIVE_ASCII
 #error "define RECEIVE_ASCII as 0 or 1"
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Tool t(port, services);
   Form1_Load(t);
 
-  // Header: StartAddr (2 bytes), then flags: scan running, count skew.
+  // Header: StartAddr (2 bytes), flags (scan running, count skew, framed), slot.
+  // With "framed" set the rest is a reply body that gets a correct CRC or LRC, so
+  // most inputs pass the check and reach the decoder.
   t.StartAddr = static_cast<int16_t>(data[0] | (data[1] << 8));
   const uint8_t flags = data[2];
   const uint8_t slot = data[3];
@@ -30,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.ModuleTable.Scanning = -1;
     t.ScanMode = t.ModuleTable.AsciiMode[slot];
   }
-  port.waiting.assign(data + 4, data + size);
+  std::vector<uint8_t> body(data + 4, data + size);
+  if (flags & 0x10) body = RECEIVE_ASCII ? WireAscii(body) : WireRtu(body);
+  port.waiting = std::move(body);
   port.countSkew = (flags >> 1) & 7;  // bytes that arrive between the count and the read
 
   Comm1_OnComm(t);
