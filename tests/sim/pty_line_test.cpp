@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "sim/pty_line.h"
 #include "tests/sim/sim_support.h"
@@ -82,6 +83,10 @@ TEST_F(PtyLineTest, AnswersARequestWrittenToTheLink) {
   EXPECT_FALSE(line.module(1)->dout[0]);
   ASSERT_TRUE(line.waitFor([](const sim::Counts&, uint64_t replies) { return replies == 2; },
                            std::chrono::seconds(2)));
+  // The line counts a reply before it runs the hook: wait for the hook itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (written < 2 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(written, 2);
   EXPECT_EQ(line.counts().requestsSeen, 2u);
   EXPECT_GE(line.lastReplyWrittenAt(), line.lastRequestAt());
