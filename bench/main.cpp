@@ -1,0 +1,42 @@
+#include <unistd.h>
+
+#include <QApplication>
+#include <iostream>
+#include <string>
+
+#include "bench/bench_options.h"
+#include "bench/bench_sections.h"
+#include "bench/goal_table.h"
+#include "bench/machine_info.h"
+#include "bench/report_table.h"
+
+namespace {
+
+std::string FolderOfThisProgram() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string exe(path, static_cast<size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchOptions options;
+  if (!ParseBenchOptions(argc, argv, &options)) return 2;
+  const std::string binDir = FolderOfThisProgram();
+
+  std::cout << "# korvex88 benchmark" << (options.Quick ? " (--quick: short runs)" : "") << "\n\n";
+  ReportTable machine({"Machine", ""});
+  for (const auto& [key, value] : MachineInfo()) machine.AddRow({key, value});
+  machine.Print(std::cout);
+  std::cout.flush();
+
+  std::vector<GoalRow> goals;
+  if (options.Runs("startup")) RunStartupSection(options, binDir, &goals);
+
+  std::cout << "\n## Against the goals\n\n";
+  PrintGoals(std::cout, goals);
+  return 0;
+}

@@ -1,0 +1,41 @@
+#include <iostream>
+
+#include "bench/bench_sections.h"
+#include "bench/report_table.h"
+#include "bench/startup_bench.h"
+#include "bench/stats.h"
+#include "bench/xvfb_server.h"
+
+void RunStartupSection(const BenchOptions& options, const std::string& binDir,
+                       std::vector<GoalRow>* goals) {
+  XvfbServer xvfb;
+  std::string display;
+  if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
+  const StartupResult r = RunStartup(binDir + "/korvex88", binDir + "/korvex88-bare-window",
+                                     options.StartupRuns, display);
+
+  std::cout << "\n## Start-up: exec to first shown window (" << r.Platform << ", "
+            << options.StartupRuns << " runs each, alternating)\n\n";
+  ReportTable table({"Program", "Median ms", "p90 ms", "Peak RSS MB (median)", "CPU ms (median)",
+                     "Failed runs"});
+  auto row = [&](const char* name, const StartupSeries& s) {
+    table.AddRow({name, Fixed(Median(s.Ms), 1), Fixed(Percentile(s.Ms, 0.9), 1),
+                  Fixed(Median(s.RssMb), 1), Fixed(Median(s.CpuMs), 1),
+                  std::to_string(s.Failures)});
+  };
+  row("build/korvex88", r.Tool);
+  row("bare Qt window (floor)", r.Floor);
+  table.Print(std::cout);
+
+  const bool ran = !r.Tool.Ms.empty() && !r.Floor.Ms.empty();
+  const double timeRatio = ran ? Median(r.Tool.Ms) / Median(r.Floor.Ms) : 0;
+  const double rssRatio = ran ? Median(r.Tool.RssMb) / Median(r.Floor.RssMb) : 0;
+  std::cout << "\nratio to floor: start-up " << Fixed(timeRatio, 2) << "x, peak RSS "
+            << Fixed(rssRatio, 2) << "x\n";
+  goals->push_back({"Start-up to first shown window", Fixed(Median(r.Tool.Ms), 1) + " ms (" +
+                        Fixed(timeRatio, 2) + "x)",
+                    Fixed(Median(r.Floor.Ms), 1) + " ms", "≤ 1.2x floor", ran && timeRatio <= 1.2});
+  goals->push_back({"Peak RSS at first shown window",
+                    Fixed(Median(r.Tool.RssMb), 1) + " MB (" + Fixed(rssRatio, 2) + "x)",
+                    Fixed(Median(r.Floor.RssMb), 1) + " MB", "≤ 1.2x floor", ran && rssRatio <= 1.2});
+}
