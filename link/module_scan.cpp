@@ -1,12 +1,102 @@
 #include "link/module_scan.h"
 
+#include "link/port_setup.h"
+#include "protocol/request_builders.h"
 #include "shell/events.h"
+#include "shell/number_text.h"
+
+const char* const kScanRateRefusedText = "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400";
+
+namespace {
+
+// The rates of the CommRate list, in list order; the position is the rate index
+// that the intervals are divided by.
+const char* const kListRates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
+
+// The rate index of the scan: the selected entry, or a typed rate that is one of
+// the list's. -1 when the typed text is none of them.
+int ScanRateIndex(const ComboBox& rate) {
+  if (rate.ListIndex >= 0) return rate.ListIndex;
+  for (int k = 0; k < 6; ++k)
+    if (rate.Text == kListRates[k]) return k;
+  return -1;
+}
+
+// An address as the list shows it: the digits without leading zeros; 0 gives none.
+std::string AddressDigits(int16_t address) { return address == 0 ? std::string() : PlainDecimal(address); }
+
+}  // namespace
+
+void Command2_Click(Tool& t) {
+  MainWindow& w = t.Form1;
+  const int k = ScanRateIndex(w.CommRate);
+  if (k < 0) {
+    w.Text6.Text = kScanRateRefusedText;
+    return;
+  }
+  w.ModNO.Clear();
+  ClosePortIfOpen(t);
+  ConfigurePortFromLists(t);
+  t.ScanPortIndex = static_cast<int16_t>(w.ComPort.ListIndex);
+  w.Timer1.Disable();
+  w.ScanModTimer.Interval = IntervalFor(800, k);
+  w.timMscon.Interval = IntervalFor(600, k);
+  w.ScanModTimer.Enable();
+  ModuleTableRecord& mt = t.ModuleTable;
+  mt.ScanAddr = 0;
+  mt.Current = 0;
+  mt.Scanning = -1;
+  t.ScanMode = 0;
+}
+
+// Each address is probed on two ticks, ASCII first, then RTU; the probe slot takes
+// the address before it advances.
+void ScanModTimer_Timer(Tool& t) {
+  ModuleTableRecord& mt = t.ModuleTable;
+  MainWindow& w = t.Form1;
+  mt.Addr[mt.Current] = mt.ScanAddr;
+  bool lastTick = false;
+  if (t.ScanMode == -1) {
+    t.ScanMode = 0;
+    ++mt.ScanAddr;
+    if (mt.ScanAddr > 255) {
+      // The RTU probe of 255 still goes out: the scan stays on until its reply or
+      // time-out has been handled, so a module answering it is found.
+      w.ScanModTimer.Disable();
+      lastTick = true;
+    }
+  } else {
+    t.ScanMode = -1;
+  }
+  mt.AsciiMode[mt.Current] = t.ScanMode;
+  if (mt.Addr[mt.Current] != 0) GetDeviceID(t);
+  // A probe the port would not take leaves no exchange to wait for.
+  if (lastTick && !w.timMscon.Enabled) mt.Scanning = 0;
+}
+
+void ScanProbeSettled(Tool& t) {
+  ModuleTableRecord& mt = t.ModuleTable;
+  if (mt.Scanning == -1 && mt.ScanAddr > 255 && !t.Form1.ScanModTimer.Enabled) mt.Scanning = 0;
+}
 
 void AddFoundModule(Tool& t, const std::string& identity) {
-  (void)t;
-  (void)identity;
+  ModuleTableRecord& mt = t.ModuleTable;
+  MainWindow& w = t.Form1;
+  if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
+  const std::string digits = AddressDigits(mt.Addr[mt.Current]);
+  w.ModNO.AddItem("MOD(" + digits + ")");
+  // The slot keeps the framing in which the module answered.
+  mt.AsciiMode[mt.Current] = t.ScanMode;
+  w.ModNO.Select(mt.Current);
+  w.Text6.Text = "找到模块地址为:" + digits;
+  ++mt.Current;
 }
-void Command2_Click(Tool& t) { (void)t; }
-void ScanModTimer_Timer(Tool& t) { (void)t; }
-void ModNO_Change(Tool& t) { (void)t; }
-void ScanProbeSettled(Tool& t) { (void)t; }
+
+void ModNO_Change(Tool& t) {
+  MainWindow& w = t.Form1;
+  // Typing into the list's edit field leaves no entry selected: no slot to switch to.
+  if (w.ModNO.ListIndex < 0 || w.ModNO.ListIndex >= kModuleSlots) return;
+  ModuleTableRecord& mt = t.ModuleTable;
+  mt.Current = static_cast<int16_t>(w.ModNO.ListIndex);
+  w.Address.Text = PlainDecimal(mt.Addr[mt.Current]);
+}

@@ -9,3 +9,6 @@ void AddFoundModule(Tool& t, const std::string& identity);
 // Called when an exchange has ended, by a receive or by the time-out: the scan
 // learns that its last probe has been answered or given up.
 void ScanProbeSettled(Tool& t);
+
+// Status text for a scan asked for at a line rate that is none of the list's.
+extern const char* const kScanRateRefusedText;

@@ -1,19 +1,303 @@
 #include "platform/qt_serial_port.h"
 
-// Placeholder until the QSerialPort adapter lands: a port that never opens.
-QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {}
-QtSerialPort::~QtSerialPort() = default;
-void QtSerialPort::SetCommPort(int) {}
-void QtSerialPort::SetCommPortName(const std::string&) {}
-void QtSerialPort::SetSettings(const std::string&) {}
+#include <unistd.h>
+
+#include <QSerialPortInfo>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+struct LineSettingsParts {
+  qint32 rate = 0;
+  QSerialPort::Parity parity = QSerialPort::NoParity;
+  QSerialPort::DataBits dataBits = QSerialPort::Data8;
+  QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+};
+
+// "rate,parity,data bits,stop bits", as in "9600,N,8,1". Empty when any part is
+// not a value a serial line has; why goes to `why`.
+std::optional<LineSettingsParts> ParseLineSettings(const QString& text, QString& why) {
+  const QStringList parts = text.split(QLatin1Char(','));
+  if (parts.size() != 4) {
+    why = QStringLiteral("格式应为“速率,N,8,1”");
+    return std::nullopt;
+  }
+  LineSettingsParts out;
+  bool ok = false;
+  const qlonglong rate = parts[0].trimmed().toLongLong(&ok);
+  if (!ok || rate <= 0 || rate > 4000000) {
+    why = QStringLiteral("速率“%1”不是有效的波特率").arg(parts[0].trimmed());
+    return std::nullopt;
+  }
+  out.rate = static_cast<qint32>(rate);
+
+  const QString parity = parts[1].trimmed().toUpper();
+  if (parity == QLatin1String("N")) out.parity = QSerialPort::NoParity;
+  else if (parity == QLatin1String("E")) out.parity = QSerialPort::EvenParity;
+  else if (parity == QLatin1String("O")) out.parity = QSerialPort::OddParity;
+  else if (parity == QLatin1String("M")) out.parity = QSerialPort::MarkParity;
+  else if (parity == QLatin1String("S")) out.parity = QSerialPort::SpaceParity;
+  else {
+    why = QStringLiteral("校验方式“%1”无效").arg(parts[1].trimmed());
+    return std::nullopt;
+  }
+
+  const int dataBits = parts[2].trimmed().toInt(&ok);
+  if (!ok || dataBits < 5 || dataBits > 8) {
+    why = QStringLiteral("数据位“%1”无效").arg(parts[2].trimmed());
+    return std::nullopt;
+  }
+  out.dataBits = static_cast<QSerialPort::DataBits>(dataBits);
+
+  const QString stop = parts[3].trimmed();
+  if (stop == QLatin1String("1")) out.stopBits = QSerialPort::OneStop;
+  else if (stop == QLatin1String("1.5")) out.stopBits = QSerialPort::OneAndHalfStop;
+  else if (stop == QLatin1String("2")) out.stopBits = QSerialPort::TwoStop;
+  else {
+    why = QStringLiteral("停止位“%1”无效").arg(stop);
+    return std::nullopt;
+  }
+  return out;
+}
+
+QString DeviceUnderDev(const QString& name) {
+  const QString trimmed = name.trimmed();
+  if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('/'))) return trimmed;
+  return QStringLiteral("/dev/") + trimmed;
+}
+
+// Why an open failed, in the user's words. A device that exists but may not be
+// read and written is nearly always a user outside the dialout group.
+QString OpenFailureReason(const QString& path, QSerialPort::SerialPortError error,
+                          const QString& detail) {
+  const QByteArray local = path.toLocal8Bit();
+  const bool exists = ::access(local.constData(), F_OK) == 0;
+  if (!exists || error == QSerialPort::DeviceNotFoundError) return QStringLiteral("设备不存在");
+  if (::access(local.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+    return QStringLiteral("权限不足，当前用户须属于 dialout 组（sudo usermod -aG dialout $USER，然后重新登录）");
+  }
+  if (error == QSerialPort::PermissionError) {
+    return QStringLiteral("设备已被其他程序占用或无权访问（%1）").arg(detail);
+  }
+  return detail;
+}
+
+}  // namespace
+
+QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
+  connect(&port_, &QSerialPort::readyRead, this, [this] {
+    TakeArrivedBytes();
+    RaiseIfThresholdReached();
+  });
+  connect(&port_, &QSerialPort::errorOccurred, this,
+          [this](QSerialPort::SerialPortError error) { PortFailed(error); });
+}
+
+QtSerialPort::~QtSerialPort() {
+  onComm = nullptr;
+  onError = nullptr;
+  port_.close();
+}
+
+void QtSerialPort::SetCommPort(int number) {
+  commPort_ = number;
+  deviceName_.clear();
+}
+
+void QtSerialPort::SetCommPortName(const std::string& device) {
+  deviceName_ = QString::fromStdString(device).trimmed();
+  commPort_ = 0;
+}
+
+void QtSerialPort::SetSettings(const std::string& settings) {
+  settings_ = QString::fromStdString(settings);
+}
+
+// QSerialPort hands bytes over unchanged, zeros included: binary is all it does.
 void QtSerialPort::SetInputModeBinary() {}
-bool QtSerialPort::PortOpen() const { return false; }
-bool QtSerialPort::Open() { return false; }
-void QtSerialPort::Close() {}
-std::string QtSerialPort::LastError() const { return "串口尚未实现"; }
-bool QtSerialPort::Output(const std::vector<uint8_t>&) { return false; }
-int QtSerialPort::InBufferCount() { return 0; }
-void QtSerialPort::DiscardInput() {}
-std::vector<uint8_t> QtSerialPort::Input() { return {}; }
-void QtSerialPort::SetRThreshold(int) {}
-std::vector<std::string> QtSerialPort::AvailableDevices() { return {}; }
+
+bool QtSerialPort::PortOpen() const { return port_.isOpen(); }
+
+QString QtSerialPort::DevicePath() const {
+  if (!deviceName_.isEmpty()) return DeviceUnderDev(deviceName_);
+  if (commPort_ < 1 || commPort_ > 4) return {};
+  const QByteArray named = qgetenv(("KORVEX88_COM" + std::to_string(commPort_)).c_str());
+  if (!named.isEmpty()) return DeviceUnderDev(QString::fromLocal8Bit(named));
+  return QStringLiteral("/dev/ttyS%1").arg(commPort_ - 1);
+}
+
+bool QtSerialPort::Open() {
+  if (port_.isOpen()) return true;
+  const QString path = DevicePath();
+  if (path.isEmpty()) {
+    lastError_ = deviceName_.isEmpty() && commPort_ != 0
+                     ? QStringLiteral("串口号 %1 不在 1 到 4 之间，无法打开").arg(commPort_).toStdString()
+                     : std::string("未指定串口：请在端口列表中选择或输入设备名");
+    return false;
+  }
+  QString why;
+  const auto line = ParseLineSettings(settings_, why);
+  if (!line) {
+    lastError_ = QStringLiteral("串口 %1 不接受线路设置“%2”：%3").arg(path, settings_, why).toStdString();
+    return false;
+  }
+
+  port_.setPortName(path);
+  port_.clearError();
+  inCall_ = true;
+  const bool opened = port_.open(QIODevice::ReadWrite);
+  if (!opened) {
+    inCall_ = false;
+    lastError_ = QStringLiteral("无法打开串口 %1：%2")
+                     .arg(path, OpenFailureReason(path, port_.error(), port_.errorString()))
+                     .toStdString();
+    return false;
+  }
+  const bool set = port_.setBaudRate(line->rate) && port_.setParity(line->parity) &&
+                   port_.setDataBits(line->dataBits) && port_.setStopBits(line->stopBits) &&
+                   port_.setFlowControl(QSerialPort::NoFlowControl);
+  inCall_ = false;
+  if (!set) {
+    lastError_ = QStringLiteral("串口 %1 不接受线路设置“%2”：%3")
+                     .arg(path, settings_, port_.errorString())
+                     .toStdString();
+    port_.close();
+    return false;
+  }
+  openPath_ = path;
+  waiting_.clear();
+  raised_ = false;
+  ++generation_;
+  return true;
+}
+
+void QtSerialPort::Close() {
+  port_.close();
+  waiting_.clear();
+  raised_ = false;
+  ++generation_;
+}
+
+std::string QtSerialPort::LastError() const { return lastError_; }
+
+bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
+  if (!port_.isOpen()) {
+    lastError_ = QStringLiteral("串口 %1 未打开，无法发送").arg(DevicePath()).toStdString();
+    return false;
+  }
+  const QByteArray data(reinterpret_cast<const char*>(bytes.data()),
+                        static_cast<qsizetype>(bytes.size()));
+  port_.clearError();
+  inCall_ = true;
+  const qint64 written = port_.write(data);
+  port_.flush();  // hand the bytes to the driver now rather than at the next event
+  inCall_ = false;
+  const QSerialPort::SerialPortError error = port_.error();
+  if (written != data.size() || (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)) {
+    lastError_ = QStringLiteral("向串口 %1 发送失败：%2")
+                     .arg(openPath_, port_.errorString())
+                     .toStdString();
+    return false;
+  }
+  return true;
+}
+
+void QtSerialPort::TakeArrivedBytes() {
+  if (port_.isOpen()) waiting_.append(port_.readAll());
+}
+
+int QtSerialPort::InBufferCount() {
+  TakeArrivedBytes();
+  return static_cast<int>(std::min<qsizetype>(waiting_.size(), 1 << 30));
+}
+
+void QtSerialPort::DiscardInput() {
+  if (port_.isOpen()) {
+    port_.clear(QSerialPort::Input);  // the driver's bytes as well as ours
+    port_.readAll();
+  }
+  waiting_.clear();
+  raised_ = false;
+  ++generation_;
+}
+
+std::vector<uint8_t> QtSerialPort::Input() {
+  TakeArrivedBytes();
+  std::vector<uint8_t> bytes(waiting_.begin(), waiting_.end());
+  waiting_.clear();
+  raised_ = false;
+  return bytes;
+}
+
+void QtSerialPort::SetRThreshold(int count) {
+  threshold_ = std::max(count, 0);
+  raised_ = false;
+  ++generation_;
+  RaiseIfThresholdReached();
+}
+
+// The event comes once each time the waiting bytes reach the threshold, however
+// many pieces the driver delivered them in. It is queued so that the logic runs
+// between window events, never inside QSerialPort's own signal; a discard or a new
+// threshold before it is delivered makes it stale.
+void QtSerialPort::RaiseIfThresholdReached() {
+  if (threshold_ <= 0 || raised_ || waiting_.size() < threshold_) return;
+  raised_ = true;
+  const quint64 generation = generation_;
+  QMetaObject::invokeMethod(this, [this, generation] { DeliverComm(generation); },
+                            Qt::QueuedConnection);
+}
+
+void QtSerialPort::DeliverComm(quint64 generation) {
+  if (generation != generation_ || !onComm) return;
+  onComm();
+}
+
+// A port that fails under us (adapter unplugged, far end gone, read or write
+// error) is closed and reported; the next request opens it again. Failures inside
+// Open and Output are the caller's to report.
+void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
+  switch (error) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError:
+    case QSerialPort::NotOpenError:
+    case QSerialPort::UnsupportedOperationError:
+      return;
+    default:
+      break;
+  }
+  if (inCall_ || !port_.isOpen()) return;
+  // After a hang-up the system's own error text is often a stale one; say what happened.
+  QString what;
+  switch (error) {
+    case QSerialPort::ResourceError: what = QStringLiteral("设备已断开"); break;
+    case QSerialPort::ReadError: what = QStringLiteral("读取失败，设备可能已断开"); break;
+    case QSerialPort::WriteError: what = QStringLiteral("写入失败，设备可能已断开"); break;
+    default: what = port_.errorString(); break;
+  }
+  const QString text =
+      QStringLiteral("串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
+  // Closing inside QSerialPort's own notification is not safe: close from the loop.
+  const quint64 generation = generation_;
+  QMetaObject::invokeMethod(
+      this,
+      [this, generation, text] {
+        if (generation != generation_ || !port_.isOpen()) return;
+        Close();
+        lastError_ = text.toStdString();
+        if (onError) onError(lastError_);
+      },
+      Qt::QueuedConnection);
+}
+
+std::vector<std::string> QtSerialPort::AvailableDevices() {
+  std::vector<std::string> names;
+  for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    names.push_back(info.portName().toStdString());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}

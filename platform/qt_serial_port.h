@@ -1,12 +1,16 @@
 #pragma once
+#include <QByteArray>
 #include <QObject>
+#include <QSerialPort>
+#include <QString>
 #include <functional>
 #include <string>
 
 #include "link/serial_port.h"
 
 // The window's Comm1 over QSerialPort. Its receive event and its failures reach
-// the logic through the two callbacks, on the window's thread.
+// the logic through the two callbacks, on the window's thread, always from the
+// event loop and never from inside a call the logic made.
 class QtSerialPort : public QObject, public SerialPort {
   Q_OBJECT
 
@@ -31,4 +35,26 @@ class QtSerialPort : public QObject, public SerialPort {
   std::vector<uint8_t> Input() override;
   void SetRThreshold(int count) override;
   std::vector<std::string> AvailableDevices() override;
+
+  // The device path the next open uses: COMn by number (KORVEX88_COMn or
+  // /dev/ttyS(n-1)), a listed name under /dev, or a typed path as it stands.
+  QString DevicePath() const;
+
+ private:
+  void TakeArrivedBytes();
+  void RaiseIfThresholdReached();
+  void DeliverComm(quint64 generation);
+  void PortFailed(QSerialPort::SerialPortError error);
+
+  QSerialPort port_;
+  int commPort_ = 1;        // 1..4, used when deviceName_ is empty
+  QString deviceName_;      // a device chosen by name or typed
+  QString openPath_;        // the device the open port is on
+  QString settings_ = QStringLiteral("9600,N,8,1");
+  QByteArray waiting_;      // received bytes not yet taken by Input
+  int threshold_ = 0;       // 0: no receive event
+  bool raised_ = false;     // the event for the current threshold has been raised
+  quint64 generation_ = 0;  // bumped by each discard and threshold, so stale events drop
+  bool inCall_ = false;     // inside Open or Output: failures go to the caller
+  std::string lastError_;
 };

@@ -1,3 +1,169 @@
 #include "protocol/reply_decoder.h"
 
-void DecodeReply(Tool& t) { (void)t; }
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "frame/hex_text.h"
+#include "link/module_scan.h"
+#include "link/serial_link.h"
+#include "protocol/sys_param.h"
+#include "shell/number_text.h"
+
+const char* const kReplyTooShortText = "应答数据太短，未能处理";
+
+namespace {
+
+// The reply's own bytes, station address first: the received count without the
+// check that closes the frame (two CRC bytes in RTU, the LRC byte in ASCII).
+// Bytes read after the count and characters left over from un-framing are not
+// part of it.
+int ReplyBytes(const Tool& t) {
+  const int received = UsableLength(t.FrameBuffer);
+  const int check = CurrentSlotIsAscii(t) ? 1 : 2;
+  return std::max(received - check, 0);
+}
+
+// A branch reads fixed positions; a reply that ends before the last of them is
+// left alone, and the status line says so.
+bool Holds(Tool& t, int have, int need) {
+  if (have >= need) return true;
+  t.Form1.Text6.Text = kReplyTooShortText;
+  return false;
+}
+
+// Element j is bit j of v, the group's first byte lowest.
+template <std::size_t N>
+void UnpackBits(std::array<int16_t, N>& bits, uint32_t v) {
+  for (std::size_t j = 0; j < N; ++j) {
+    bits[j] = static_cast<int16_t>(v % 2);
+    v /= 2;
+  }
+}
+
+template <std::size_t N>
+void PaintLamps(std::array<Lamp, N>& lamps, const std::array<int16_t, N>& bits, int onColour) {
+  for (std::size_t j = 0; j < N; ++j) lamps[j].FillColor = QBColor(bits[j] == 0 ? kPaletteClear : onColour);
+}
+
+template <std::size_t N>
+void PaintButtons(std::array<Button, N>& buttons, const std::array<int16_t, N>& bits) {
+  for (std::size_t j = 0; j < N; ++j) buttons[j].FaceColor = QBColor(bits[j] == 0 ? kPaletteClear : kPaletteBitOn);
+}
+
+uint32_t Word(const std::vector<uint8_t>& d, int low) { return d[low + 1] * 256u + d[low]; }
+
+void DecodeFlags(Tool& t, int have) {
+  const std::vector<uint8_t>& d = t.FrameBuffer.Data;
+  MainWindow& w = t.Form1;
+  if (t.StartAddr == 36) {
+    if (!Holds(t, have, 5)) return;
+    w.Text6.Text = "取定时器标志位成功";
+    UnpackBits(t.TimerBit, Word(d, 3));
+    PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
+  } else if (t.StartAddr == 52) {
+    if (!Holds(t, have, 5)) return;
+    w.Text6.Text = "取计数器标志位成功";
+    UnpackBits(t.CounterBit, Word(d, 3));
+    PaintLamps(w.COUNTER, t.CounterBit, kPaletteBitOn);
+  }
+}
+
+// Values of 16 bits, high byte first. The module has 16 timers and 16 counters, so
+// a byte count announcing more fills the 16 and the rest is not read.
+void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array<TextBox, 16>& boxes,
+                  const char* status) {
+  const std::vector<uint8_t>& d = t.FrameBuffer.Data;
+  if (!Holds(t, have, 3)) return;
+  const int m = std::min(d[2] / 2, 16);
+  if (!Holds(t, have, 3 + 2 * m)) return;
+  t.Form1.Text6.Text = status;
+  for (int k = 0; k < m; ++k) values[k] = d[3 + 2 * k] * 256 + d[4 + 2 * k];
+  for (int k = 0; k < m; ++k) boxes[k].Text = PlainDecimal(values[k]);
+}
+
+void DecodeParameterRead(Tool& t, int have) {
+  const std::vector<uint8_t>& d = t.FrameBuffer.Data;
+  MainWindow& w = t.Form1;
+  if (!Holds(t, have, 3)) return;
+  if (d[2] == 14) {
+    if (!Holds(t, have, 17)) return;
+    ParseSysInfo(t);
+  } else if (d[2] == 1) {
+    if (!Holds(t, have, 4)) return;
+    w.Text6.Text = "取运行状态成功";
+    t.RunState = static_cast<int16_t>(d[3] & 1);
+    // The caption names the state the module is in.
+    w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
+  }
+}
+
+void DecodeBitImage(Tool& t, int have) {
+  const std::vector<uint8_t>& d = t.FrameBuffer.Data;
+  MainWindow& w = t.Form1;
+  if (!Holds(t, have, 10)) return;
+  w.Text6.Text = "取开关量状态成功";
+  // 23 inputs: bit 7 of the third byte has no input behind it.
+  UnpackBits(t.DiBit, d[5] * 65536u + Word(d, 3));
+  PaintLamps(w.DI, t.DiBit, kPaletteInputOn);
+  // 12 outputs: the high nibble of the second byte has none either.
+  UnpackBits(t.DoBit, Word(d, 6));
+  PaintButtons(w.DOoutP, t.DoBit);
+  UnpackBits(t.VoBit, Word(d, 8));
+  PaintButtons(w.vbo, t.VoBit);
+}
+
+void DecodeRead(Tool& t, int have) {
+  switch (t.StartAddr) {
+    case 0: DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功"); break;
+    case 16: DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功"); break;
+    case 32: DecodeParameterRead(t, have); break;
+    case 48: DecodeBitImage(t, have); break;
+    default: t.Form1.Text6.Text = "无此起始地址号"; break;
+  }
+}
+
+void DecodeSingleWrite(Tool& t) {
+  std::string& status = t.Form1.Text6.Text;
+  switch (t.StartAddr) {
+    case 32: status = "修改运行状态成功"; break;
+    case 33: status = "写模块地址成功"; break;
+    case 34: status = "写波特率成功"; break;
+    default: break;
+  }
+}
+
+// A version number 0..9 shows as its digit; the module's alphabet is 7-bit, so a
+// code of 128 and above is no character of it.
+std::string VersionCharacter(uint8_t number) {
+  const int code = number + 48;
+  return code < 128 ? std::string(1, static_cast<char>(code)) : std::string("\xEF\xBF\xBD");
+}
+
+void DecodeIdentity(Tool& t, int have) {
+  const std::vector<uint8_t>& d = t.FrameBuffer.Data;
+  if (!Holds(t, have, 19)) return;
+  t.Form1.Text6.Text = "取设备信息成功";
+  const std::string identity = BytesAsCharacters(d, 3, 16);
+  t.Form1.Label12.Caption = identity + "  Version" + VersionCharacter(d[17]) + "." + VersionCharacter(d[18]);
+  AddFoundModule(t, identity);
+}
+
+}  // namespace
+
+void DecodeReply(Tool& t) {
+  t.Form1.Text6.Text = "";
+  const int have = ReplyBytes(t);
+  if (!Holds(t, have, 2)) return;
+  switch (t.FrameBuffer.Data[1]) {
+    case 1: DecodeFlags(t, have); break;
+    case 3: DecodeRead(t, have); break;
+    case 5: t.Form1.Text6.Text = "开关量设定成功"; break;
+    case 6: DecodeSingleWrite(t); break;
+    case 16: t.Form1.Text6.Text = "写系统参数成功"; break;
+    case 17: DecodeIdentity(t, have); break;
+    default: t.Form1.Text6.Text = "无此功能号"; break;
+  }
+}

@@ -1,14 +1,67 @@
 #include "shell/startup.h"
 
+#include <cstdio>
+
+#include "link/port_setup.h"
 #include "shell/events.h"
 
-void InitialComboBox(Tool& t) { (void)t; }
-std::string ClockText(const DateTime& now) {
-  (void)now;
-  return {};
+namespace {
+const char* const kRates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
+constexpr int kEndTimerInterval = 300;
+}  // namespace
+
+void InitialComboBox(Tool& t) {
+  MainWindow& w = t.Form1;
+  for (const char* port : {"COM1", "COM2", "COM3", "COM4"}) w.ComPort.AddItem(port);
+  // After the four numbered ports come the serial devices present (USB adapters
+  // and the like), which open by their own names.
+  for (const std::string& device : t.Comm1.AvailableDevices()) w.ComPort.AddItem(device);
+  for (const char* rate : kRates) w.Baud.AddItem(rate);
+  for (const char* rate : kRates) w.CommRate.AddItem(rate);
 }
-void Form1_Load(Tool& t) { (void)t; }
-void DisTimer_Timer(Tool& t) { (void)t; }
-void Command5_Click(Tool& t) { (void)t; }
-void Address_Change(Tool& t) { (void)t; }
-void Form1_Close(Tool& t) { (void)t; }
+
+std::string ClockText(const DateTime& now) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d年%02d月%02d日    %02d:%02d:%02d", now.Year, now.Month, now.Day,
+                now.Hour, now.Minute, now.Second);
+  return text;
+}
+
+void Form1_Load(Tool& t) {
+  MainWindow& w = t.Form1;
+  // The date dialog is created hidden; creating it starts its one-shot timer,
+  // whose tick switches to the main window once and enables polling.
+  t.Form2.Window.Visible = false;
+  t.Form2.EndTimer.Interval = kEndTimerInterval;
+  t.Form2.EndTimer.Enable();
+
+  w.timMscon.Disable();
+  w.ScanModTimer.Disable();
+  w.Timer1.Disable();
+
+  InitialComboBox(t);
+
+  w.ComPort.Select(0);
+  w.CommRate.Select(3);
+
+  ConfigurePortFromLists(t);
+
+  // The poll period is fixed here for the whole run, whatever rate is picked later.
+  w.Timer1.Interval = IntervalFor(800, w.CommRate.ListIndex);
+  w.timMscon.Interval = IntervalFor(600, w.CommRate.ListIndex);
+
+  t.ModuleTable.Scanning = 0;
+}
+
+void DisTimer_Timer(Tool& t) { t.Form1.NowDis.Caption = ClockText(t.System.Now()); }
+
+void Command5_Click(Tool& t) {
+  t.System.Beep();
+  t.System.End();
+}
+
+// Typing an address changes nothing until Start or the parameter write reads it.
+void Address_Change(Tool&) {}
+
+// Closing the main window through its frame ends the tool like "结束", without the beep.
+void Form1_Close(Tool& t) { t.System.End(); }
