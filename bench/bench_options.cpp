@@ -12,7 +12,7 @@ const char* kUsage =
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
     "sections: latency, cadence, startup, lost\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
-    "  --offscreen       start-up on Qt's offscreen platform (default: a private Xvfb if present)\n"
+    "  --offscreen       windows on Qt's offscreen platform (default: a private Xvfb if present)\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
 
 bool Number(const char* text, int* into) {

@@ -6,7 +6,7 @@
 struct BenchOptions {
   bool Quick = false;              // shorter runs, for a first look (figures are rougher)
   std::set<std::string> Only;      // sections to run; empty: all
-  bool Offscreen = false;          // start-up on Qt's offscreen platform instead of Xvfb
+  bool Offscreen = false;          // windows on Qt's offscreen platform instead of a private Xvfb
   int Exchanges = 2000;            // per reply kind, latency
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program

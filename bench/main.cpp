@@ -9,6 +9,7 @@
 #include "bench/goal_table.h"
 #include "bench/machine_info.h"
 #include "bench/report_table.h"
+#include "bench/xvfb_server.h"
 
 namespace {
 
@@ -33,8 +34,26 @@ int main(int argc, char** argv) {
   machine.Print(std::cout);
   std::cout.flush();
 
+  // Every window of the run, the tool's in this process and the start-up runs,
+  // goes to one private X server when there is one, else to Qt's offscreen platform.
+  XvfbServer xvfb;
+  std::string display;
+  if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
+  if (display.empty()) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DISPLAY", display.c_str(), 1);
+  }
+  std::cout << "\nWindows on: " << (display.empty() ? "Qt offscreen platform" : "Xvfb " + display)
+            << "\n";
+  QApplication app(argc, argv);
+
   std::vector<GoalRow> goals;
-  if (options.Runs("startup")) RunStartupSection(options, binDir, &goals);
+  if (options.Runs("latency")) RunLatencySection(options, &goals);
+  if (options.Runs("cadence")) RunCadenceSection(options, &goals);
+  if (options.Runs("lost")) RunLostSection(options, &goals);
+  if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
 
   std::cout << "\n## Against the goals\n\n";
   PrintGoals(std::cout, goals);

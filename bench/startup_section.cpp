@@ -4,13 +4,9 @@
 #include "bench/report_table.h"
 #include "bench/startup_bench.h"
 #include "bench/stats.h"
-#include "bench/xvfb_server.h"
 
 void RunStartupSection(const BenchOptions& options, const std::string& binDir,
-                       std::vector<GoalRow>* goals) {
-  XvfbServer xvfb;
-  std::string display;
-  if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
+                       const std::string& display, std::vector<GoalRow>* goals) {
   const StartupResult r = RunStartup(binDir + "/korvex88", binDir + "/korvex88-bare-window",
                                      options.StartupRuns, display);
 
