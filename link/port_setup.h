@@ -4,7 +4,8 @@
 #include "shell/tool.h"
 
 // The port choice of the ComPort box by list index: entries 0..3 are COM1..COM4,
-// later entries are devices listed by name, and -1 (a typed text) names the device.
+// later entries are devices listed by name, and -1 (a typed text) names the device,
+// unless the text is an entry of the list.
 void SelectPort(Tool& t, int comPortIndex);
 
 // Port set-up of Start and the scan start: port from ComPort, settings from the

@@ -1,11 +1,26 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
+#include "platform/tool_window.h"
+#include "shell/tool.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QString::fromUtf8("KORVEX88用户设置软件"));
-  window.resize(748, 565);
-  window.show();
+  // The tool ends through "结束" or the main window's close button, never because
+  // both windows happen to be hidden while switching to the date dialog.
+  app.setQuitOnLastWindowClosed(false);
+
+  ToolWindow* window = nullptr;
+  QtSerialPort port;
+  QtServices services([&window] {
+    if (window != nullptr) window->end();
+    QCoreApplication::exit(0);
+  });
+  Tool tool(port, services);
+  ToolWindow toolWindow(tool);
+  window = &toolWindow;
+  toolWindow.connectPort(port);
+  toolWindow.load();
   return app.exec();
 }

@@ -7,3 +7,9 @@ void ParseSysInfo(Tool& t);
 void ShowSysInfo(Tool& t);
 void ChangeParameter(Tool& t);
 void PutSys(Tool& t);
+
+// Status texts of a parameter write refused for a field the block cannot carry.
+extern const char* const kBadParamAddressText;
+extern const char* const kBadSerialText;
+// Status text of a parameter-block reply too short to hold the block.
+extern const char* const kShortSysReplyText;

@@ -63,5 +63,5 @@ struct DateDialog {
   Calendar Calendar1;
   Button Command1{"确定"};
   Button Command2{"取消"};
-  Timer EndTimer;
+  Timer EndTimer{true, 300};  // one-shot switch-back, running from creation
 };

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "platform/qt_serial_port.h"
+#include "shell/events.h"
+#include "tests/support/fake_services.h"
 
 namespace {
 
@@ -205,6 +209,28 @@ TEST_F(QtSerialPortTest, FailuresToOpenGiveClearTexts) {
   EXPECT_FALSE(port.Output({1}));
 }
 
+// Run as an ordinary user (a child process that gives up root), the open of a device
+// owned by root fails for want of permission, and the text says what to do about it.
+TEST_F(QtSerialPortTest, PermissionDeniedNamesTheDialoutGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  ASSERT_EQ(::chmod(pty.name.c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    QtSerialPort other;
+    other.SetCommPortName(pty.name);
+    const bool opened = other.Open();
+    const std::string why = other.LastError();
+    const bool clear = why.find(pty.name) != std::string::npos && why.find("dialout") != std::string::npos;
+    ::_exit(!opened && clear ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(QtSerialPortTest, FarEndVanishingClosesAndReportsThenReopens) {
   ASSERT_TRUE(port.Open()) << port.LastError();
   port.SetRThreshold(8);
@@ -222,6 +248,67 @@ TEST_F(QtSerialPortTest, FarEndVanishingClosesAndReportsThenReopens) {
   ASSERT_TRUE(port.Open()) << port.LastError();
   ASSERT_TRUE(port.Output({0x01}));
   EXPECT_EQ(back.Read(1), (std::vector<uint8_t>{0x01}));
+}
+
+// The link's handlers over the real adapter, wired as the window wires them.
+class LinkOnPtyTest : public QtSerialPortTest {
+ protected:
+  void SetUp() override {
+    QtSerialPortTest::SetUp();
+    port.onComm = [this] { Comm1_OnComm(t); };
+    port.onError = [this](const std::string& why) { Comm1_OnError(t, why); };
+    t.Form1.ComPort.List = {"COM1", "COM2", "COM3", "COM4"};
+    t.Form1.ComPort.Select(0);
+    t.Form1.CommRate.List = {"1200", "2400", "4800", "9600", "19200", "38400"};
+    t.Form1.CommRate.Select(3);
+  }
+
+  FakeServices services;
+  Tool t{port, services};
+};
+
+TEST_F(LinkOnPtyTest, PollsAfterStartTakesAReplyInPiecesAndResumesAfterUnplugging) {
+  Timer1_Timer(t);  // before Start: nothing goes out
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
+
+  t.Form1.Address.Text = "1";
+  Start_Click(t);
+  Timer1_Timer(t);
+  EXPECT_EQ(pty.Read(8), (std::vector<uint8_t>{0x01, 0x03, 0x00, 0x20, 0x00, 0x07, 0x05, 0xC2}));
+
+  // The module's run-state reply, 6 bytes, answered to a GetModState in two pieces.
+  t.CommandState.QueueTop = 0;
+  t.CommandState.Queue[0] = 12321;
+  Timer1_Timer(t);
+  EXPECT_EQ(pty.Read(8), (std::vector<uint8_t>{0x01, 0x03, 0x00, 0x20, 0x00, 0x01, 0x85, 0xC0}));
+  pty.Write({0x01, 0x03});
+  ASSERT_TRUE(RunUntil([&] { return port.InBufferCount() == 2; }));
+  pty.Write({0x01, 0x00, 0xF0, 0x48});
+  ASSERT_TRUE(RunUntil([&] { return t.CommCount == 1; }));
+  RunPending();
+  EXPECT_EQ(t.CommCount, 1);
+  EXPECT_EQ(t.Form1.Text1.Text, "1");
+  EXPECT_EQ(t.Form1.Text5.Text, "01030100F048");
+  EXPECT_FALSE(t.Form1.timMscon.Enabled);
+
+  // Unplugged: the port closes and says so; the next requests say why they cannot go.
+  const std::string old = pty.name;
+  pty.Hangup();
+  ASSERT_TRUE(RunUntil([&] { return !port.PortOpen(); }));
+  EXPECT_NE(t.Form1.Text6.Text.find(old), std::string::npos) << t.Form1.Text6.Text;
+  Timer1_Timer(t);
+  EXPECT_FALSE(port.PortOpen());
+  EXPECT_NE(t.Form1.Text6.Text.find("设备不存在"), std::string::npos) << t.Form1.Text6.Text;
+
+  // Back again: the next tick opens it and polling goes on.
+  Pty back;
+  ASSERT_GE(back.master, 0);
+  setenv("KORVEX88_COM1", back.name.c_str(), 1);
+  Timer1_Timer(t);
+  EXPECT_TRUE(port.PortOpen());
+  EXPECT_EQ(back.Read(8).size(), 8u);
+  EXPECT_TRUE(t.Form1.timMscon.Enabled);
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+#include <functional>
+
+#include "shell/services.h"
+
+// Clock, beep, message box and short date over Qt. Ending the tool is left to the
+// owner (the program quits its event loop; a test only notes it).
+class QtServices : public Services {
+ public:
+  explicit QtServices(std::function<void()> end) : end_(std::move(end)) {}
+
+  DateTime Now() override;
+  void Beep() override;
+  void End() override;
+  bool ConfirmOkCancel(const std::string& text, const std::string& title) override;
+  std::string ShortDate(int year, int month, int day) override;
+
+ private:
+  std::function<void()> end_;
+};

@@ -1,0 +1,436 @@
+#include "platform/tool_window.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/lamp_widget.h"
+#include "platform/qt_serial_port.h"
+#include "shell/events.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QColor ColorOf(Rgb rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+// A top-level window whose frame's close button is an event of the tool: whether
+// the window goes away is then up to the records.
+class FormWidget : public QWidget {
+ public:
+  std::function<void()> onClose;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (onClose) onClose();
+  }
+};
+
+// The window's default font must carry the Chinese captions.
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(9);
+  return font;
+}
+
+QFont LayoutFont(const ControlLayout& c) {
+  QFont font;
+  font.setFamilies({Q(c.fontFamily), "Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Micro Hei"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(c.fontPoints);
+  return font;
+}
+
+// The system colour "3-D light" is what Qt calls the midlight of the palette.
+QColor Light3D() { return QApplication::palette().color(QPalette::Midlight); }
+
+Qt::Alignment AlignmentOf(TextAlign align) {
+  switch (align) {
+    case TextAlign::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    case TextAlign::Right: return Qt::AlignRight | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+// A label that sizes to its text keeps its top and its horizontal centre (every
+// such label here is centred), so the clock line grows to both sides.
+void FitLabel(QLabel* label, int centreX) {
+  const QSize hint = label->sizeHint();
+  label->setGeometry(centreX - hint.width() / 2, label->y(), hint.width(), hint.height());
+}
+
+LampWidget::Shape ShapeOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::CircleLamp: return LampWidget::Shape::Circle;
+    case ControlKind::SquareLamp: return LampWidget::Shape::Square;
+    default: return LampWidget::Shape::Rectangle;
+  }
+}
+
+void ApplyFace(QPushButton* button, const std::optional<Rgb>& face) {
+  // A style sheet paints the face flat in exactly the colour; a palette colour
+  // would be drawn as a gradient.
+  const QString sheet = face ? QString("QPushButton { background-color: %1; border: 1px solid #404040; }")
+                                   .arg(ColorOf(*face).name())
+                             : QString();
+  if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
+}
+
+}  // namespace
+
+struct ToolWindow::TimerBinding {
+  QTimer* qt;
+  Timer* record;
+  unsigned arms;
+};
+
+ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
+  auto* form1 = new FormWidget;
+  form1->onClose = [this] { raise("Form1_Close", Form1_Close); };
+  form1_.reset(form1);
+  auto* form2 = new FormWidget;
+  form2->onClose = [this] { raise("Form2_Close", Form2_Close); };
+  form2_.reset(form2);
+
+  QPalette light = form1_->palette();
+  light.setColor(QPalette::Window, Light3D());
+  form1_->setPalette(light);
+  form1_->setAutoFillBackground(true);
+
+  buildWindow(*form1_, Form1Layout());
+  buildWindow(*form2_, Form2Layout());
+  bindForm1();
+  bindForm2();
+  // A window to hide goes before a window to show, so the switch between the two
+  // never shows both.
+  renderers_.push_back([this] {
+    const std::pair<QWidget*, bool> forms[] = {{form1_.get(), tool_.Form1.Window.Visible},
+                                               {form2_.get(), tool_.Form2.Window.Visible}};
+    for (const auto& [form, visible] : forms)
+      if (!visible && form->isVisible()) form->hide();
+    for (const auto& [form, visible] : forms)
+      if (visible && !form->isVisible()) form->show();
+  });
+  render();
+}
+
+ToolWindow::~ToolWindow() = default;
+
+void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
+  form.setObjectName(Q(layout.name));
+  form.setWindowTitle(Q(layout.caption));
+  form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
+  form.setFont(WindowFont());
+
+  std::map<std::string, QWidget*> frames;
+  for (const ControlLayout& c : layout.controls) {
+    QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::Frame: {
+        auto* box = new QGroupBox(Q(c.caption), parent);
+        box->setAutoFillBackground(true);
+        frames[c.name] = box;
+        w = box;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(Q(c.caption));
+        label->setAlignment(AlignmentOf(c.align));
+        label->setAutoFillBackground(!c.transparent);
+        w = label;
+        break;
+      }
+      case ControlKind::TextBox: {
+        auto* edit = new QLineEdit(Q(c.caption), parent);
+        edit->setReadOnly(c.readOnly);
+        w = edit;
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        w = box;
+        break;
+      }
+      case ControlKind::Button:
+        w = new QPushButton(Q(c.caption), parent);
+        break;
+      case ControlKind::CircleLamp:
+      case ControlKind::SquareLamp:
+      case ControlKind::RectangleLamp:
+        w = new LampWidget(ShapeOf(c.kind), parent);
+        break;
+      case ControlKind::Calendar:
+        w = new QCalendarWidget(parent);
+        break;
+    }
+    w->setObjectName(Q(ControlName(c)));
+    if (!c.fontFamily.empty()) w->setFont(LayoutFont(c));
+    w->setGeometry(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width), twipsToPixels(c.height));
+    if (c.autoSize) {
+      auto* label = static_cast<QLabel*>(w);
+      const int centreX = twipsToPixels(c.left) + twipsToPixels(c.width) / 2;
+      FitLabel(label, centreX);
+      // A caption that the logic changes is fitted again after each change.
+      label->setProperty("centreX", centreX);
+    }
+  }
+}
+
+namespace {
+
+template <class W>
+W* Find(QWidget& form, const std::string& name) {
+  W* w = form.findChild<W*>(Q(name));
+  Q_ASSERT(w != nullptr);
+  return w;
+}
+
+}  // namespace
+
+void ToolWindow::bindForm1() {
+  MainWindow& w = tool_.Form1;
+  QWidget& form = *form1_;
+
+  auto textBox = [&](const std::string& name, TextBox& record, void (*handler)(Tool&)) {
+    auto* edit = Find<QLineEdit>(form, name);
+    renderers_.push_back([edit, &record] {
+      const QString text = Q(record.Text);
+      if (edit->text() == text) return;
+      edit->setText(text);
+      // A read-only box shows the start of a long frame, as a fresh text box does.
+      if (edit->isReadOnly()) edit->setCursorPosition(0);
+    });
+    if (edit->isReadOnly()) return;
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler](const QString& text) {
+      record.Text = text.toStdString();
+      raise(name, [handler](Tool& t) {
+        if (handler) handler(t);
+      });
+    });
+  };
+  auto label = [&](const std::string& name, Label& record) {
+    auto* l = Find<QLabel>(form, name);
+    renderers_.push_back([l, &record] {
+      const QString caption = Q(record.Caption);
+      if (l->text() == caption) return;
+      l->setText(caption);
+      const QVariant centreX = l->property("centreX");
+      if (centreX.isValid()) FitLabel(l, centreX.toInt());
+    });
+  };
+  auto button = [&](const std::string& name, Button& record, std::function<void(Tool&)> handler) {
+    auto* b = Find<QPushButton>(form, name);
+    renderers_.push_back([b, &record] {
+      const QString caption = Q(record.Caption);
+      if (b->text() != caption) b->setText(caption);
+      ApplyFace(b, record.FaceColor);
+    });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
+  };
+  auto lamp = [&](const std::string& name, Lamp& record) {
+    auto* l = Find<LampWidget>(form, name);
+    renderers_.push_back([l, &record] { l->setFillColor(ColorOf(record.FillColor)); });
+  };
+  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
+    auto* box = Find<QComboBox>(form, name);
+    renderers_.push_back([box, &record] {
+      QStringList items;
+      for (const std::string& item : record.List) items << Q(item);
+      bool same = box->count() == items.size();
+      for (int i = 0; same && i < items.size(); ++i) same = box->itemText(i) == items[i];
+      if (!same) {
+        box->clear();
+        box->addItems(items);
+      }
+      const int index = record.ListIndex < box->count() ? record.ListIndex : -1;
+      if (box->currentIndex() != index) box->setCurrentIndex(index);
+      const QString text = Q(record.Text);
+      if (box->currentText() != text) box->setEditText(text);
+    });
+    // Picking an entry raises no event; typing leaves no entry selected and raises
+    // the box's text-change event where it has one.
+    QObject::connect(box, &QComboBox::activated, box, [this, name, &record](int index) {
+      if (index < 0 || index >= record.ListCount()) return;
+      record.Select(index);
+      raise(name, [](Tool&) {});
+    });
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [this, name, &record, onType](const QString& text) {
+      record.Text = text.toStdString();
+      record.ListIndex = -1;
+      raise(name, [onType](Tool& t) {
+        if (onType) onType(t);
+      });
+    });
+  };
+
+  textBox("Text1", w.Text1, nullptr);
+  textBox("Text2", w.Text2, nullptr);
+  label("Label75", w.Label75);
+  label("NowDis", w.NowDis);
+
+  label("Label12", w.Label12);
+  textBox("Address", w.Address, Address_Change);
+  textBox("Text4", w.Text4, nullptr);
+  textBox("MadeDate", w.MadeDate, nullptr);
+  combo("Baud", w.Baud, nullptr);
+  textBox("MadeTime", w.MadeTime, nullptr);
+  button("Command4", w.Command4, Command4_Click);
+  button("Command1", w.Command1, Command1_Click);
+  button("Command6", w.Command6, Command6_Click);
+
+  combo("ComPort", w.ComPort, nullptr);
+  combo("CommRate", w.CommRate, nullptr);
+  combo("ModNO", w.ModNO, ModNO_Change);
+  button("Command2", w.Command2, Command2_Click);
+  button("Command3", w.Command3, Command3_Click);
+  button("Start", w.Start, Start_Click);
+
+  for (int i = 0; i < 23; ++i) lamp(ControlName("DI", i), w.DI[i]);
+  for (int i = 0; i < 12; ++i)
+    button(ControlName("DOoutP", i), w.DOoutP[i], [i](Tool& t) { DOoutP_Click(t, i); });
+  for (int i = 0; i < 16; ++i) {
+    button(ControlName("vbo", i), w.vbo[i], [i](Tool& t) { vbo_Click(t, i); });
+    textBox(ControlName("ChnalT", i), w.ChnalT[i], nullptr);
+    lamp(ControlName("TIMER", i), w.TIMER[i]);
+    textBox(ControlName("ChnalC", i), w.ChnalC[i], nullptr);
+    lamp(ControlName("COUNTER", i), w.COUNTER[i]);
+  }
+
+  textBox("Text3", w.Text3, nullptr);
+  textBox("Text5", w.Text5, nullptr);
+  textBox("Text6", w.Text6, nullptr);
+  button("Command5", w.Command5, Command5_Click);
+
+  bindTimer(form, "DisTimer", w.DisTimer, DisTimer_Timer);
+  bindTimer(form, "Timer1", w.Timer1, Timer1_Timer);
+  bindTimer(form, "timMscon", w.timMscon, timMscon_Timer);
+  bindTimer(form, "ScanModTimer", w.ScanModTimer, ScanModTimer_Timer);
+}
+
+void ToolWindow::bindForm2() {
+  DateDialog& d = tool_.Form2;
+  QWidget& form = *form2_;
+
+  auto* calendar = Find<QCalendarWidget>(form, "Calendar1");
+  renderers_.push_back([calendar, &d] {
+    const QDate date(d.Calendar1.Year, d.Calendar1.Month, d.Calendar1.Day);
+    if (date.isValid() && calendar->selectedDate() != date) calendar->setSelectedDate(date);
+  });
+  QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [this, calendar, &d] {
+    if (rendering_) return;
+    const QDate date = calendar->selectedDate();
+    d.Calendar1 = {date.year(), date.month(), date.day()};
+    raise("Calendar1", [](Tool&) {});
+  });
+
+  auto button = [&](const std::string& name, Button& record, void (*handler)(Tool&)) {
+    auto* b = Find<QPushButton>(form, name);
+    renderers_.push_back([b, &record] {
+      const QString caption = Q(record.Caption);
+      if (b->text() != caption) b->setText(caption);
+    });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise("Form2." + name, handler); });
+  };
+  button("Command1", d.Command1, Form2_Command1_Click);
+  button("Command2", d.Command2, Form2_Command2_Click);
+
+  bindTimer(form, "EndTimer", d.EndTimer, EndTimer_Timer);
+}
+
+void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {
+  auto* qt = new QTimer(&owner);
+  qt->setObjectName(name);
+  qt->setTimerType(Qt::PreciseTimer);
+  const std::string key = name;
+  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler] { raise(key, handler); });
+  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
+}
+
+void ToolWindow::render() {
+  if (ended_) return;
+  rendering_ = true;
+  for (const auto& draw : renderers_) draw();
+  // A timer runs while its record is enabled with an interval; each Enable()
+  // starts a full interval again.
+  for (const auto& b : timers_) {
+    const Timer& r = *b->record;
+    if (!r.Enabled || r.Interval <= 0) {
+      if (b->qt->isActive()) b->qt->stop();
+    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval || b->arms != r.Arms) {
+      b->qt->start(r.Interval);
+    }
+    b->arms = r.Arms;
+  }
+  rendering_ = false;
+}
+
+void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handler) {
+  if (ended_) return;
+  if (busy_) {
+    for (const auto& p : pending_)
+      if (p.first == key) return;
+    pending_.emplace_back(key, std::move(handler));
+    return;
+  }
+  struct Busy {
+    bool& flag;
+    explicit Busy(bool& f) : flag(f) { flag = true; }
+    ~Busy() { flag = false; }
+  } busy(busy_);
+  handler(tool_);
+  render();
+  while (!pending_.empty() && !ended_) {
+    auto next = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    next.second(tool_);
+    render();
+  }
+  pending_.clear();
+}
+
+void ToolWindow::load() {
+  raise("Form1_Load", [](Tool& t) {
+    Form1_Load(t);
+    t.Form1.Window.Visible = true;
+  });
+}
+
+void ToolWindow::connectPort(QtSerialPort& port) {
+  port.onComm = [this] { raise("Comm1", Comm1_OnComm); };
+  port.onError = [this](const std::string& why) {
+    raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });
+  };
+}
+
+void ToolWindow::end() {
+  ended_ = true;
+  for (const auto& b : timers_) b->qt->stop();
+  form1_->hide();
+  form2_->hide();
+}
+
+QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
+QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
+QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }
+QWidget* ToolWindow::dialogControl(const QString& name) const { return form2_->findChild<QWidget*>(name); }
+
+QTimer* ToolWindow::timer(const QString& name) const {
+  for (const auto& b : timers_)
+    if (b->qt->objectName() == name) return b->qt;
+  return nullptr;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/form_layout.h"
+#include "shell/tool.h"
+
+class QTimer;
+class QWidget;
+class QtSerialPort;
+
+// The two windows of a Tool as Qt widgets, built from the layout table. The widgets
+// only show the records: after every event the records are drawn again, and the
+// user's typing, picking and clicking are written into the records before the
+// handler named by control and event runs. Each control's objectName is its name,
+// an array element's name carries its index ("DOoutP(3)").
+class ToolWindow {
+ public:
+  explicit ToolWindow(Tool& tool);
+  ~ToolWindow();
+  ToolWindow(const ToolWindow&) = delete;
+  ToolWindow& operator=(const ToolWindow&) = delete;
+
+  // Loads the main window (Form1_Load), then shows it as the run time does.
+  void load();
+  // Draws every record into its widget, shows and hides the windows and starts,
+  // stops or restarts the timers to match their records.
+  void render();
+  // Runs an event handler, then draws. An event that arrives while a handler is
+  // still running (a tick during a modal box) waits for it; a second one of the
+  // same key meanwhile is the same event.
+  void raise(const std::string& key, std::function<void(Tool&)> handler);
+  // The port's receive event and its failures go to Comm1_OnComm and Comm1_OnError.
+  void connectPort(QtSerialPort& port);
+  // The tool has ended: no further event is handled, the timers stop, the windows hide.
+  void end();
+
+  QWidget* mainWindow() const;
+  QWidget* dateDialog() const;
+  QWidget* control(const QString& name) const;        // a control of Form1, e.g. "DOoutP(3)"
+  QWidget* dialogControl(const QString& name) const;  // a control of Form2, e.g. "Calendar1"
+  QTimer* timer(const QString& name) const;           // "DisTimer", "Timer1", "timMscon", "ScanModTimer", "EndTimer"
+
+ private:
+  struct TimerBinding;
+
+  void buildWindow(QWidget& form, const WindowLayout& layout);
+  void bindForm1();
+  void bindForm2();
+  void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
+
+  Tool& tool_;
+  std::unique_ptr<QWidget> form1_;
+  std::unique_ptr<QWidget> form2_;
+  std::vector<std::function<void()>> renderers_;
+  std::vector<std::unique_ptr<TimerBinding>> timers_;
+  std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
+  bool busy_ = false;
+  bool rendering_ = false;
+  bool ended_ = false;
+};

@@ -1,0 +1,410 @@
+// The main window and the date dialog as built from the layout, on the offscreen
+// platform: the inventory read back from the widgets, events from the widgets to
+// the handlers, and the records drawn into the widgets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "link/command_queue.h"
+#include "platform/lamp_widget.h"
+#include "platform/tool_window.h"
+#include "shell/form_layout.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_services.h"
+
+namespace {
+
+QString Q(const char* s) { return QString::fromUtf8(s); }
+std::string Hex(const QColor& c) { return c.name().toStdString(); }
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "window_test";
+    static char* argv[] = {name, nullptr};
+    if (qApp == nullptr) new QApplication(argc, argv);
+  }
+
+  FakePort port;
+  FakeServices services;
+  Tool t{port, services};
+  ToolWindow window{t};
+
+  void SetUp() override { window.load(); }
+
+  template <class W>
+  W* Get(const char* name) {
+    W* w = qobject_cast<W*>(window.control(Q(name)));
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  // A key as the user types it into the focused editor.
+  static void Type(QWidget* target, const QString& text) {
+    for (const QChar ch : text) {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(target, &press);
+    }
+  }
+  // A timer's tick, delivered at once.
+  static void Tick(QTimer* timer) { QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection); }
+  static void Press(QWidget* target, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  }
+};
+
+QString KindOf(QWidget* w) {
+  if (auto* lamp = dynamic_cast<LampWidget*>(w)) {
+    switch (lamp->shape()) {
+      case LampWidget::Shape::Circle: return "circle";
+      case LampWidget::Shape::Square: return "square";
+      case LampWidget::Shape::Rectangle: return "rectangle";
+    }
+  }
+  if (qobject_cast<QGroupBox*>(w)) return "frame";
+  if (qobject_cast<QLabel*>(w)) return "label";
+  if (qobject_cast<QLineEdit*>(w)) return "textbox";
+  if (qobject_cast<QComboBox*>(w)) return "combobox";
+  if (qobject_cast<QPushButton*>(w)) return "button";
+  if (qobject_cast<QCalendarWidget*>(w)) return "calendar";
+  return "?";
+}
+
+QString CaptionOf(QWidget* w) {
+  if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
+  if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
+  return "";
+}
+
+struct Row {
+  const char* name;
+  const char* parent;  // "Form1" at window level
+  const char* kind;
+  const char* caption;
+  int x, y, w, h;  // pixels, relative to the parent
+  bool readOnly;
+};
+
+// Worked out by hand from the twips at 15 to the pixel, to the nearest pixel.
+const Row kForm1Rows[] = {
+    {"Label1", "Form1", "label", "通讯次数", 16, 8, 49, 17, false},
+    {"Text1", "Form1", "textbox", "0", 80, 8, 65, 21, true},
+    {"Label2", "Form1", "label", "出错次数", 160, 8, 49, 17, false},
+    {"Text2", "Form1", "textbox", "0", 224, 8, 57, 21, true},
+    {"Label75", "Form1", "label", "", 369, 9, 106, 21, false},
+    {"state", "Form1", "frame", "模块信息", 18, 39, 305, 169, false},
+    {"Label5", "state", "label", "设备信息", 12, 21, 65, 17, false},
+    {"Label12", "state", "label", "", 78, 18, 193, 25, false},
+    {"Address", "state", "textbox", "", 54, 48, 73, 20, false},
+    {"Text4", "state", "textbox", "", 201, 48, 91, 19, false},
+    {"Command6", "state", "button", "制造日期", 135, 75, 66, 25, false},
+    {"MadeDate", "state", "textbox", "", 201, 78, 91, 19, false},
+    {"Baud", "state", "combobox", "", 54, 93, 73, 20, false},
+    {"MadeTime", "state", "textbox", "", 201, 111, 91, 19, false},
+    {"Command4", "state", "button", "", 51, 132, 65, 25, false},
+    {"Command1", "state", "button", "修改模块参数", 180, 138, 97, 25, false},
+    {"Frame2", "Form1", "frame", "通信参数", 320, 39, 217, 169, false},
+    {"Label10", "Frame2", "label", "串行口", 16, 16, 41, 17, false},
+    {"ComPort", "Frame2", "combobox", "COM1", 64, 16, 113, 21, false},
+    {"Label11", "Frame2", "label", "波特率", 16, 48, 41, 17, false},
+    {"CommRate", "Frame2", "combobox", "9600", 64, 48, 113, 21, false},
+    {"ModNO", "Frame2", "combobox", "", 64, 80, 113, 21, false},
+    {"Command2", "Frame2", "button", "扫描模块", 63, 108, 81, 25, false},
+    {"Command3", "Frame2", "button", "停止", 32, 141, 57, 20, false},
+    {"Start", "Frame2", "button", "运行", 117, 141, 57, 20, false},
+    {"Frame3", "Form1", "frame", "DI输入", 536, 39, 193, 169, false},
+    {"Label14", "Frame3", "label", "1", 8, 16, 17, 17, false},
+    {"DI(0)", "Frame3", "circle", "", 8, 32, 17, 17, false},
+    {"Label25", "Frame3", "label", "12", 168, 48, 17, 17, false},
+    {"DI(11)", "Frame3", "circle", "", 168, 64, 17, 17, false},
+    {"Label26", "Frame3", "label", "13", 8, 88, 17, 17, false},
+    {"Label36", "Frame3", "label", "23", 136, 128, 17, 17, false},
+    {"DI(22)", "Frame3", "circle", "", 136, 144, 17, 17, false},
+    {"Frame4", "Form1", "frame", "DO输出V区", 16, 208, 713, 84, false},
+    {"DOoutP(0)", "Frame4", "button", "DOout0", 8, 24, 49, 25, false},
+    {"DOoutP(3)", "Frame4", "button", "DOou3", 180, 24, 49, 25, false},
+    {"DOoutP(8)", "Frame4", "button", "DOou8", 467, 24, 49, 25, false},
+    {"DOoutP(9)", "Frame4", "button", "DOou9", 525, 24, 49, 25, false},
+    {"DOoutP(10)", "Frame4", "button", "DOout10", 582, 24, 57, 25, false},
+    {"DOoutP(11)", "Frame4", "button", "DOout11", 648, 24, 57, 25, false},
+    {"vbo(0)", "Frame4", "button", "v01", 9, 57, 28, 22, false},
+    {"vbo(10)", "Frame4", "button", "v11", 484, 57, 28, 22, false},
+    {"vbo(11)", "Frame4", "button", "v12", 522, 57, 28, 22, false},
+    {"vbo(15)", "Frame4", "button", "v16", 678, 57, 28, 22, false},
+    {"Label73", "Form1", "label", "定时器", 21, 325, 65, 25, false},
+    {"Label38", "Form1", "label", "定时器1", 117, 301, 49, 17, false},
+    {"ChnalT(0)", "Form1", "textbox", "0", 109, 317, 49, 19, true},
+    {"TIMER(0)", "Form1", "square", "", 157, 317, 17, 17, false},
+    {"TIMER(1)", "Form1", "square", "", 237, 317, 17, 17, false},
+    {"TIMER(2)", "Form1", "rectangle", "", 317, 317, 17, 17, false},
+    {"Label46", "Form1", "label", "定时器9", 125, 341, 57, 17, false},
+    {"ChnalT(12)", "Form1", "textbox", "0", 421, 357, 49, 19, true},
+    {"TIMER(15)", "Form1", "rectangle", "", 701, 357, 17, 17, false},
+    {"Label74", "Form1", "label", "计数器", 21, 413, 65, 25, false},
+    {"Label57", "Form1", "label", "计数器4", 349, 381, 49, 17, false},
+    {"ChnalC(3)", "Form1", "textbox", "0", 348, 397, 49, 19, true},
+    {"COUNTER(3)", "Form1", "rectangle", "", 396, 397, 17, 17, false},
+    {"Label65", "Form1", "label", "计数器12", 357, 421, 49, 17, false},
+    {"ChnalC(11)", "Form1", "textbox", "0", 349, 437, 49, 19, true},
+    {"COUNTER(11)", "Form1", "rectangle", "", 397, 437, 17, 17, false},
+    {"Label70", "Form1", "label", "发送命令", 32, 464, 49, 17, false},
+    {"Text3", "Form1", "textbox", "", 88, 464, 481, 19, true},
+    {"Text5", "Form1", "textbox", "", 88, 496, 481, 19, true},
+    {"Text6", "Form1", "textbox", "", 88, 528, 481, 19, true},
+    {"Command5", "Form1", "button", "结束", 616, 488, 113, 49, false},
+};
+
+const Row kForm2Rows[] = {
+    {"Calendar1", "Form2", "calendar", "", 24, 16, 393, 257, false},
+    {"Command1", "Form2", "button", "确定", 104, 288, 81, 25, false},
+    {"Command2", "Form2", "button", "取消", 272, 288, 81, 25, false},
+};
+
+void ExpectRow(QWidget* w, const Row& row) {
+  ASSERT_NE(w, nullptr) << row.name;
+  EXPECT_EQ(w->parentWidget()->objectName(), Q(row.parent)) << row.name;
+  EXPECT_EQ(KindOf(w), Q(row.kind)) << row.name;
+  EXPECT_EQ(CaptionOf(w), Q(row.caption)) << row.name;
+  EXPECT_EQ(w->geometry(), QRect(row.x, row.y, row.w, row.h)) << row.name;
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    EXPECT_EQ(edit->isReadOnly(), row.readOnly) << row.name;
+  }
+}
+
+TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
+  QWidget* form1 = window.mainWindow();
+  EXPECT_EQ(form1->windowTitle(), Q("KORVEX88用户设置软件"));
+  EXPECT_EQ(form1->size(), QSize(748, 565));
+  for (const Row& row : kForm1Rows) ExpectRow(window.control(Q(row.name)), row);
+
+  QWidget* form2 = window.dateDialog();
+  EXPECT_EQ(form2->windowTitle(), Q("日期设定对话框"));
+  EXPECT_EQ(form2->size(), QSize(451, 326));
+  for (const Row& row : kForm2Rows) ExpectRow(window.dialogControl(Q(row.name)), row);
+}
+
+TEST_F(WindowTest, EveryControlOfTheLayoutIsOneWidget) {
+  for (const ControlLayout& c : Form1Layout().controls) {
+    const QString name = QString::fromStdString(ControlName(c));
+    EXPECT_EQ(window.mainWindow()->findChildren<QWidget*>(name).size(), 1) << name.toStdString();
+  }
+  for (int i = 0; i < 12; ++i) {
+    auto* b = Get<QPushButton>(ControlName("DOoutP", i).c_str());
+    EXPECT_EQ(b->text(), QString::fromStdString(t.Form1.DOoutP[i].Caption));
+  }
+}
+
+TEST_F(WindowTest, LabelsThatSizeToTheirTextKeepTheirCentre) {
+  auto* clock = Get<QLabel>("NowDis");
+  const int centre = 600 + 39 / 2;  // left 9000 twips, width 585 twips
+  EXPECT_EQ(clock->text(), "NowDis");
+  EXPECT_EQ(clock->y(), 8);
+  services.now = {2026, 1, 2, 0, 0, 5};
+  Tick(window.timer("DisTimer"));
+  EXPECT_EQ(clock->text(), Q("2026年01月02日    00:00:05"));
+  EXPECT_EQ(clock->width(), clock->sizeHint().width());
+  EXPECT_LE(std::abs(clock->geometry().center().x() - centre), 1);
+  EXPECT_LE(clock->geometry().right(), 747);
+}
+
+TEST_F(WindowTest, ClicksReachTheHandlerWithTheirIndex) {
+  Get<QPushButton>("DOoutP(3)")->click();
+  EXPECT_EQ(t.DoRequest.Index, 3);
+  EXPECT_EQ(t.CommandState.Queue[t.CommandState.QueueTop], kPutDO);
+  Get<QPushButton>("vbo(11)")->click();
+  EXPECT_EQ(t.VoRequest.Index, 11);
+  EXPECT_EQ(t.CommandState.Queue[t.CommandState.QueueTop], kPutVO);
+}
+
+TEST_F(WindowTest, TypingAnAddressChangesNothingButItsText) {
+  auto* address = Get<QLineEdit>("Address");
+  const std::string status = t.Form1.Text6.Text;
+  Type(address, "17");
+  EXPECT_EQ(t.Form1.Address.Text, "17");
+  EXPECT_EQ(address->text(), "17");
+  EXPECT_EQ(t.ModuleTable.Current, 0);
+  EXPECT_EQ(t.ModuleTable.Addr[0], 0);
+  EXPECT_EQ(t.CommandState.QueueTop, 0);
+  EXPECT_EQ(t.Form1.Text6.Text, status);
+  EXPECT_TRUE(port.written.empty());
+  EXPECT_FALSE(port.open);
+}
+
+TEST_F(WindowTest, ReadOnlyBoxesIgnoreTyping) {
+  Type(Get<QLineEdit>("Text6"), "x");
+  EXPECT_EQ(t.Form1.Text6.Text, "");
+  EXPECT_EQ(Get<QLineEdit>("Text6")->text(), "");
+}
+
+TEST_F(WindowTest, TypingIntoAComboBoxSelectsNothingPickingSelectsAnEntry) {
+  auto* rate = Get<QComboBox>("CommRate");
+  Press(rate, Qt::Key_Down);  // picks the next entry
+  EXPECT_EQ(t.Form1.CommRate.ListIndex, 4);
+  EXPECT_EQ(t.Form1.CommRate.Text, "19200");
+  EXPECT_EQ(t.Form1.Timer1.Interval, 200);  // the poll period stays as the load set it
+
+  auto* modules = Get<QComboBox>("ModNO");
+  t.Form1.ModNO.AddItem("1");
+  t.Form1.ModNO.Select(0);
+  window.render();
+  EXPECT_EQ(modules->currentText(), "1");
+  modules->lineEdit()->selectAll();
+  Type(modules->lineEdit(), "7");
+  EXPECT_EQ(t.Form1.ModNO.Text, "7");
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, -1);
+  EXPECT_EQ(modules->currentText(), "7");
+  EXPECT_EQ(modules->count(), 1);
+}
+
+TEST_F(WindowTest, RecordsAreDrawnAfterTheEvent) {
+  t.Form1.Text3.Text = "010300200007";
+  t.Form1.Label12.Caption = "KORVEX88";
+  t.Form1.Command4.Caption = "运行状态";
+  t.Form1.Baud.AddItem("9600");
+  t.Form1.Baud.Text = "2400";
+  window.render();
+  EXPECT_EQ(Get<QLineEdit>("Text3")->text(), "010300200007");
+  EXPECT_EQ(Get<QLabel>("Label12")->text(), "KORVEX88");
+  EXPECT_EQ(Get<QPushButton>("Command4")->text(), Q("运行状态"));
+  EXPECT_EQ(Get<QComboBox>("Baud")->currentText(), "2400");
+  EXPECT_EQ(Get<QComboBox>("Baud")->currentIndex(), -1);
+}
+
+TEST_F(WindowTest, LampsAndButtonFacesShowTheirExactColours) {
+  QImage image = window.mainWindow()->grab().toImage();
+  for (LampWidget* lamp : window.mainWindow()->findChildren<LampWidget*>()) {
+    const QPoint centre = lamp->mapTo(window.mainWindow(), lamp->rect().center());
+    EXPECT_EQ(Hex(image.pixelColor(centre)), "#00ff00") << lamp->objectName().toStdString();
+  }
+
+  t.Form1.DI[4].FillColor = QBColor(kPaletteClear);
+  t.Form1.TIMER[0].FillColor = QBColor(kPaletteBitOn);
+  t.Form1.DOoutP[3].FaceColor = QBColor(kPaletteBitOn);
+  t.Form1.vbo[0].FaceColor = QBColor(kPaletteClear);
+  window.render();
+  image = window.mainWindow()->grab().toImage();
+  auto pixel = [&](const char* name, QPoint at) { return Hex(image.pixelColor(window.control(Q(name))->mapTo(window.mainWindow(), at))); };
+  EXPECT_EQ(pixel("DI(4)", QPoint(8, 8)), "#c0c0c0");
+  EXPECT_EQ(pixel("TIMER(0)", QPoint(8, 8)), "#ffff00");
+  EXPECT_EQ(pixel("DOoutP(3)", QPoint(3, 3)), "#ffff00");
+  EXPECT_EQ(pixel("DOoutP(3)", QPoint(45, 21)), "#ffff00");
+  EXPECT_EQ(pixel("vbo(0)", QPoint(3, 3)), "#c0c0c0");
+}
+
+TEST_F(WindowTest, BackgroundsAndFonts) {
+  const QColor light3d = QApplication::palette().color(QPalette::Midlight);
+  EXPECT_EQ(window.mainWindow()->palette().color(QPalette::Window), light3d);
+  const QImage image = window.mainWindow()->grab().toImage();
+  EXPECT_EQ(Hex(image.pixelColor(740, 300)), Hex(light3d));  // the bare window right of the timer area
+  QLabel* identity = Get<QLabel>("Label12");
+  EXPECT_TRUE(identity->autoFillBackground());
+  EXPECT_EQ(identity->palette().color(QPalette::Window), light3d);
+  EXPECT_FALSE(Get<QLabel>("Label5")->autoFillBackground());
+
+  EXPECT_EQ(QFontInfo(window.mainWindow()->font()).family(), "WenQuanYi Micro Hei");
+  for (const char* header : {"Label73", "Label74"}) {
+    EXPECT_DOUBLE_EQ(Get<QLabel>(header)->font().pointSizeF(), 13.5);
+    EXPECT_EQ(Get<QLabel>(header)->font().family(), "MS Sans Serif");
+  }
+  EXPECT_EQ(Get<QLabel>("Label1")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  EXPECT_EQ(Get<QLabel>("Label25")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_EQ(Get<QLabel>("Label26")->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+TEST_F(WindowTest, TimersFollowTheirRecords) {
+  QTimer* clock = window.timer("DisTimer");
+  QTimer* poll = window.timer("Timer1");
+  EXPECT_TRUE(clock->isActive());
+  EXPECT_EQ(clock->interval(), 1000);
+  EXPECT_FALSE(poll->isActive());
+  EXPECT_FALSE(window.timer("timMscon")->isActive());
+  EXPECT_FALSE(window.timer("ScanModTimer")->isActive());
+  EXPECT_TRUE(window.timer("EndTimer")->isActive());
+  EXPECT_EQ(window.timer("EndTimer")->interval(), 300);
+
+  t.Form1.Timer1.Enable();
+  window.render();
+  EXPECT_TRUE(poll->isActive());
+  EXPECT_EQ(poll->interval(), 200);
+
+  // A tick runs the handler: with nothing queued the poll only reports it.
+  Tick(poll);
+  EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
+  EXPECT_EQ(Get<QLineEdit>("Text6")->text(), Q("无此功能号"));
+
+  t.Form1.Timer1.Disable();
+  window.render();
+  EXPECT_FALSE(poll->isActive());
+}
+
+TEST_F(WindowTest, WindowsShowAndHideWithTheirRecords) {
+  EXPECT_TRUE(window.mainWindow()->isVisible());
+  EXPECT_FALSE(window.dateDialog()->isVisible());
+  t.Form1.Window.Visible = false;
+  t.Form2.Window.Visible = true;
+  window.render();
+  EXPECT_FALSE(window.mainWindow()->isVisible());
+  EXPECT_TRUE(window.dateDialog()->isVisible());
+}
+
+TEST_F(WindowTest, CalendarFollowsItsRecordBothWays) {
+  auto* calendar = qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->selectedDate(), QDate(2006, 9, 15));
+  calendar->setSelectedDate(QDate(2010, 2, 28));  // as the user's pick arrives
+  EXPECT_EQ(t.Form2.Calendar1.Year, 2010);
+  EXPECT_EQ(t.Form2.Calendar1.Month, 2);
+  EXPECT_EQ(t.Form2.Calendar1.Day, 28);
+  t.Form2.Calendar1 = {2007, 5, 1};
+  window.render();
+  EXPECT_EQ(calendar->selectedDate(), QDate(2007, 5, 1));
+}
+
+TEST_F(WindowTest, EndAndCloseEndTheTool) {
+  Get<QPushButton>("Command5")->click();
+  EXPECT_EQ(services.beeps, 1);
+  EXPECT_TRUE(services.ended);
+}
+
+TEST_F(WindowTest, ClosingTheMainWindowEndsTheTool) {
+  window.mainWindow()->close();
+  EXPECT_TRUE(services.ended);
+  EXPECT_EQ(services.beeps, 0);
+}
+
+TEST_F(WindowTest, EventsDuringAHandlerWaitForIt) {
+  std::vector<std::string> order;
+  window.raise("outer", [&](Tool&) {
+    order.push_back("outer start");
+    window.raise("Timer1", [&](Tool&) { order.push_back("tick"); });
+    window.raise("Timer1", [&](Tool&) { order.push_back("tick again"); });
+    window.raise("Comm1", [&](Tool&) { order.push_back("receive"); });
+    order.push_back("outer end");
+  });
+  const std::vector<std::string> expected = {"outer start", "outer end", "tick", "receive"};
+  EXPECT_EQ(order, expected);
+}
+
+TEST_F(WindowTest, NothingIsHandledAfterTheEnd) {
+  window.end();
+  bool ran = false;
+  window.raise("Timer1", [&](Tool&) { ran = true; });
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(window.timer("DisTimer")->isActive());
+}
+
+}  // namespace

@@ -1,0 +1,421 @@
+// The module's parameter block: reading it into the panel, the write that the
+// panel's button queues, and the fields that stop a write. Expected frames are
+// written out by hand; their CRCs were worked out apart from the code under test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "link/command_queue.h"
+#include "protocol/sys_param.h"
+#include "shell/events.h"
+#include "tests/support/tool_fixture.h"
+
+namespace {
+
+const char* const kRates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
+
+class SysParamTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    for (const char* rate : kRates) t.Form1.Baud.AddItem(rate);
+    t.ModuleTable.Current = 1;
+    t.ModuleTable.Addr[1] = 1;
+  }
+
+  // A block read reply as the receive step leaves it: address, 3, byte count 14,
+  // the block and two frame-CRC bytes (already checked, not read here).
+  void Receive(const std::vector<uint8_t>& block) {
+    std::vector<uint8_t> reply = {0x01, 0x03, 0x0E};
+    reply.insert(reply.end(), block.begin(), block.end());
+    reply.push_back(0);
+    reply.push_back(0);
+    t.FrameBuffer.Data = reply;
+    t.FrameBuffer.Length = static_cast<int16_t>(reply.size());
+  }
+
+  // The panel as the worked example fills it, the clock at 08:05:03.
+  void FillPanel(const std::string& address, const std::string& serial, int baudIndex) {
+    t.Form1.Address.Text = address;
+    t.Form1.Text4.Text = serial;
+    t.Form1.Baud.Select(baudIndex);
+    services.now = {2026, 12, 12, 8, 5, 3};
+  }
+
+  // Confirms the write and runs the tick that sends it.
+  void WriteNow() {
+    Command1_Click(t);
+    Timer1_Timer(t);
+  }
+};
+
+// The worked block: state 0, address 1, rate 3, serial 300, 2006-9-15, 8:5:3.
+const std::vector<uint8_t> kExampleBlock = {0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C,
+                                            0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03};
+
+TEST_F(SysParamTest, WorkedBlockFillsTheRecordAndEveryPanelText) {
+  t.RunState = 1;
+  Receive(kExampleBlock);
+  ParseSysInfo(t);
+
+  EXPECT_EQ(t.RunState, 0);
+  const SysParamRecord& sp = t.SysParam;
+  EXPECT_EQ(sp.Address, 1);
+  EXPECT_EQ(sp.BaudIndex, 3);
+  EXPECT_EQ(sp.SerialNo, 300);
+  EXPECT_EQ(sp.Year, 2006);
+  EXPECT_EQ(sp.Month, 9);
+  EXPECT_EQ(sp.Day, 15);
+  EXPECT_EQ(sp.Hour, 8);
+  EXPECT_EQ(sp.Minute, 5);
+  EXPECT_EQ(sp.Second, 3);
+
+  const MainWindow& w = t.Form1;
+  EXPECT_EQ(w.Text6.Text, "取系统信息成功");
+  EXPECT_EQ(w.Text4.Text, "300");
+  EXPECT_EQ(w.Command4.Caption, "运行状态");
+  EXPECT_EQ(w.Baud.Text, "9600");
+  EXPECT_EQ(w.Baud.ListIndex, -1);  // shown, not selected: a write keeps the index read
+  EXPECT_EQ(w.MadeDate.Text, " 2006-9-15");
+  EXPECT_EQ(w.MadeTime.Text, " 8:5:3");
+  EXPECT_EQ(w.Address.Text, "1");
+  EXPECT_EQ(w.Label75.Caption, " 89200609150300");
+}
+
+TEST_F(SysParamTest, OnlyBitZeroOfTheStateByteIsTheDebugBit) {
+  const struct {
+    uint8_t state;
+    int16_t runState;
+    const char* caption;
+  } cases[] = {{0x00, 0, "运行状态"}, {0x01, 1, "调试状态"}, {0x02, 0, "运行状态"},
+               {0x03, 1, "调试状态"}, {0xFE, 0, "运行状态"}, {0xFF, 1, "调试状态"}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> block = kExampleBlock;
+    block[0] = c.state;
+    Receive(block);
+    ParseSysInfo(t);
+    EXPECT_EQ(t.RunState, c.runState) << int(c.state);
+    EXPECT_EQ(t.Form1.Command4.Caption, c.caption) << int(c.state);
+  }
+}
+
+TEST_F(SysParamTest, RateIndexIsMaskedToThreeBitsAndSixAndSevenShowNothing) {
+  const struct {
+    uint8_t index;
+    const char* shown;
+  } cases[] = {{0, "1200"}, {1, "2400"}, {2, "4800"}, {3, "9600"}, {4, "19200"}, {5, "38400"},
+               {6, ""},     {7, ""},     {8, "1200"}, {9, "2400"}, {14, ""},     {255, ""}};
+  for (const auto& c : cases) {
+    t.SysParam.BaudIndex = c.index;
+    ShowSysInfo(t);
+    EXPECT_EQ(t.Form1.Baud.Text, c.shown) << int(c.index);
+  }
+}
+
+TEST_F(SysParamTest, ProductSerialAndDateTextsKeepEveryDigit) {
+  const struct {
+    int64_t serial;
+    int32_t year;
+    uint8_t month, day, hour, minute, second;
+    const char* label75;
+    const char* madeDate;
+    const char* madeTime;
+  } cases[] = {
+      {7, 2006, 9, 15, 8, 5, 3, " 89200609150007", " 2006-9-15", " 8:5:3"},
+      {300, 2006, 12, 3, 23, 59, 59, " 89200612030300", " 2006-12-3", " 23:59:59"},
+      {1234567, 2010, 1, 1, 0, 0, 0, " 89201001011234567", " 2010-1-1", " 0:0:0"},
+      {0, 0, 0, 0, 0, 0, 0, " 89000000000", " 0-0-0", " 0:0:0"},
+  };
+  for (const auto& c : cases) {
+    SysParamRecord& sp = t.SysParam;
+    sp.SerialNo = c.serial;
+    sp.Year = c.year;
+    sp.Month = c.month;
+    sp.Day = c.day;
+    sp.Hour = c.hour;
+    sp.Minute = c.minute;
+    sp.Second = c.second;
+    ShowSysInfo(t);
+    EXPECT_EQ(t.Form1.Label75.Caption, c.label75) << c.serial;
+    EXPECT_EQ(t.Form1.MadeDate.Text, c.madeDate) << c.serial;
+    EXPECT_EQ(t.Form1.MadeTime.Text, c.madeTime) << c.serial;
+  }
+}
+
+TEST_F(SysParamTest, SerialAndYearWithTheTopBitSetShowAsUnsignedNumbers) {
+  const struct {
+    std::vector<uint8_t> serialAndYear;  // block bytes 3 to 8
+    int64_t serial;
+    int32_t year;
+    const char* text4;
+    const char* madeDate;
+    const char* label75;
+  } cases[] = {
+      {{0x80, 0x00, 0x00, 0x00, 0x07, 0xD6}, 2147483648, 2006, "2147483648", " 2006-9-15",
+       " 89200609152147483648"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 4294967295, 65535, "4294967295", " 65535-9-15",
+       " 896553509154294967295"},
+      {{0x00, 0x00, 0x01, 0x2C, 0x80, 0x00}, 300, 32768, "300", " 32768-9-15", " 893276809150300"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> block = kExampleBlock;
+    std::copy(c.serialAndYear.begin(), c.serialAndYear.end(), block.begin() + 3);
+    Receive(block);
+    ParseSysInfo(t);
+    EXPECT_EQ(t.SysParam.SerialNo, c.serial);
+    EXPECT_EQ(t.SysParam.Year, c.year);
+    EXPECT_EQ(t.Form1.Text4.Text, c.text4);
+    EXPECT_EQ(t.Form1.MadeDate.Text, c.madeDate);
+    EXPECT_EQ(t.Form1.Label75.Caption, c.label75);
+  }
+}
+
+TEST_F(SysParamTest, AReplyTooShortForTheBlockChangesNothingButTheStatusLine) {
+  Receive(kExampleBlock);
+  t.FrameBuffer.Length = 16;  // one byte short of the block's last byte
+  t.Form1.Text4.Text = "keep";
+  t.RunState = 1;
+  ParseSysInfo(t);
+  EXPECT_EQ(t.Form1.Text6.Text, kShortSysReplyText);
+  EXPECT_EQ(t.Form1.Text4.Text, "keep");
+  EXPECT_EQ(t.RunState, 1);
+  EXPECT_EQ(t.SysParam.SerialNo, 0);
+}
+
+TEST_F(SysParamTest, WorkedWriteSendsTheTwentyFiveByteFrameWithBothCrcs) {
+  FillPanel("1", "300", 3);
+  WriteNow();
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.last(), Bytes({0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01,
+                                0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x09, 0x0F,
+                                0x08, 0x05, 0x03, 0xDA, 0xE9, 0xD0, 0x1E}));
+  EXPECT_EQ(t.Form1.Text3.Text, "011001F00007100001030000012C07D6090F080503DAE9D01E");
+  EXPECT_EQ(t.StartAddr, 496);
+  EXPECT_EQ(t.CommandState.SendLen, 25);
+  EXPECT_EQ(port.threshold, 8);  // the module answers the write with an 8-byte echo
+}
+
+TEST_F(SysParamTest, SerialNumbersRoundTripThroughTheBlock) {
+  const struct {
+    const char* typed;
+    int64_t serial;
+    std::vector<uint8_t> frame;
+  } cases[] = {
+      {"7", 7, {0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01, 0x03, 0x00, 0x00, 0x00,
+                0x07, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0x94, 0xD2, 0xD0, 0x1E}},
+      {"65535", 65535, {0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01, 0x03, 0x00, 0x00,
+                        0xFF, 0xFF, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0xDF, 0xC4, 0xD0,
+                        0x1E}},
+      {"16777215", 16777215, {0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01, 0x03, 0x00,
+                              0xFF, 0xFF, 0xFF, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0xEA,
+                              0x37, 0xD0, 0x1E}},
+      {"16777216", 16777216, {0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01, 0x03, 0x01,
+                              0x00, 0x00, 0x00, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0xD1,
+                              0xC8, 0xD0, 0x1E}},
+  };
+  for (const auto& c : cases) {
+    FillPanel("1", c.typed, 3);
+    WriteNow();
+    EXPECT_EQ(port.last(), c.frame) << c.typed;
+
+    // The module gives the block back on the re-read.
+    t.SysParam = SysParamRecord{};
+    Receive(std::vector<uint8_t>(c.frame.begin() + 7, c.frame.begin() + 21));
+    ParseSysInfo(t);
+    EXPECT_EQ(t.SysParam.SerialNo, c.serial) << c.typed;
+    EXPECT_EQ(t.Form1.Text4.Text, c.typed);
+  }
+}
+
+TEST_F(SysParamTest, TheClickConfirmsThenQueuesRereadIdleCodesAndWriteOnTop) {
+  FillPanel("1", "300", 3);
+  Command1_Click(t);
+  ASSERT_EQ(services.boxes.size(), 1u);
+  EXPECT_EQ(services.boxes[0], "确认窗口|准备修改系统参数中吗？");
+  const CommandStateRecord& cs = t.CommandState;
+  ASSERT_EQ(cs.QueueTop, 4);
+  EXPECT_EQ(cs.Queue[1], 12320);
+  EXPECT_EQ(cs.Queue[2], 1);
+  EXPECT_EQ(cs.Queue[3], 2);
+  EXPECT_EQ(cs.Queue[4], 16);
+  EXPECT_TRUE(port.written.empty());  // nothing goes out before the next tick
+}
+
+TEST_F(SysParamTest, CancelInTheBoxChangesAndQueuesNothing) {
+  FillPanel("7", "123", 4);
+  services.answerOk = false;
+  t.Form1.Text6.Text = "before";
+  Command1_Click(t);
+  EXPECT_EQ(services.boxes.size(), 1u);
+  EXPECT_EQ(t.CommandState.QueueTop, 0);
+  EXPECT_EQ(t.CommandState.Queue[1], 0);
+  EXPECT_EQ(t.SysParam.Address, 0);
+  EXPECT_EQ(t.SysParam.SerialNo, 0);
+  EXPECT_EQ(t.SysParam.BaudIndex, 0);
+  EXPECT_EQ(t.SysParam.Year, 0);
+  EXPECT_EQ(t.Form1.Text6.Text, "before");
+}
+
+TEST_F(SysParamTest, AWriteTakesFourTicksAndThenThePollCycleResumes) {
+  t.Form1.Address.Text = "1";
+  Start_Click(t);  // slot 1 at address 1, the poll cycle with GetSys on top
+  FillPanel("1", "300", 3);
+  Command1_Click(t);
+  ASSERT_EQ(t.CommandState.QueueTop, 10);
+
+  Timer1_Timer(t);  // the write
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.last(), Bytes({0x01, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10, 0x00, 0x01,
+                                0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x09, 0x0F,
+                                0x08, 0x05, 0x03, 0xDA, 0xE9, 0xD0, 0x1E}));
+
+  for (int idle = 0; idle < 2; ++idle) {  // codes 2 and 1 have no request
+    t.Form1.Text6.Text = "";
+    Timer1_Timer(t);
+    EXPECT_EQ(port.written.size(), 1u);
+    EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
+  }
+
+  Timer1_Timer(t);  // the re-read
+  ASSERT_EQ(port.written.size(), 2u);
+  EXPECT_EQ(port.last(), Bytes({0x01, 0x03, 0x00, 0x20, 0x00, 0x07, 0x05, 0xC2}));
+  EXPECT_EQ(t.CommandState.QueueTop, 6);
+
+  // Its reply refreshes the panel with whatever the module reports.
+  Receive({0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2D, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x04});
+  ParseSysInfo(t);
+  EXPECT_EQ(t.Form1.Text4.Text, "301");
+  EXPECT_EQ(t.Form1.MadeTime.Text, " 8:5:4");
+
+  Timer1_Timer(t);  // the entries below carry on: Start's own GetSys
+  ASSERT_EQ(port.written.size(), 3u);
+  EXPECT_EQ(port.last(), Bytes({0x01, 0x03, 0x00, 0x20, 0x00, 0x07, 0x05, 0xC2}));
+}
+
+TEST_F(SysParamTest, FieldsTheBlockCannotCarryStopTheWriteBeforeAnythingIsQueued) {
+  const struct {
+    const char* address;
+    const char* serial;
+    const char* status;
+  } cases[] = {
+      {"", "300", kBadParamAddressText},
+      {"abc", "300", kBadParamAddressText},
+      {"256", "300", kBadParamAddressText},
+      {"-1", "300", kBadParamAddressText},
+      {"1.5", "300", kBadParamAddressText},
+      {"12x", "300", kBadParamAddressText},
+      {"1", "", kBadSerialText},
+      {"1", "serial", kBadSerialText},
+      {"1", "-5", kBadSerialText},
+      {"1", "2147483648", kBadSerialText},
+      {"1", "3e4", kBadSerialText},
+      {"1", "99999999999999", kBadSerialText},
+      {"x", "y", kBadParamAddressText},
+  };
+  for (const auto& c : cases) {
+    FillPanel(c.address, c.serial, 4);
+    services.boxes.clear();
+    Command1_Click(t);
+    EXPECT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(t.Form1.Text6.Text, c.status) << c.address << " / " << c.serial;
+    EXPECT_EQ(t.CommandState.QueueTop, 0) << c.address << " / " << c.serial;
+    EXPECT_EQ(t.SysParam.BaudIndex, 0);
+    EXPECT_EQ(t.SysParam.Year, 0);
+  }
+}
+
+TEST_F(SysParamTest, EdgeValuesOfTheTypedFieldsAreWritten) {
+  const struct {
+    const char* address;
+    const char* serial;
+    uint8_t addressByte;
+    std::vector<uint8_t> serialBytes;
+  } cases[] = {
+      {"0", "0", 0x00, {0x00, 0x00, 0x00, 0x00}},
+      {"255", "2147483647", 0xFF, {0x7F, 0xFF, 0xFF, 0xFF}},
+      {" 12 ", "+300", 0x0C, {0x00, 0x00, 0x01, 0x2C}},
+  };
+  for (const auto& c : cases) {
+    FillPanel(c.address, c.serial, 3);
+    WriteNow();
+    ASSERT_EQ(port.last().size(), 25u);
+    EXPECT_EQ(port.last()[8], c.addressByte) << c.address;
+    EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 10, port.last().begin() + 14),
+              c.serialBytes)
+        << c.serial;
+  }
+}
+
+TEST_F(SysParamTest, TheFourPushesGoTogetherOrNotAtAll) {
+  FillPanel("1", "300", 3);
+  t.CommandState.QueueTop = 27;  // room for three
+  Command1_Click(t);
+  EXPECT_EQ(t.Form1.Text6.Text, kQueueFullText);
+  EXPECT_EQ(t.CommandState.QueueTop, 27);
+  EXPECT_EQ(t.CommandState.Queue[28], 0);
+  EXPECT_EQ(t.SysParam.SerialNo, 0);
+
+  t.CommandState.QueueTop = 26;  // room for four
+  Command1_Click(t);
+  EXPECT_EQ(t.CommandState.QueueTop, 30);
+  EXPECT_EQ(t.CommandState.Queue[27], 12320);
+  EXPECT_EQ(t.CommandState.Queue[30], 16);
+  EXPECT_EQ(t.SysParam.SerialNo, 300);
+}
+
+TEST_F(SysParamTest, WithoutASelectedRateTheWriteCarriesTheIndexLastRead) {
+  FillPanel("1", "300", -1);
+  WriteNow();
+  EXPECT_EQ(port.last()[9], 0);  // nothing read yet
+
+  Receive({0x00, 0x01, 0x05, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03});
+  ParseSysInfo(t);
+  EXPECT_EQ(t.Form1.Baud.Text, "38400");
+  WriteNow();
+  EXPECT_EQ(port.last()[9], 5);
+
+  t.Form1.Baud.Select(1);
+  WriteNow();
+  EXPECT_EQ(port.last()[9], 1);
+}
+
+TEST_F(SysParamTest, DateComesFromTheCalendarTimeFromTheClockAndDateTextsAreIgnored) {
+  FillPanel("1", "300", 3);
+  t.Form1.MadeDate.Text = " 1999-1-1";
+  t.Form1.MadeTime.Text = " 1:2:3";
+  WriteNow();  // the calendar's initial date
+  EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 14, port.last().begin() + 21),
+            Bytes({0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03}));
+
+  t.Form2.Calendar1 = {2027, 12, 31};
+  services.now = {2026, 1, 2, 23, 59, 58};
+  WriteNow();
+  EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 14, port.last().begin() + 21),
+            Bytes({0x07, 0xEB, 0x0C, 0x1F, 0x17, 0x3B, 0x3A}));
+  EXPECT_EQ(t.SysParam.Year, 2027);
+  EXPECT_EQ(t.SysParam.Hour, 23);
+}
+
+TEST_F(SysParamTest, TheWriteCarriesTheRunStateAndTheAddressTextAtItsOwnTick) {
+  FillPanel("1", "300", 3);
+  t.RunState = 1;
+  Command1_Click(t);
+  t.Form1.Address.Text = "7";  // typed after the click, before the tick
+  Timer1_Timer(t);
+  EXPECT_EQ(port.last()[7], 1);
+  EXPECT_EQ(port.last()[8], 7);
+  EXPECT_EQ(port.last()[0], 1);  // still to the module in use
+  EXPECT_EQ(t.SysParam.Address, 1);
+}
+
+TEST_F(SysParamTest, AnAddressTextSpoiltBeforeTheTickSendsNothing) {
+  FillPanel("1", "300", 3);
+  Command1_Click(t);
+  t.Form1.Address.Text = "300";
+  Timer1_Timer(t);
+  EXPECT_TRUE(port.written.empty());
+  EXPECT_EQ(t.Form1.Text6.Text, kBadParamAddressText);
+  EXPECT_EQ(t.CommandState.QueueTop, 3);  // the idle ticks and the re-read still follow
+}
+
+}  // namespace
