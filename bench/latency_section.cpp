@@ -43,13 +43,18 @@ std::vector<ReplyKind> ReplyKinds() {
   };
 }
 
+constexpr int kLatencyBaud = 38400;
+
 std::string Ms(double ms) { return Fixed(ms, 3); }
 
 }  // namespace
 
 void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals) {
   const int n = options.Exchanges;
-  ToolRig rig;
+  // The line holds each reply back by its wire time, as a module's reply takes
+  // its time on a real line; without it the reply could come back before the
+  // send step has discarded old input, and be discarded with it.
+  ToolRig rig(kLatencyBaud);
   std::string error;
   if (!rig.Start(false, &error)) {
     std::cout << "\nlatency: the simulated line did not start: " << error << "\n";

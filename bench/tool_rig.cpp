@@ -1,5 +1,7 @@
 #include "bench/tool_rig.h"
 
+#include <pthread.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -79,8 +81,27 @@ Tool& ToolRig::tool() { return *tool_; }
 ToolWindow& ToolRig::window() { return *window_; }
 sim::PtyLine& ToolRig::line() { return *line_; }
 
+namespace {
+
+// Keeps the calling thread (and threads it starts from now on) on one CPU.
+void PinToCpu(int cpu) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(cpu, &set);
+  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
+}  // namespace
+
 bool ToolRig::Start(bool keepTimer1, std::string* error) {
-  if (!line_->start(error)) return false;
+  // The module is another device: its thread runs on a CPU of its own, so that
+  // waking the tool never stops the line between writing a reply and noting the
+  // time (the woken thread would otherwise often run first on the writer's CPU).
+  const bool pin = sysconf(_SC_NPROCESSORS_ONLN) >= 2;
+  if (pin) PinToCpu(1);
+  const bool started = line_->start(error);
+  if (pin) PinToCpu(0);
+  if (!started) return false;
   // COM1, the port the window starts on, is the simulated line.
   setenv("KORVEX88_COM1", line_->linkPath().c_str(), 1);
 
@@ -102,6 +123,9 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
   paints_ = std::make_unique<PaintWatch>();
   QCoreApplication::instance()->installEventFilter(paints_.get());
 
+  // As after a real start: the date dialog's one-shot timer has enabled Timer1
+  // (with no command yet) before the user clicks Start.
+  RunFor(500);
   tool_->Form1.Address.Text = "1";
   window_->raise("Start", Start_Click);
   if (!keepTimer1) {
