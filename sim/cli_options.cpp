@@ -1,0 +1,175 @@
+#include "sim/cli_options.h"
+
+#include <charconv>
+
+#include "sim/line.h"
+
+namespace sim {
+
+namespace {
+
+bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  return !text.empty() && result.ec == std::errc() && result.ptr == end && value >= low &&
+         value <= high;
+}
+
+bool ParseModule(const std::string& text, Module& module, std::string& error) {
+  const auto colon = text.find(':');
+  long long address = 0;
+  if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), 1, 255, address)) {
+    error = "--module wants ADDR:FRAMING with ADDR 1 to 255, not '" + text + "'";
+    return false;
+  }
+  const std::string framing = text.substr(colon + 1);
+  Framing f;
+  if (framing == "rtu") {
+    f = Framing::Rtu;
+  } else if (framing == "ascii") {
+    f = Framing::Ascii;
+  } else if (framing == "both") {
+    f = Framing::Both;
+  } else {
+    error = "--module framing must be rtu, ascii or both, not '" + framing + "'";
+    return false;
+  }
+  module = MakeModule(static_cast<uint8_t>(address), f);
+  return true;
+}
+
+bool ParseFault(const std::string& text, FaultPlan& plan, std::string& error) {
+  const auto colon = text.find(':');
+  const auto kind = ParseFaultName(colon == std::string::npos ? text : text.substr(0, colon));
+  long long percent = 0;
+  if (!kind) {
+    error = "--fault kind must be garbage, short, badcheck, silence, noise or otheraddress, not '" +
+            text.substr(0, colon) + "'";
+    return false;
+  }
+  if (colon == std::string::npos || !ParseNumber(text.substr(colon + 1), 0, 100, percent)) {
+    error = "--fault wants KIND:PERCENT with PERCENT 0 to 100, not '" + text + "'";
+    return false;
+  }
+  plan[*kind] = static_cast<int>(percent);
+  return true;
+}
+
+bool Overlaps(const Module& a, const Module& b) {
+  return a.address == b.address &&
+         ((a.answersIn(Wire::Rtu) && b.answersIn(Wire::Rtu)) ||
+          (a.answersIn(Wire::Ascii) && b.answersIn(Wire::Ascii)));
+}
+
+}  // namespace
+
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+      return true;
+    }
+    const bool takesValue = arg == "--link" || arg == "--module" || arg == "--fault" ||
+                            arg == "--seed" || arg == "--baud";
+    if (!takesValue) {
+      error = "unknown argument '" + arg + "'";
+      return false;
+    }
+    if (i + 1 >= args.size()) {
+      error = arg + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    long long number = 0;
+    if (arg == "--link") {
+      options.link = value;
+    } else if (arg == "--module") {
+      Module m;
+      if (!ParseModule(value, m, error)) return false;
+      for (const auto& other : options.modules)
+        if (Overlaps(m, other)) {
+          error = "two modules answer station " + std::to_string(m.address) + " in the same framing";
+          return false;
+        }
+      options.modules.push_back(m);
+    } else if (arg == "--fault") {
+      if (!ParseFault(value, options.faults, error)) return false;
+    } else if (arg == "--seed") {
+      if (!ParseNumber(value, 0, 4294967295LL, number)) {
+        error = "--seed wants a number 0 to 4294967295, not '" + value + "'";
+        return false;
+      }
+      options.seed = static_cast<uint32_t>(number);
+    } else {
+      if (!ParseNumber(value, 1, 10000000, number)) {
+        error = "--baud wants a line rate in bit/s, not '" + value + "'";
+        return false;
+      }
+      options.baud = static_cast<int>(number);
+    }
+  }
+  if (options.link.empty()) {
+    error = "--link PATH is missing";
+    return false;
+  }
+  if (options.modules.empty()) {
+    error = "at least one --module is needed";
+    return false;
+  }
+  if (options.faults.total() > 100) {
+    error = "the --fault percentages add up to more than 100";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "usage: korvex88-sim --link PATH --module ADDR:rtu|ascii|both [--module ...]\n"
+         "                    [--fault KIND:PERCENT ...] [--seed N] [--baud RATE]\n"
+         "       korvex88-sim --help\n";
+}
+
+std::string HelpText() {
+  return UsageText() +
+         "\n"
+         "A line of simulated KORVEX88 modules on a pseudo-terminal pair. The tool opens\n"
+         "PATH as its serial port; each module answers there as a real one would.\n"
+         "\n"
+         "  --link PATH          make PATH a symbolic link to the terminal end of the pair\n"
+         "                       (an existing symbolic link there is replaced) and print it\n"
+         "  --module ADDR:FRAMING\n"
+         "                       a module at station ADDR (1 to 255) answering in rtu\n"
+         "                       (binary, CRC-16), ascii (':' hex LRC CR LF) or both; may be\n"
+         "                       repeated. Requests for other stations or in the other framing\n"
+         "                       get silence. Each module lives: inputs 0 to 5 toggle every few\n"
+         "                       seconds, timers 0 to 3 run, counters 0 to 3 count inputs 0 to 3\n"
+         "  --fault KIND:PERCENT spoil PERCENT of the replies (0 to 100, together at most 100)\n"
+         "                       with KIND: garbage (random bytes), short (broken off),\n"
+         "                       badcheck (wrong CRC or LRC; also badcrc, badlrc), silence\n"
+         "                       (no reply), noise (random bytes before the reply), otheraddress\n"
+         "                       (the reply carries another station address); may be repeated\n"
+         "  --seed N             seed of the faults, so a run can be repeated (default 1)\n"
+         "  --baud RATE          hold each reply back by its time on a line at RATE bit/s,\n"
+         "                       10 bits a character (default: no delay)\n"
+         "  --help               this text\n"
+         "\n"
+         "Serves until SIGINT or SIGTERM, then removes the link and prints its counts:\n"
+         "requests seen, replies sent, faults injected. Bad options: this usage, exit 2.\n";
+}
+
+std::string CountsText(const Counts& counts) {
+  std::string text = "requests seen " + std::to_string(counts.requestsSeen) + ", replies sent " +
+                     std::to_string(counts.repliesSent) + ", faults injected " +
+                     std::to_string(counts.faultsInjected);
+  std::string kinds;
+  for (int k = 0; k < kFaultKinds; ++k) {
+    if (counts.faults[k] == 0) continue;
+    if (!kinds.empty()) kinds += ", ";
+    kinds += std::string(FaultName(static_cast<FaultKind>(k))) + " " + std::to_string(counts.faults[k]);
+  }
+  if (!kinds.empty()) text += " (" + kinds + ")";
+  return text;
+}
+
+}  // namespace sim

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "sim/faults.h"
+#include "sim/module.h"
+
+namespace sim {
+
+struct CliOptions {
+  std::string link;
+  std::vector<Module> modules;
+  FaultPlan faults;
+  uint32_t seed = 1;
+  int baud = 0;
+  bool help = false;
+};
+
+// Reads korvex88-sim's arguments (argv[0] excluded). On a bad argument returns
+// false with the reason in error.
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+std::string UsageText();
+std::string HelpText();
+
+// "requests seen 12, replies sent 10, faults injected 2 (silence 1, noise 1)".
+std::string CountsText(const struct Counts& counts);
+
+}  // namespace sim

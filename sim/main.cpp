@@ -1,0 +1,51 @@
+// korvex88-sim: a line of simulated KORVEX88 modules on a pseudo-terminal pair.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "sim/cli_options.h"
+#include "sim/pty_line.h"
+
+int main(int argc, char** argv) {
+  sim::CliOptions options;
+  std::string error;
+  if (!sim::ParseCliOptions({argv + 1, argv + argc}, options, error)) {
+    std::cerr << "korvex88-sim: " << error << "\n" << sim::UsageText();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << sim::HelpText();
+    return 0;
+  }
+
+  // The signals are taken by sigwait below, never by a handler; the line's
+  // thread inherits the mask, so it is never interrupted by them. A shell starts
+  // background jobs with SIGINT ignored, and an ignored signal never reaches
+  // sigwait: take the default back first.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGHUP, SIG_DFL);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  sigaddset(&stopSignals, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  sim::PtyLine line({.linkPath = options.link,
+                     .modules = options.modules,
+                     .faults = options.faults,
+                     .seed = options.seed,
+                     .baud = options.baud});
+  if (!line.start(&error)) {
+    std::cerr << "korvex88-sim: " << error << "\n";
+    return 1;
+  }
+  std::cout << options.link << std::endl;
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  line.stop();
+  std::cout << sim::CountsText(line.counts()) << std::endl;
+  return 0;
+}

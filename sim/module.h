@@ -1,0 +1,75 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+using Bytes = std::vector<uint8_t>;
+
+// The framing of one frame on the line.
+enum class Wire { Rtu, Ascii };
+
+// The framings a module is set up to answer in.
+enum class Framing { Rtu, Ascii, Both };
+
+// One simulated KORVEX88 module: everything a tool can read or write, plus the
+// program that makes it live (which timers run, which counters count).
+struct Module {
+  uint8_t address = 1;
+  Framing framing = Framing::Rtu;
+  std::string identity = "VANTROKORVEX88";  // always sent as 14 characters
+  uint8_t versionMajor = 1;
+  uint8_t versionMinor = 0;
+
+  std::array<bool, 23> di{};
+  std::array<bool, 12> dout{};
+  std::array<bool, 16> v{};
+  bool debug = false;  // run state: false run, true debug
+
+  // The system-parameter block besides the state bit and the address.
+  uint8_t baudIndex = 3;  // 9600
+  uint32_t serialNo = 300;
+  uint16_t year = 2006;
+  uint8_t month = 9, day = 15, hour = 8, minute = 5, second = 3;
+
+  std::array<uint16_t, 16> timerValue{};
+  std::array<uint16_t, 16> counterValue{};
+  std::array<bool, 16> timerFlag{};
+  std::array<bool, 16> counterFlag{};
+
+  // The module's program. An enabled timer counts 100 ms ticks up to its preset,
+  // then toggles its flag and starts again; an enabled counter counts the rising
+  // edges of the input with its own number the same way.
+  std::array<bool, 16> timerEnabled{};
+  std::array<uint16_t, 16> timerPreset{};
+  std::array<bool, 16> counterEnabled{};
+  std::array<uint16_t, 16> counterPreset{};
+  // Inputs 0 to liveInputs - 1 toggle by themselves, input k every 2 + k seconds.
+  int liveInputs = 0;
+  int64_t clockMs = 0;  // the module's own time since power-up
+
+  bool answersIn(Wire wire) const;
+
+  // The 14-byte system-parameter block: state, address, line-rate index, serial
+  // number (most significant byte first), year (high byte first), month, day,
+  // hour, minute, second.
+  std::array<uint8_t, 14> block() const;
+  void setBlock(const uint8_t* block14);
+
+  // The 7-byte bit image: inputs 0-7, 8-15, 16-22; DO 0-7, 8-11; V 0-7, 8-15.
+  std::array<uint8_t, 7> image() const;
+
+  // Lets time pass: live inputs toggle, enabled timers and counters count.
+  void advance(int64_t ms);
+};
+
+// A module as it leaves the factory, with a program that keeps it moving:
+// inputs 0 to 5 toggle, timers 0 to 3 and counters 0 to 3 run.
+Module MakeModule(uint8_t address, Framing framing);
+
+// "rtu", "ascii", "both".
+const char* FramingName(Framing framing);
+
+}  // namespace sim

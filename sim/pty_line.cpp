@@ -1,0 +1,351 @@
+#include "sim/pty_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "sim/wire.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kIdleTickMs = 10;              // the modules' clock moves at least this often
+constexpr std::size_t kMostRepliesHeld = 64;  // replies a tool that never reads can pile up
+
+void SetFlag(int fd, int getCmd, int setCmd, int flag) {
+  const int flags = fcntl(fd, getCmd);
+  if (flags >= 0) fcntl(fd, setCmd, flags | flag);
+}
+
+bool RemoveOwnLink(const std::string& path, std::string* error) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return true;
+  if (!S_ISLNK(st.st_mode)) {
+    if (error) *error = path + " exists and is not a symbolic link";
+    return false;
+  }
+  unlink(path.c_str());
+  return true;
+}
+
+}  // namespace
+
+PtyLine::PtyLine(Options options)
+    : options_(std::move(options)), line_(options_.modules, options_.faults, options_.seed) {
+  line_.setLiving(options_.living);
+  line_.setGapMs(options_.gapMs);
+}
+
+PtyLine::~PtyLine() { stop(); }
+
+bool PtyLine::openPair(std::string* error) {
+  int master = -1;
+  int slave = -1;
+  char name[256] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    if (error) *error = std::string("cannot open a pseudo-terminal pair: ") + std::strerror(errno);
+    return false;
+  }
+  // Raw from the start: no echo of the replies, no CR/LF translation.
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(slave, TCSANOW, &tio);
+  SetFlag(master, F_GETFL, F_SETFL, O_NONBLOCK);
+  SetFlag(master, F_GETFD, F_SETFD, FD_CLOEXEC);
+  SetFlag(slave, F_GETFD, F_SETFD, FD_CLOEXEC);
+  if (!RemoveOwnLink(options_.linkPath, error) ||
+      symlink(name, options_.linkPath.c_str()) != 0) {
+    if (error && error->empty())
+      *error = "cannot link " + options_.linkPath + ": " + std::strerror(errno);
+    close(master);
+    close(slave);
+    return false;
+  }
+  std::lock_guard lock(mutex_);
+  master_ = master;
+  slave_ = slave;
+  device_ = name;
+  return true;
+}
+
+void PtyLine::closePair() {
+  std::lock_guard lock(mutex_);
+  if (master_ < 0) return;
+  char target[256] = {};
+  const ssize_t n = readlink(options_.linkPath.c_str(), target, sizeof target - 1);
+  if (n > 0 && device_ == std::string(target, static_cast<std::size_t>(n)))
+    unlink(options_.linkPath.c_str());
+  close(master_);
+  close(slave_);
+  master_ = slave_ = -1;
+}
+
+bool PtyLine::start(std::string* error) {
+  if (running()) return true;
+  if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (error) *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return false;
+  }
+  if (!openPair(error)) {
+    close(wake_[0]);
+    close(wake_[1]);
+    wake_[0] = wake_[1] = -1;
+    return false;
+  }
+  thread_ = std::thread([this] { serve(); });
+  return true;
+}
+
+void PtyLine::stop() {
+  if (thread_.joinable()) {
+    const char quit = 'q';
+    (void)!write(wake_[1], &quit, 1);
+    thread_.join();
+  }
+  closePair();
+  for (int& fd : wake_) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  outgoing_.clear();
+}
+
+std::string PtyLine::devicePath() const {
+  std::lock_guard lock(mutex_);
+  return device_;
+}
+
+void PtyLine::runOnThread(char command) {
+  std::unique_lock lock(commandMutex_);
+  commandPending_ = true;
+  (void)!write(wake_[1], &command, 1);
+  commandDone_.wait(lock, [this] { return !commandPending_; });
+}
+
+bool PtyLine::dropLine() {
+  if (!running()) {
+    closePair();
+    return true;
+  }
+  runOnThread('d');
+  return true;
+}
+
+bool PtyLine::restoreLine(std::string* error) {
+  {
+    std::lock_guard lock(mutex_);
+    if (master_ >= 0) return true;
+  }
+  // Opening the pair touches no descriptor the line's thread polls: it only
+  // starts polling the new master once the lock has published it.
+  return openPair(error);
+}
+
+void PtyLine::serve() {
+  auto last = Clock::now();
+  int64_t carryMicros = 0;
+  for (;;) {
+    int master;
+    {
+      std::lock_guard lock(mutex_);
+      master = master_;
+    }
+    int timeout = kIdleTickMs;
+    if (!outgoing_.empty()) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due - Clock::now());
+      timeout = std::max<int>(0, std::min<int>(timeout, static_cast<int>(wait.count())));
+    }
+    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {master, POLLIN, 0}};
+    if (!outgoing_.empty() && outgoing_.front().written > 0) fds[1].events |= POLLOUT;
+    poll(fds, master >= 0 ? 2 : 1, timeout);
+
+    if (fds[0].revents & POLLIN) {
+      char commands[16];
+      const ssize_t n = read(wake_[0], commands, sizeof commands);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (commands[i] == 'q') return;
+        if (commands[i] == 'd') {
+          closePair();
+          outgoing_.clear();
+          std::lock_guard lock(commandMutex_);
+          commandPending_ = false;
+          commandDone_.notify_all();
+        }
+      }
+      continue;  // the pair may have changed
+    }
+
+    const auto now = Clock::now();
+    carryMicros += std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+    last = now;
+    if (carryMicros >= 1000) {
+      std::vector<Exchange> ended;
+      {
+        std::lock_guard lock(mutex_);
+        ended = line_.advance(carryMicros / 1000);
+      }
+      carryMicros %= 1000;
+      schedule(std::move(ended), now);
+    }
+    if (master >= 0 && (fds[1].revents & POLLIN)) readRequests(now);
+    writeReplies();
+  }
+}
+
+void PtyLine::readRequests(Clock::time_point now) {
+  Bytes bytes;
+  uint8_t chunk[4096];
+  for (;;) {
+    ssize_t n;
+    {
+      std::lock_guard lock(mutex_);
+      if (master_ < 0) break;
+      n = read(master_, chunk, sizeof chunk);
+    }
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  if (bytes.empty()) return;
+  std::vector<Exchange> exchanges;
+  {
+    std::lock_guard lock(mutex_);
+    exchanges = line_.receive(bytes);
+  }
+  schedule(std::move(exchanges), Clock::now());
+  (void)now;
+}
+
+void PtyLine::schedule(std::vector<Exchange> exchanges, Clock::time_point now) {
+  if (exchanges.empty()) return;
+  Hook hook;
+  {
+    std::lock_guard lock(mutex_);
+    lastRequestAt_ = now;
+    hook = onRequest_;
+  }
+  changed_.notify_all();
+  for (auto& e : exchanges) {
+    if (hook) hook(e, now);
+    if (e.reply.empty()) continue;
+    const auto due = now + std::chrono::microseconds(WireTimeMicros(e.reply.size(), options_.baud));
+    outgoing_.push_back({std::move(e), due, 0});
+    if (outgoing_.size() > kMostRepliesHeld) outgoing_.pop_front();
+  }
+}
+
+void PtyLine::writeReplies() {
+  while (!outgoing_.empty()) {
+    Outgoing& o = outgoing_.front();
+    if (o.due > Clock::now()) return;
+    const Bytes& bytes = o.exchange.reply;
+    ssize_t n;
+    {
+      std::lock_guard lock(mutex_);
+      if (master_ < 0) {
+        outgoing_.clear();
+        return;
+      }
+      n = write(master_, bytes.data() + o.written, bytes.size() - o.written);
+    }
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) return;
+      outgoing_.pop_front();
+      continue;
+    }
+    o.written += static_cast<std::size_t>(n);
+    if (o.written < bytes.size()) return;
+    const auto at = Clock::now();
+    Hook hook;
+    {
+      std::lock_guard lock(mutex_);
+      lastReplyWrittenAt_ = at;
+      ++repliesWritten_;
+      hook = onReplyWritten_;
+    }
+    changed_.notify_all();
+    if (hook) hook(o.exchange, at);
+    outgoing_.pop_front();
+  }
+}
+
+std::vector<Module> PtyLine::modules() const {
+  std::lock_guard lock(mutex_);
+  return line_.modules();
+}
+
+std::optional<Module> PtyLine::module(uint8_t station) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& m : line_.modules())
+    if (m.address == station) return m;
+  return std::nullopt;
+}
+
+bool PtyLine::editModule(uint8_t station, const std::function<void(Module&)>& edit) {
+  std::lock_guard lock(mutex_);
+  Module* m = line_.find(station);
+  if (!m) return false;
+  edit(*m);
+  return true;
+}
+
+void PtyLine::withLine(const std::function<void(Line&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(line_);
+}
+
+Counts PtyLine::counts() const {
+  std::lock_guard lock(mutex_);
+  return line_.counts();
+}
+
+uint64_t PtyLine::repliesWritten() const {
+  std::lock_guard lock(mutex_);
+  return repliesWritten_;
+}
+
+void PtyLine::setFaults(FaultPlan plan) {
+  std::lock_guard lock(mutex_);
+  line_.setFaults(plan);
+}
+
+void PtyLine::setLiving(bool living) {
+  std::lock_guard lock(mutex_);
+  line_.setLiving(living);
+}
+
+void PtyLine::onRequest(Hook hook) {
+  std::lock_guard lock(mutex_);
+  onRequest_ = std::move(hook);
+}
+
+void PtyLine::onReplyWritten(Hook hook) {
+  std::lock_guard lock(mutex_);
+  onReplyWritten_ = std::move(hook);
+}
+
+PtyLine::Clock::time_point PtyLine::lastRequestAt() const {
+  std::lock_guard lock(mutex_);
+  return lastRequestAt_;
+}
+
+PtyLine::Clock::time_point PtyLine::lastReplyWrittenAt() const {
+  std::lock_guard lock(mutex_);
+  return lastReplyWrittenAt_;
+}
+
+bool PtyLine::waitFor(const std::function<bool(const Counts&, uint64_t)>& done,
+                      std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout,
+                           [&] { return done(line_.counts(), repliesWritten_); });
+}
+
+}  // namespace sim
