@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
 #include "platform/qt_serial_port.h"
 #include "shell/events.h"
@@ -67,6 +68,22 @@ void FitLabel(QLabel* label, int centreX) {
   const QSize hint = label->sizeHint();
   label->setGeometry(centreX - hint.width() / 2, label->y(), hint.width(), hint.height());
 }
+
+// The return key in a combination box's edit field changes nothing: the typed text
+// stays typed, with no entry selected, even when it reads like an entry.
+class KeepTypedText : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 LampWidget::Shape ShapeOf(ControlKind kind) {
   switch (kind) {
@@ -137,8 +154,7 @@ void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
     QWidget* w = nullptr;
     switch (c.kind) {
       case ControlKind::Frame: {
-        auto* box = new QGroupBox(Q(c.caption), parent);
-        box->setAutoFillBackground(true);
+        auto* box = new FrameBox(Q(c.caption), parent);
         frames[c.name] = box;
         w = box;
         break;
@@ -163,6 +179,7 @@ void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setCompleter(nullptr);
+        box->lineEdit()->installEventFilter(new KeepTypedText(box));
         w = box;
         break;
       }

@@ -1,6 +1,7 @@
 #include "protocol/reply_decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -270,6 +270,16 @@ TEST_F(WindowTest, TypingIntoAComboBoxSelectsNothingPickingSelectsAnEntry) {
   EXPECT_EQ(modules->count(), 1);
 }
 
+TEST_F(WindowTest, ReturnAfterTypingAnEntrysTextSelectsNothing) {
+  QLineEdit* edit = Get<QComboBox>("ComPort")->lineEdit();
+  edit->selectAll();
+  Type(edit, "COM2");
+  Press(edit, Qt::Key_Return);
+  EXPECT_EQ(t.Form1.ComPort.Text, "COM2");
+  EXPECT_EQ(t.Form1.ComPort.ListIndex, -1);
+  EXPECT_EQ(t.Form1.ComPort.ListCount(), 4);
+}
+
 TEST_F(WindowTest, RecordsAreDrawnAfterTheEvent) {
   t.Form1.Text3.Text = "010300200007";
   t.Form1.Label12.Caption = "KORVEX88";
@@ -372,6 +382,45 @@ TEST_F(WindowTest, CalendarFollowsItsRecordBothWays) {
   t.Form2.Calendar1 = {2007, 5, 1};
   window.render();
   EXPECT_EQ(calendar->selectedDate(), QDate(2007, 5, 1));
+}
+
+TEST_F(WindowTest, DateDialogOpensAndSwitchesBack) {
+  QWidget* form1 = window.mainWindow();
+  QWidget* form2 = window.dateDialog();
+  Tick(window.timer("EndTimer"));  // the switch-back of the start-up
+  EXPECT_TRUE(window.timer("Timer1")->isActive());
+  EXPECT_FALSE(window.timer("EndTimer")->isActive());
+
+  Get<QPushButton>("Command6")->click();
+  EXPECT_FALSE(form1->isVisible());
+  EXPECT_TRUE(form2->isVisible());
+  EXPECT_FALSE(window.timer("Timer1")->isActive());
+  EXPECT_FALSE(window.timer("DisTimer")->isActive());
+
+  qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"))->setSelectedDate(QDate(2010, 2, 28));
+  qobject_cast<QPushButton*>(window.dialogControl("Command1"))->click();
+  EXPECT_EQ(Get<QLineEdit>("MadeDate")->text(), "2010/2/28");
+  EXPECT_TRUE(form2->isVisible());  // until the tick
+  EXPECT_TRUE(window.timer("EndTimer")->isActive());
+
+  Tick(window.timer("EndTimer"));
+  EXPECT_TRUE(form1->isVisible());
+  EXPECT_FALSE(form2->isVisible());
+  EXPECT_TRUE(window.timer("Timer1")->isActive());
+  EXPECT_EQ(window.timer("Timer1")->interval(), 200);
+  EXPECT_TRUE(window.timer("DisTimer")->isActive());
+  EXPECT_FALSE(window.timer("EndTimer")->isActive());
+}
+
+TEST_F(WindowTest, ClosingTheDateDialogCancelsIt) {
+  Tick(window.timer("EndTimer"));
+  Get<QPushButton>("Command6")->click();
+  window.dateDialog()->close();
+  EXPECT_TRUE(window.timer("EndTimer")->isActive());
+  EXPECT_EQ(t.Form1.MadeDate.Text, "");
+  Tick(window.timer("EndTimer"));
+  EXPECT_TRUE(window.mainWindow()->isVisible());
+  EXPECT_FALSE(window.dateDialog()->isVisible());
 }
 
 TEST_F(WindowTest, EndAndCloseEndTheTool) {

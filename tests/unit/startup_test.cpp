@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "link/port_setup.h"
 #include "shell/events.h"
 #include "shell/startup.h"
 #include "tests/support/tool_fixture.h"
@@ -23,6 +24,20 @@ TEST(ClockText, TwoDigitFieldsAndFourBlanks) {
       {{2000, 2, 29, 10, 0, 0}, "2000年02月29日    10:00:00"},
   };
   for (const ClockCase& c : cases) EXPECT_EQ(ClockText(c.now), c.text);
+}
+
+// The poll period 800 / (k + 1) and the time-out 600 / (k + 1) for every rate
+// index k, to the nearest millisecond with a tie going to the even number.
+TEST(IntervalFor, NearestWholeNumberTiesToEven) {
+  const int poll[6] = {800, 400, 267, 200, 160, 133};
+  const int timeout[6] = {600, 300, 200, 150, 120, 100};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(IntervalFor(800, k), poll[k]) << k;
+    EXPECT_EQ(IntervalFor(600, k), timeout[k]) << k;
+  }
+  EXPECT_EQ(IntervalFor(5, 1), 2);   // 2.5
+  EXPECT_EQ(IntervalFor(7, 1), 4);   // 3.5
+  EXPECT_EQ(IntervalFor(45, 9), 4);  // 4.5
 }
 
 class StartupTest : public ToolTest {};
@@ -76,6 +91,20 @@ TEST_F(StartupTest, LoadConfiguresThePortWithoutOpeningIt) {
   EXPECT_EQ(port.opens, 0);
   EXPECT_TRUE(port.written.empty());
   EXPECT_EQ(t.ModuleTable.Scanning, 0);
+}
+
+TEST_F(StartupTest, FirstSecondsWithoutAClickSendNothing) {
+  Form1_Load(t);
+  EndTimer_Timer(t);  // the date dialog's one tick after the load
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
+  EXPECT_FALSE(t.Form2.EndTimer.Enabled);
+  for (int tick = 0; tick < 5; ++tick) {
+    t.Form1.Text6.Text.clear();
+    Timer1_Timer(t);
+    EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
+  }
+  EXPECT_TRUE(port.written.empty());
+  EXPECT_EQ(t.Form1.Timer1.Interval, 200);
 }
 
 TEST_F(StartupTest, DevicesPresentFollowTheFourNumberedPorts) {

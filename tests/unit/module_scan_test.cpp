@@ -1,0 +1,342 @@
+#include "link/module_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/events.h"
+#include "tests/support/module_wire.h"
+#include "tests/support/tool_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Chars(const std::string& s) { return {s.begin(), s.end()}; }
+
+int HexValue(uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
+
+class ModuleScanTest : public ToolTest {
+ protected:
+  void SetUp() override {
+    for (const char* p : {"COM1", "COM2", "COM3", "COM4"}) t.Form1.ComPort.AddItem(p);
+    t.Form1.ComPort.Select(0);
+    for (const char* r : {"1200", "2400", "4800", "9600", "19200", "38400"}) t.Form1.CommRate.AddItem(r);
+    t.Form1.CommRate.Select(3);
+  }
+
+  // The modules on the line: address and the framings each answers in.
+  struct Module {
+    int address;
+    bool ascii;
+    bool rtu;
+  };
+  std::vector<Module> line;
+
+  // One tick of the scan timer, then the line answers the probe it sent, or the
+  // reply time-out runs when no module does.
+  void Tick() {
+    const std::size_t sent = port.written.size();
+    ScanModTimer_Timer(t);
+    if (port.written.size() == sent) return;
+    const std::vector<uint8_t>& probe = port.written.back();
+    const bool ascii = probe[0] == ':';
+    const int address = ascii ? HexValue(probe[1]) * 16 + HexValue(probe[2]) : probe[0];
+    for (const Module& m : line) {
+      if (m.address == address && (ascii ? m.ascii : m.rtu)) {
+        port.waiting = ascii ? WireAscii(IdentityPdu(address)) : WireRtu(IdentityPdu(address));
+        Comm1_OnComm(t);
+        return;
+      }
+    }
+    timMscon_Timer(t);
+  }
+
+  // A scan is 512 ticks; the bound keeps a scan that never ends from hanging the test.
+  void TickUntilAddress(int address) {
+    for (int i = 0; i < 600 && t.Form1.ScanModTimer.Enabled && t.ModuleTable.ScanAddr < address; ++i) Tick();
+  }
+
+  void FinishScan() {
+    for (int i = 0; i < 600 && t.Form1.ScanModTimer.Enabled; ++i) Tick();
+    ASSERT_FALSE(t.Form1.ScanModTimer.Enabled);
+  }
+
+  void RunScan() {
+    Command2_Click(t);
+    FinishScan();
+  }
+};
+
+TEST_F(ModuleScanTest, StartSetsPortIntervalsAndScanState) {
+  const struct {
+    int rateIndex;
+    std::string typedRate;
+    int tick, timeout;
+    std::string settings;
+  } cases[] = {
+      {0, "", 800, 600, "1200,N,8,1"},   {1, "", 400, 300, "2400,N,8,1"},
+      {2, "", 267, 200, "4800,N,8,1"},   {3, "", 200, 150, "9600,N,8,1"},
+      {4, "", 160, 120, "19200,N,8,1"},  {5, "", 133, 100, "38400,N,8,1"},
+      {-1, "19200", 160, 120, "19200,N,8,1"},  // a typed rate that is one of the list's
+      {-1, "1200", 800, 600, "1200,N,8,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    t.Form1.ComPort.Select(2);
+    if (c.rateIndex >= 0) {
+      t.Form1.CommRate.Select(c.rateIndex);
+    } else {
+      t.Form1.CommRate.ListIndex = -1;
+      t.Form1.CommRate.Text = c.typedRate;
+    }
+    t.Form1.ModNO.AddItem("MOD(9)");
+    t.Form1.ModNO.Select(0);
+    t.Form1.Timer1.Enable();
+    port.open = true;
+    t.ModuleTable.Current = 4;
+    t.ModuleTable.ScanAddr = 77;
+    t.ScanMode = -1;
+    const int closes = port.closes;
+
+    Command2_Click(t);
+
+    EXPECT_TRUE(t.Form1.ModNO.List.empty());
+    EXPECT_EQ(t.Form1.ModNO.ListIndex, -1);
+    EXPECT_FALSE(port.open);
+    EXPECT_EQ(port.closes, closes + 1);
+    EXPECT_EQ(port.commPort, 3);
+    EXPECT_EQ(t.ScanPortIndex, 2);
+    EXPECT_EQ(port.settings, c.settings);
+    EXPECT_TRUE(port.binary);
+    EXPECT_FALSE(t.Form1.Timer1.Enabled);
+    EXPECT_EQ(t.Form1.ScanModTimer.Interval, c.tick);
+    EXPECT_EQ(t.Form1.timMscon.Interval, c.timeout);
+    EXPECT_TRUE(t.Form1.ScanModTimer.Enabled);
+    EXPECT_EQ(t.ModuleTable.ScanAddr, 0);
+    EXPECT_EQ(t.ModuleTable.Current, 0);
+    EXPECT_EQ(t.ModuleTable.Scanning, -1);
+    EXPECT_EQ(t.ScanMode, 0);
+    EXPECT_TRUE(port.written.empty());  // the first probe opens the port
+  }
+}
+
+TEST_F(ModuleScanTest, TypedRateOutsideTheListStartsNothing) {
+  for (const std::string typed : {"115200", "", "9600 ", "abc", "0"}) {
+    SCOPED_TRACE(typed);
+    t.Form1.CommRate.ListIndex = -1;
+    t.Form1.CommRate.Text = typed;
+    t.Form1.ModNO.AddItem("MOD(3)");
+    t.Form1.ModNO.Select(0);
+    t.Form1.Timer1.Enable();
+    port.open = true;
+    t.Form1.timMscon.Interval = 150;
+
+    Command2_Click(t);
+
+    EXPECT_EQ(t.Form1.Text6.Text, kScanRateRefusedText);
+    EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+    EXPECT_EQ(t.ModuleTable.Scanning, 0);
+    EXPECT_TRUE(t.Form1.Timer1.Enabled);
+    EXPECT_TRUE(port.open);
+    EXPECT_EQ(t.Form1.timMscon.Interval, 150);
+    EXPECT_EQ(t.Form1.ModNO.ListIndex, 0);
+    t.Form1.ModNO.Clear();
+  }
+}
+
+// Each address twice, ASCII first; address 0 is never probed; the last tick
+// sends the RTU probe of 255 and stops the timer.
+TEST_F(ModuleScanTest, TickTableProbesEachAddressInAsciiThenRtu) {
+  const struct Row {
+    int tick;
+    int16_t addr;
+    int16_t asciiMode;
+    std::vector<uint8_t> sent;  // empty: nothing sent
+  } rows[] = {
+      {1, 0, -1, {}},
+      {2, 0, 0, {}},
+      {3, 1, -1, Chars(":0111EE\r\n")},
+      {4, 1, 0, {0x01, 0x11, 0xC0, 0x2C}},
+      {5, 2, -1, Chars(":0211ED\r\n")},
+      {6, 2, 0, WireRtu({0x02, 0x11})},
+      {21, 10, -1, Chars(":0A11E5\r\n")},
+      {22, 10, 0, WireRtu({0x0A, 0x11})},
+      {511, 255, -1, Chars(":FF11F0\r\n")},
+      {512, 255, 0, WireRtu({0xFF, 0x11})},
+  };
+  Command2_Click(t);
+  std::map<int, const Row*> byTick;
+  for (const Row& r : rows) byTick[r.tick] = &r;
+  for (int tick = 1; tick <= 512; ++tick) {
+    ASSERT_TRUE(t.Form1.ScanModTimer.Enabled) << tick;
+    const std::size_t sent = port.written.size();
+    ScanModTimer_Timer(t);
+    EXPECT_EQ(t.ModuleTable.Current, 0);
+    EXPECT_EQ(port.written.size(), sent + (tick > 2 ? 1 : 0)) << tick;
+    if (byTick.count(tick)) {
+      const Row& r = *byTick[tick];
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      EXPECT_EQ(t.ModuleTable.Addr[0], r.addr);
+      EXPECT_EQ(t.ModuleTable.AsciiMode[0], r.asciiMode);
+      if (r.sent.empty()) {
+        EXPECT_EQ(port.written.size(), sent);
+      } else {
+        EXPECT_EQ(port.last(), r.sent);
+      }
+    }
+    if (tick < 512) timMscon_Timer(t);
+  }
+  EXPECT_EQ(port.written.size(), 510u);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  // The last probe is still out: the scan ends with its time-out.
+  EXPECT_EQ(t.ModuleTable.Scanning, -1);
+  timMscon_Timer(t);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+}
+
+TEST_F(ModuleScanTest, ModulesInEitherFramingAreListedWithTheirFraming) {
+  line = {{3, true, false}, {5, false, true}};
+  RunScan();
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(3)", "MOD(5)"}));
+  EXPECT_EQ(t.ModuleTable.Addr[0], 3);
+  EXPECT_EQ(t.ModuleTable.AsciiMode[0], -1);
+  EXPECT_EQ(t.ModuleTable.Addr[1], 5);
+  EXPECT_EQ(t.ModuleTable.AsciiMode[1], 0);
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, 1);
+  EXPECT_EQ(t.Form1.Label12.Caption, "VANTROKORVEX88  Version1.0");
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+
+  // Start polls the selected module in its own framing: the parameter read first.
+  Start_Click(t);
+  Timer1_Timer(t);
+  EXPECT_EQ(t.Form1.Address.Text, "5");
+  EXPECT_EQ(port.last(), WireRtu({0x05, 0x03, 0x00, 0x20, 0x00, 0x07}));
+  Command3_Click(t);
+  t.Form1.ModNO.Select(0);
+  Start_Click(t);
+  Timer1_Timer(t);
+  EXPECT_EQ(t.Form1.Address.Text, "3");
+  EXPECT_EQ(port.last(), Chars(":030300200007D3\r\n"));
+}
+
+TEST_F(ModuleScanTest, ModuleAnsweringInBothFramingsIsListedTwice) {
+  line = {{7, true, true}};
+  RunScan();
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7)", "MOD(7)"}));
+  EXPECT_EQ(t.ModuleTable.AsciiMode[0], -1);
+  EXPECT_EQ(t.ModuleTable.AsciiMode[1], 0);
+  EXPECT_EQ(t.ModuleTable.Addr[0], 7);
+  EXPECT_EQ(t.ModuleTable.Addr[1], 7);
+}
+
+TEST_F(ModuleScanTest, ModuleAt255AnsweringOnlyInRtuIsFound) {
+  line = {{255, false, true}};
+  RunScan();
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(255)"}));
+  EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
+  EXPECT_EQ(t.Form1.Text6.Text, "找到模块地址为:255");
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+  EXPECT_EQ(t.ModuleTable.Current, 1);
+}
+
+TEST_F(ModuleScanTest, ScanEndsWhenTheLastProbeCannotBeSent) {
+  Command2_Click(t);
+  for (int tick = 1; tick < 512; ++tick) Tick();
+  ASSERT_TRUE(t.Form1.ScanModTimer.Enabled);
+  port.refuseOpen = true;
+  port.open = false;
+  Tick();
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+}
+
+TEST_F(ModuleScanTest, StopKeepsEntriesAndSelection) {
+  line = {{3, true, false}, {4, false, true}, {40, true, false}};
+  Command2_Click(t);
+  TickUntilAddress(10);
+  Command3_Click(t);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(3)", "MOD(4)"}));
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, 1);
+  Start_Click(t);
+  EXPECT_EQ(t.ModuleTable.Current, 1);
+  EXPECT_EQ(t.Form1.Address.Text, "4");
+}
+
+TEST_F(ModuleScanTest, SecondScanStartsAgainAtSlotZero) {
+  line = {{3, true, false}, {5, false, true}};
+  RunScan();
+  line = {{9, false, true}};
+  Command2_Click(t);
+  EXPECT_TRUE(t.Form1.ModNO.List.empty());
+  Tick();
+  EXPECT_EQ(t.ModuleTable.Current, 0);
+  EXPECT_EQ(t.ModuleTable.Addr[0], 0);
+  FinishScan();
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(9)"}));
+  EXPECT_EQ(t.ModuleTable.Addr[0], 9);
+  EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, 0);
+  // The slot after the new probe slot keeps what the first scan left there.
+  EXPECT_EQ(t.ModuleTable.Addr[2], 255);
+}
+
+TEST_F(ModuleScanTest, FoundStepTakesOnlyTheExactIdentityWhileScanning) {
+  const struct {
+    std::string identity;
+    int16_t scanning;
+    bool listed;
+  } cases[] = {
+      {"VANTROKORVEX88", -1, true},  {"VANTROKORVEX88", 0, false}, {"vantrokorvex88", -1, false},
+      {"VANTROKORVEX89", -1, false}, {"VANTROKORVEX8", -1, false}, {"VANTROKORVEX88 ", -1, false},
+      {"", -1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.identity);
+    t.Form1.ModNO.Clear();
+    t.ModuleTable.Current = 0;
+    t.ModuleTable.Addr[0] = 12;
+    t.ModuleTable.AsciiMode[0] = 0;
+    t.ScanMode = -1;
+    t.ModuleTable.Scanning = c.scanning;
+    t.Form1.Text6.Text = "取设备信息成功";
+    AddFoundModule(t, c.identity);
+    if (c.listed) {
+      EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(12)"});
+      EXPECT_EQ(t.Form1.ModNO.ListIndex, 0);
+      EXPECT_EQ(t.Form1.Text6.Text, "找到模块地址为:12");
+      EXPECT_EQ(t.ModuleTable.AsciiMode[0], -1);
+      EXPECT_EQ(t.ModuleTable.Current, 1);
+    } else {
+      EXPECT_TRUE(t.Form1.ModNO.List.empty());
+      EXPECT_EQ(t.Form1.Text6.Text, "取设备信息成功");
+      EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
+      EXPECT_EQ(t.ModuleTable.Current, 0);
+    }
+  }
+}
+
+TEST_F(ModuleScanTest, ListEditSwitchesSlotOnlyWithASelectedEntry) {
+  t.Form1.ModNO.AddItem("MOD(3)");
+  t.Form1.ModNO.AddItem("MOD(5)");
+  t.ModuleTable.Addr[0] = 3;
+  t.ModuleTable.Addr[1] = 5;
+  t.ModuleTable.Current = 0;
+  t.Form1.Address.Text = "3";
+
+  t.Form1.ModNO.Select(1);
+  ModNO_Change(t);
+  EXPECT_EQ(t.ModuleTable.Current, 1);
+  EXPECT_EQ(t.Form1.Address.Text, "5");
+
+  // Typing into the edit field leaves no entry selected.
+  t.Form1.ModNO.ListIndex = -1;
+  t.Form1.ModNO.Text = "MOD(";
+  ModNO_Change(t);
+  EXPECT_EQ(t.ModuleTable.Current, 1);
+  EXPECT_EQ(t.Form1.Address.Text, "5");
+}
+
+}  // namespace
