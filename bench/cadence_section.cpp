@@ -19,13 +19,17 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     return;
   }
   auto& recorder = rig.recorder();
-  const CpuTime cpuBefore = ProcessCpu() - recorder.LineThreadCpu();
+  // Measured from the first reply on (Start's GetSys), so that Start itself is
+  // left out: from there `ticks` more ticks of Timer1 give `ticks` intervals.
+  rig.RunUntilHandled(1, 2000);
+  const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
+  const ThreadCpu mainBefore = CallingThreadCpu();
   const double wallBefore = NowNs();
-  // Start enabled Timer1: its ticks come at 200 ms, 400 ms, ... from now; one
-  // more than asked gives `ticks` intervals.
-  rig.RunFor((ticks + 1) * 200 + 100);
+  rig.RunFor(ticks * 200 + 100);
   const double wallNs = NowNs() - wallBefore;
-  const CpuTime used = (ProcessCpu() - recorder.LineThreadCpu()) - cpuBefore;
+  const double used = (ProcessCpuNs() - recorder.LineThreadCpuNs()) - cpuBefore;
+  const ThreadCpu mainAfter = CallingThreadCpu();
+  const uint64_t exchanges = rig.handled() - 1;
 
   const std::vector<double> at = recorder.RequestTimesNs();
   std::vector<double> intervals, deviations;
@@ -37,8 +41,7 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const Summary s = Summarize(intervals);
   const double p99Dev = Percentile(deviations, 0.99);
   const double meanOffPercent = std::fabs(s.Mean - 200.0) / 2.0;
-  const double share = used.TotalNs() / wallNs * 100.0;
-  const uint64_t exchanges = rig.handled();
+  const double share = used / wallNs * 100.0;
 
   std::cout << "\n## Poll cadence and CPU while polling (" << intervals.size()
             << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s)\n\n";
@@ -48,10 +51,13 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   table.AddRow({"Mean interval", Fixed(s.Mean, 3) + " ms (" + Fixed(meanOffPercent, 3) + " % off 200 ms)"});
   table.AddRow({"p50 / p99 / max interval", Fixed(s.P50, 3) + " / " + Fixed(s.P99, 3) + " / " + Fixed(s.Max, 3) + " ms"});
   table.AddRow({"p99 deviation from 200 ms", Fixed(p99Dev, 3) + " ms"});
-  table.AddRow({"Tool CPU, user + system", Fixed(used.UserNs / 1e6, 1) + " + " + Fixed(used.SystemNs / 1e6, 1) + " ms"});
+  table.AddRow({"Tool CPU (user + system, all threads but the line's)", Fixed(used / 1e6, 1) + " ms"});
+  table.AddRow({"of which the window's thread: user + system",
+                Fixed((mainAfter.UserNs - mainBefore.UserNs) / 1e6, 1) + " + " +
+                    Fixed((mainAfter.SystemNs - mainBefore.SystemNs) / 1e6, 1) + " ms"});
   table.AddRow({"Tool's share of one core", Fixed(share, 3) + " %"});
   table.AddRow({"CPU per exchange while polling",
-                Fixed(exchanges ? used.TotalNs() / static_cast<double>(exchanges) / 1e3 : 0, 1) + " µs"});
+                Fixed(exchanges ? used / static_cast<double>(exchanges) / 1e3 : 0, 1) + " µs"});
   table.Print(std::cout);
 
   const bool enough = intervals.size() == static_cast<size_t>(ticks);

@@ -81,7 +81,7 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
     }
     std::vector<double> handled, painted;
     int missed = 0;
-    const CpuTime cpuBefore = ProcessCpu() - recorder.LineThreadCpu();
+    const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
     for (int i = 0; i < n; ++i) {
       if (kind.Prepare) kind.Prepare(rig.tool(), i);
       recorder.Reset();
@@ -94,9 +94,9 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
       handled.push_back((r.HandledNs - written) / 1e6);
       if (r.PaintedNs > 0) painted.push_back((r.PaintedNs - written) / 1e6);
     }
-    const CpuTime used = (ProcessCpu() - recorder.LineThreadCpu()) - cpuBefore;
-    const double perExchangeNs = used.TotalNs() / n;
-    cpuNs += used.TotalNs();
+    const double used = (ProcessCpuNs() - recorder.LineThreadCpuNs()) - cpuBefore;
+    const double perExchangeNs = used / n;
+    cpuNs += used;
     cpuExchanges += n;
 
     // The floor on the same line: the tool's port is closed meanwhile (its next

@@ -1,5 +1,6 @@
 #include "bench/line_recorder.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include "sim/pty_line.h"
@@ -8,19 +9,21 @@ namespace {
 
 double Ns(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_usec) * 1e3; }
 
-CpuTime Usage(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return {Ns(usage.ru_utime), Ns(usage.ru_stime)};
+double ClockNs(clockid_t clock) {
+  timespec t{};
+  if (clock_gettime(clock, &t) != 0) return 0;
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace
 
-CpuTime operator-(const CpuTime& a, const CpuTime& b) {
-  return {a.UserNs - b.UserNs, a.SystemNs - b.SystemNs};
-}
+double ProcessCpuNs() { return ClockNs(CLOCK_PROCESS_CPUTIME_ID); }
 
-CpuTime ProcessCpu() { return Usage(RUSAGE_SELF); }
+ThreadCpu CallingThreadCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return {Ns(usage.ru_utime), Ns(usage.ru_stime)};
+}
 
 double SteadyNs(std::chrono::steady_clock::time_point at) {
   return static_cast<double>(
@@ -32,16 +35,15 @@ double NowNs() { return SteadyNs(std::chrono::steady_clock::now()); }
 void LineRecorder::Attach(sim::PtyLine& line) {
   line.onRequest([this](const sim::Exchange& exchange, sim::PtyLine::Clock::time_point at) {
     std::lock_guard lock(mutex_);
+    if (!haveLineThread_) haveLineThread_ = pthread_getcpuclockid(pthread_self(), &lineThreadClock_) == 0;
     requestNs_.push_back(SteadyNs(at));
     requests_.push_back(exchange.request);
   });
   line.onReplyWritten([this](const sim::Exchange& exchange, sim::PtyLine::Clock::time_point at) {
-    const CpuTime used = Usage(RUSAGE_THREAD);
     {
       std::lock_guard lock(mutex_);
       replyNs_.push_back(SteadyNs(at));
       replies_.push_back(exchange.reply);
-      lineCpu_ = used;
     }
     replied_.notify_all();
   });
@@ -86,7 +88,7 @@ std::vector<uint8_t> LineRecorder::ReplyBytes(size_t index) const {
   return index < replies_.size() ? replies_[index] : std::vector<uint8_t>{};
 }
 
-CpuTime LineRecorder::LineThreadCpu() const {
+double LineRecorder::LineThreadCpuNs() const {
   std::lock_guard lock(mutex_);
-  return lineCpu_;
+  return haveLineThread_ ? ClockNs(lineThreadClock_) : 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <time.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -9,15 +11,14 @@ namespace sim {
 class PtyLine;
 }
 
-// User and system CPU time, in ns.
-struct CpuTime {
+// CPU time (user + system) of this whole process so far, in ns.
+double ProcessCpuNs();
+// User and system time of the calling thread so far, in ns.
+struct ThreadCpu {
   double UserNs = 0;
   double SystemNs = 0;
-  double TotalNs() const { return UserNs + SystemNs; }
 };
-CpuTime operator-(const CpuTime& a, const CpuTime& b);
-// This whole process so far.
-CpuTime ProcessCpu();
+ThreadCpu CallingThreadCpu();
 
 // Collects, from the simulated line's own thread, when each whole request was
 // read and when the last byte of each reply was written (CLOCK_MONOTONIC, ns).
@@ -36,9 +37,9 @@ class LineRecorder {
   double ReplyWrittenNs(size_t index, std::chrono::milliseconds timeout);
   // The bytes of reply `index`, as written.
   std::vector<uint8_t> ReplyBytes(size_t index) const;
-  // The CPU time the line's own thread has used, as of its last reply written.
-  // Subtracted from the process's time, it leaves the tool's.
-  CpuTime LineThreadCpu() const;
+  // The CPU time the line's own thread has used so far (0 before its first
+  // request). Subtracted from the process's time, it leaves the tool's.
+  double LineThreadCpuNs() const;
 
  private:
   mutable std::mutex mutex_;
@@ -47,7 +48,8 @@ class LineRecorder {
   std::vector<std::vector<uint8_t>> requests_;
   std::vector<double> replyNs_;
   std::vector<std::vector<uint8_t>> replies_;
-  CpuTime lineCpu_;
+  bool haveLineThread_ = false;
+  clockid_t lineThreadClock_{};
 };
 
 double SteadyNs(std::chrono::steady_clock::time_point at);

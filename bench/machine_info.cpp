@@ -50,3 +50,10 @@ std::vector<std::pair<std::string, std::string>> MachineInfo() {
       {"Build", KORVEX88_BUILD_TYPE},
   };
 }
+
+std::string LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string one, five, fifteen;
+  loadavg >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}

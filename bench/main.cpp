@@ -49,12 +49,17 @@ int main(int argc, char** argv) {
             << "\n";
   QApplication app(argc, argv);
 
+  struct {
+    std::string LoadAverage = ::LoadAverage();
+  } start;
   std::vector<GoalRow> goals;
   if (options.Runs("latency")) RunLatencySection(options, &goals);
   if (options.Runs("cadence")) RunCadenceSection(options, &goals);
   if (options.Runs("lost")) RunLostSection(options, &goals);
   if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
 
+  std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "
+            << LoadAverage() << "\n";
   std::cout << "\n## Against the goals\n\n";
   PrintGoals(std::cout, goals);
   return 0;

@@ -161,3 +161,15 @@ void ToolRig::RunFor(int ms) {
   QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
   loop.exec();
 }
+
+void ToolRig::RunUntilHandled(uint64_t count, int limitMs) {
+  QEventLoop loop;
+  bool late = false;
+  QTimer::singleShot(limitMs, &loop, [&] {
+    late = true;
+    loop.quit();
+  });
+  waiting_ = &loop;
+  while (handled_ < count && !late) loop.exec();
+  waiting_ = nullptr;
+}

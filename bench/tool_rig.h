@@ -42,6 +42,9 @@ class ToolRig {
 
   // Runs the event loop for `ms` milliseconds.
   void RunFor(int ms);
+  // Runs the event loop until `count` receive events have been handled since
+  // Start, or `limitMs` passed.
+  void RunUntilHandled(uint64_t count, int limitMs);
 
   Tool& tool();
   ToolWindow& window();
