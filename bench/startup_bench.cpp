@@ -6,8 +6,9 @@
 
 namespace {
 
-void RunOnce(const std::string& path, const std::vector<std::string>& env, StartupSeries* into) {
-  const ChildRun run = RunChild(path, {}, env, 20.0);
+void RunOnce(const StartupProgram& program, const std::vector<std::string>& env,
+             StartupSeries* into) {
+  const ChildRun run = RunChild(program.Path, program.Args, env, 20.0);
   long long shownNs = 0;
   long rssKb = 0;
   const auto at = run.Output.find("first-shown ");
@@ -24,32 +25,28 @@ void RunOnce(const std::string& path, const std::vector<std::string>& env, Start
 
 }  // namespace
 
-StartupResult RunStartup(const std::string& toolPath, const std::string& floorPath, int runs,
-                         const std::string& display) {
-  StartupResult result;
+std::string RunStartup(std::vector<StartupProgram>& programs, int runs, const std::string& display) {
+  std::string platform;
   std::vector<std::string> changes{"KORVEX88_FIRST_SHOWN=1"};
   if (display.empty()) {
-    result.Platform = "offscreen";
+    platform = "offscreen";
     changes.push_back("QT_QPA_PLATFORM=offscreen");
     changes.push_back("DISPLAY");
   } else {
-    result.Platform = "xcb on Xvfb " + display;
+    platform = "xcb on Xvfb " + display;
     changes.push_back("QT_QPA_PLATFORM=xcb");
     changes.push_back("DISPLAY=" + display);
   }
   const auto env = EnvironmentWith(changes);
 
-  RunOnce(toolPath, env, nullptr);
-  RunOnce(floorPath, env, nullptr);
-  for (int i = 0; i < runs; ++i) {
-    // Alternate which goes first, so neither always follows the other's cache effects.
-    if (i % 2 == 0) {
-      RunOnce(toolPath, env, &result.Tool);
-      RunOnce(floorPath, env, &result.Floor);
-    } else {
-      RunOnce(floorPath, env, &result.Floor);
-      RunOnce(toolPath, env, &result.Tool);
+  for (const auto& p : programs) RunOnce(p, env, nullptr);
+  const size_t n = programs.size();
+  for (int round = 0; round < runs; ++round) {
+    // Each round starts with another program, so none always follows the same one.
+    for (size_t k = 0; k < n; ++k) {
+      auto& p = programs[(k + static_cast<size_t>(round)) % n];
+      RunOnce(p, env, &p.Series);
     }
   }
-  return result;
+  return platform;
 }

@@ -10,13 +10,13 @@ struct StartupSeries {
   int Failures = 0;  // runs that printed no first-shown line in time
 };
 
-struct StartupResult {
-  std::string Platform;  // "xcb on Xvfb :N" or "offscreen"
-  StartupSeries Tool;
-  StartupSeries Floor;
+struct StartupProgram {
+  std::string Path;
+  std::vector<std::string> Args;
+  StartupSeries Series;
 };
 
-// Runs the tool and the bare window alternately, `runs` times each, after one
-// unrecorded warm-up of each. An empty display means Qt's offscreen platform.
-StartupResult RunStartup(const std::string& toolPath, const std::string& floorPath, int runs,
-                         const std::string& display);
+// Runs the programs in turn, `runs` rounds, each round in another order, after
+// one unrecorded warm-up of each. An empty display means Qt's offscreen platform.
+// Gives the platform used: "xcb on Xvfb :N" or "offscreen".
+std::string RunStartup(std::vector<StartupProgram>& programs, int runs, const std::string& display);
