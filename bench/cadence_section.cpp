@@ -12,7 +12,8 @@
 // The same run gives the tool's CPU while polling.
 void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals) {
   const int ticks = options.Ticks;
-  ToolRig rig;
+  // At 9600 bit/s, the rate at which Timer1's 200 ms was chosen.
+  ToolRig rig(9600, false);
   std::string error;
   if (!rig.Start(true, &error)) {
     std::cout << "\ncadence: the simulated line did not start: " << error << "\n";

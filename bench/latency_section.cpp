@@ -54,7 +54,7 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
   // The line holds each reply back by its wire time, as a module's reply takes
   // its time on a real line; without it the reply could come back before the
   // send step has discarded old input, and be discarded with it.
-  ToolRig rig(kLatencyBaud);
+  ToolRig rig(kLatencyBaud, true);
   std::string error;
   if (!rig.Start(false, &error)) {
     std::cout << "\nlatency: the simulated line did not start: " << error << "\n";

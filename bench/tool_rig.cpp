@@ -57,7 +57,7 @@ class ToolRig::PaintWatch : public QObject {
   QEventLoop* waiting_ = nullptr;
 };
 
-ToolRig::ToolRig(int baud) {
+ToolRig::ToolRig(int baud, bool pinLine) : pinLine_(pinLine) {
   char folder[] = "/tmp/korvex88-bench-XXXXXX";
   folder_ = mkdtemp(folder) ? folder : "/tmp";
   sim::PtyLine::Options options;
@@ -72,6 +72,7 @@ ToolRig::~ToolRig() {
   paints_.reset();
   window_.reset();
   tool_.reset();
+  timed_.reset();
   port_.reset();
   line_->stop();
   rmdir(folder_.c_str());
@@ -94,10 +95,11 @@ void PinToCpu(int cpu) {
 }  // namespace
 
 bool ToolRig::Start(bool keepTimer1, std::string* error) {
-  // The module is another device: its thread runs on a CPU of its own, so that
-  // waking the tool never stops the line between writing a reply and noting the
-  // time (the woken thread would otherwise often run first on the writer's CPU).
-  const bool pin = sysconf(_SC_NPROCESSORS_ONLN) >= 2;
+  // The module is another device: its thread may run on a CPU of its own, so
+  // that waking the tool never stops the line between writing a reply and noting
+  // the time (the woken thread would otherwise often run first on the writer's
+  // CPU). Pinned threads cannot move away from other work, though.
+  const bool pin = pinLine_ && sysconf(_SC_NPROCESSORS_ONLN) >= 2;
   if (pin) PinToCpu(1);
   const bool started = line_->start(error);
   if (pin) PinToCpu(0);
@@ -107,7 +109,8 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
 
   port_ = std::make_unique<QtSerialPort>();
   services_ = std::make_unique<QtServices>([] {});
-  tool_ = std::make_unique<Tool>(*port_, *services_);
+  timed_ = std::make_unique<TimedPort>(*port_);
+  tool_ = std::make_unique<Tool>(*timed_, *services_);
   window_ = std::make_unique<ToolWindow>(*tool_);
   window_->connectPort(*port_);
   // The window's own receive handler decodes and draws; the time stamp is taken

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bench/line_recorder.h"
+#include "bench/timed_port.h"
 
 struct Tool;
 class ToolWindow;
@@ -19,7 +20,8 @@ class PtyLine;
 class ToolRig {
  public:
   // baud > 0: the line holds each reply back by its wire time at that rate.
-  explicit ToolRig(int baud = 0);
+  // pinLine: the line's thread and the tool's run on CPUs of their own.
+  explicit ToolRig(int baud, bool pinLine);
   ~ToolRig();
   ToolRig(const ToolRig&) = delete;
   ToolRig& operator=(const ToolRig&) = delete;
@@ -50,6 +52,7 @@ class ToolRig {
   ToolWindow& window();
   sim::PtyLine& line();
   LineRecorder& recorder() { return recorder_; }
+  const TimedPort& port() const { return *timed_; }
   // Receive events handled since Start.
   uint64_t handled() const { return handled_; }
 
@@ -57,7 +60,9 @@ class ToolRig {
   std::string folder_;
   std::unique_ptr<sim::PtyLine> line_;
   LineRecorder recorder_;
+  bool pinLine_;
   std::unique_ptr<QtSerialPort> port_;
+  std::unique_ptr<TimedPort> timed_;
   std::unique_ptr<QtServices> services_;
   std::unique_ptr<Tool> tool_;
   std::unique_ptr<ToolWindow> window_;
