@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 #include "bench/bench_sections.h"
@@ -20,9 +21,10 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     return;
   }
   auto& recorder = rig.recorder();
-  // Measured from the first reply on (Start's GetSys), so that Start itself is
-  // left out: from there `ticks` more ticks of Timer1 give `ticks` intervals.
-  rig.RunUntilHandled(1, 2000);
+  // Measured from the second reply on, so that Start and the first request,
+  // which opens the port, are left out: from there `ticks` more ticks of Timer1
+  // give `ticks` intervals.
+  rig.RunUntilHandled(2, 2000);
   const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
   const ThreadCpu mainBefore = CallingThreadCpu();
   const double wallBefore = NowNs();
@@ -30,15 +32,18 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const double wallNs = NowNs() - wallBefore;
   const double used = (ProcessCpuNs() - recorder.LineThreadCpuNs()) - cpuBefore;
   const ThreadCpu mainAfter = CallingThreadCpu();
-  const uint64_t exchanges = rig.handled() - 1;
+  const uint64_t exchanges = rig.handled() - 2;
 
-  const std::vector<double> at = recorder.RequestTimesNs();
+  std::vector<double> at = recorder.RequestTimesNs();
+  if (!at.empty()) at.erase(at.begin());
   std::vector<double> intervals, deviations;
   for (size_t i = 1; i < at.size() && intervals.size() < static_cast<size_t>(ticks); ++i) {
     const double ms = (at[i] - at[i - 1]) / 1e6;
     intervals.push_back(ms);
     deviations.push_back(std::fabs(ms - 200.0));
   }
+  if (std::getenv("KORVEX88_BENCH_INTERVALS"))
+    for (double ms : intervals) std::cerr << Fixed(ms, 3) << "\n";
   const Summary s = Summarize(intervals);
   const double p99Dev = Percentile(deviations, 0.99);
   const double meanOffPercent = std::fabs(s.Mean - 200.0) / 2.0;
