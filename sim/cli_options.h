@@ -7,6 +7,8 @@
 
 namespace sim {
 
+struct Counts;
+
 struct CliOptions {
   std::string link;
   std::vector<Module> modules;
@@ -24,6 +26,6 @@ std::string UsageText();
 std::string HelpText();
 
 // "requests seen 12, replies sent 10, faults injected 2 (silence 1, noise 1)".
-std::string CountsText(const struct Counts& counts);
+std::string CountsText(const Counts& counts);
 
 }  // namespace sim

@@ -62,7 +62,7 @@ Bytes Line::respond(const Bytes& frame) {
   take(receive(frame));
   const bool wasLiving = living_;
   living_ = false;  // the gap that ends the frame is no time for the modules
-  take(advance(gapMs_));
+  take(advance(std::max<int64_t>(gapMs_, 1)));
   living_ = wasLiving;
   return reply;
 }
@@ -112,20 +112,19 @@ void Line::parse(bool gapSeen, std::vector<Exchange>& out) {
         continue;
       }
     }
-    if (rtuLength < 0 || (rtuLength > 0 && pending_.size() < static_cast<std::size_t>(rtuLength))) {
-      // A function the module does not know has no length of its own: only the
-      // gap ends it. A frame cut short by the gap is lost.
+    if (rtuLength <= 0 || pending_.size() < static_cast<std::size_t>(rtuLength)) {
+      // A frame short of its length, or a function the module does not know (it
+      // has no length of its own), waits for the gap that ends it. At the gap an
+      // unknown function is answered if its CRC checks; anything else means the
+      // first byte was noise: look a byte further on.
       if (!gapSeen) return;
-      if (rtuLength < 0 && UnframeRtu(pending_))
+      if (rtuLength < 0 && UnframeRtu(pending_)) {
         handle(Wire::Rtu, pending_, out);
-      else
-        counts_.bytesDiscarded += pending_.size();
-      pending_.clear();
-      return;
-    }
-    if (rtuLength == 0) {
-      if (gapSeen) discard(pending_.size());
-      return;
+        pending_.clear();
+        return;
+      }
+      discard(1);
+      continue;
     }
     if (GoodRtuAtFront(pending_, rtuLength)) {
       handle(Wire::Rtu, Bytes(pending_.begin(), pending_.begin() + rtuLength), out);

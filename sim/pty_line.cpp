@@ -195,12 +195,12 @@ void PtyLine::serve() {
       carryMicros %= 1000;
       schedule(std::move(ended), now);
     }
-    if (master >= 0 && (fds[1].revents & POLLIN)) readRequests(now);
+    if (master >= 0 && (fds[1].revents & POLLIN)) readRequests();
     writeReplies();
   }
 }
 
-void PtyLine::readRequests(Clock::time_point now) {
+void PtyLine::readRequests() {
   Bytes bytes;
   uint8_t chunk[4096];
   for (;;) {
@@ -220,7 +220,6 @@ void PtyLine::readRequests(Clock::time_point now) {
     exchanges = line_.receive(bytes);
   }
   schedule(std::move(exchanges), Clock::now());
-  (void)now;
 }
 
 void PtyLine::schedule(std::vector<Exchange> exchanges, Clock::time_point now) {

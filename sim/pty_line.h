@@ -87,7 +87,7 @@ class PtyLine {
   bool openPair(std::string* error);
   void closePair();
   void serve();
-  void readRequests(Clock::time_point now);
+  void readRequests();
   void writeReplies();
   void schedule(std::vector<Exchange> exchanges, Clock::time_point now);
   void runOnThread(char command);

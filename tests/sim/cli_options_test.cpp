@@ -1,0 +1,93 @@
+// korvex88-sim's command line.
+#include <gtest/gtest.h>
+
+#include "sim/cli_options.h"
+#include "sim/line.h"
+
+namespace {
+
+bool Parse(std::vector<std::string> args, sim::CliOptions& options, std::string& error) {
+  return sim::ParseCliOptions(args, options, error);
+}
+
+TEST(CliOptions, TakesTheLineItsModulesAndFaults) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--link", "/tmp/l", "--module", "1:rtu", "--module", "3:ascii", "--module",
+                     "255:both", "--fault", "silence:10", "--fault", "badcrc:5", "--seed", "99",
+                     "--baud", "9600"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.link, "/tmp/l");
+  ASSERT_EQ(o.modules.size(), 3u);
+  EXPECT_EQ(o.modules[0].address, 1);
+  EXPECT_EQ(o.modules[0].framing, sim::Framing::Rtu);
+  EXPECT_EQ(o.modules[1].framing, sim::Framing::Ascii);
+  EXPECT_EQ(o.modules[2].address, 255);
+  EXPECT_EQ(o.modules[2].framing, sim::Framing::Both);
+  EXPECT_EQ(o.faults[sim::FaultKind::Silence], 10);
+  EXPECT_EQ(o.faults[sim::FaultKind::BadCheck], 5);
+  EXPECT_EQ(o.seed, 99u);
+  EXPECT_EQ(o.baud, 9600);
+}
+
+TEST(CliOptions, RefusesBadArguments) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"--module", "1:rtu"},
+      {"--link", "/tmp/l"},
+      {"--link"},
+      {"--link", "/tmp/l", "--module", "0:rtu"},
+      {"--link", "/tmp/l", "--module", "256:rtu"},
+      {"--link", "/tmp/l", "--module", "1"},
+      {"--link", "/tmp/l", "--module", "1:modbus"},
+      {"--link", "/tmp/l", "--module", "x:rtu"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--module", "1:both"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--fault", "fire:10"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--fault", "silence"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--fault", "silence:101"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--fault", "silence:60", "--fault", "noise:41"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--seed", "-1"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--baud", "0"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--baud", "fast"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--verbose"},
+  };
+  for (const auto& args : bad) {
+    sim::CliOptions o;
+    std::string error;
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_FALSE(Parse(args, o, error)) << joined;
+    EXPECT_FALSE(error.empty()) << joined;
+  }
+}
+
+TEST(CliOptions, SameStationInTwoFramingsIsTwoModules) {
+  sim::CliOptions o;
+  std::string error;
+  EXPECT_TRUE(Parse({"--link", "l", "--module", "4:rtu", "--module", "4:ascii"}, o, error)) << error;
+}
+
+TEST(CliOptions, HelpNamesEveryOption) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--help"}, o, error));
+  EXPECT_TRUE(o.help);
+  const std::string help = sim::HelpText();
+  for (const char* word : {"--link", "--module", "--fault", "--seed", "--baud", "--help", "garbage",
+                           "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CliOptions, CountsText) {
+  sim::Counts counts;
+  counts.requestsSeen = 12;
+  counts.repliesSent = 10;
+  counts.faultsInjected = 3;
+  counts.faults[static_cast<int>(sim::FaultKind::Silence)] = 2;
+  counts.faults[static_cast<int>(sim::FaultKind::Noise)] = 1;
+  EXPECT_EQ(sim::CountsText(counts),
+            "requests seen 12, replies sent 10, faults injected 3 (silence 2, noise 1)");
+}
+
+}  // namespace

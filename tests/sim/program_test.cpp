@@ -1,0 +1,121 @@
+// The korvex88-sim program as a user starts it.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/sim/sim_support.h"
+
+extern char** environ;
+
+namespace {
+
+struct Spawned {
+  pid_t pid = -1;
+  int out = -1;  // the program's stdout
+  int err = -1;  // its stderr
+};
+
+Spawned Start(std::vector<std::string> args) {
+  args.insert(args.begin(), KORVEX88_SIM_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2], err[2];
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(pipe(err), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  Spawned run;
+  EXPECT_EQ(posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  close(err[1]);
+  run.out = out[0];
+  run.err = err[0];
+  return run;
+}
+
+// Reads up to the first newline (or the end).
+std::string ReadLine(int fd) {
+  std::string line;
+  char c;
+  while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+  return line;
+}
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char chunk[512];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(n));
+  return text;
+}
+
+int Finish(Spawned& run) {
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  close(run.out);
+  close(run.err);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SimProgram, HelpAndBadOptions) {
+  Spawned help = Start({"--help"});
+  EXPECT_NE(ReadAll(help.out).find("--fault KIND:PERCENT"), std::string::npos);
+  EXPECT_EQ(Finish(help), 0);
+
+  for (std::vector<std::string> args : {std::vector<std::string>{},
+                                        {"--link", "/tmp/x", "--module", "1:modbus"},
+                                        {"--link", "/tmp/x", "--module", "1:rtu", "--seed"}}) {
+    Spawned bad = Start(args);
+    const std::string err = ReadAll(bad.err);
+    EXPECT_NE(err.find("usage: korvex88-sim"), std::string::npos) << err;
+    EXPECT_EQ(Finish(bad), 2);
+  }
+}
+
+TEST(SimProgram, ServesUntilTerminatedThenRemovesTheLinkAndPrintsItsCounts) {
+  char dir[] = "/tmp/korvex88-sim-program-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string link = std::string(dir) + "/line";
+  Spawned run = Start({"--link", link, "--module", "1:rtu", "--module", "3:ascii"});
+  ASSERT_EQ(ReadLine(run.out), link);  // printed once the line is up
+
+  const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const std::string request = ":0311EC\r\n";
+  ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+  std::string reply;
+  while (reply.size() < 43) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) break;
+    char chunk[64];
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) break;
+    reply.append(chunk, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(reply, ":03111056414E54524F4B4F5256455838380100B2\r\n");
+  close(fd);
+
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(ReadLine(run.out), "requests seen 1, replies sent 1, faults injected 0");
+  EXPECT_EQ(Finish(run), 0);
+  struct stat st {};
+  EXPECT_NE(lstat(link.c_str(), &st), 0);
+  rmdir(dir);
+}
+
+}  // namespace
