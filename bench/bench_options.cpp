@@ -8,11 +8,13 @@
 namespace {
 
 const char* kUsage =
-    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen]\n"
+    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11]\n"
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
     "sections: latency, cadence, startup, lost\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
-    "  --offscreen       windows on Qt's offscreen platform (default: a private Xvfb if present)\n"
+    "  --offscreen       start-up windows on Qt's offscreen platform (default: a private Xvfb\n"
+    "                    if installed)\n"
+    "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
 
 bool Number(const char* text, int* into) {
@@ -38,6 +40,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->LostExchanges = 1000;
     } else if (arg == "--offscreen") {
       options->Offscreen = true;
+    } else if (arg == "--x11") {
+      options->X11 = true;
     } else if (arg == "--only" && next) {
       std::stringstream list(argv[++i]);
       std::string section;

@@ -6,7 +6,8 @@
 struct BenchOptions {
   bool Quick = false;              // shorter runs, for a first look (figures are rougher)
   std::set<std::string> Only;      // sections to run; empty: all
-  bool Offscreen = false;          // windows on Qt's offscreen platform instead of a private Xvfb
+  bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb
+  bool X11 = false;                // the tool in the benchmark's process on the Xvfb too
   int Exchanges = 2000;            // per reply kind, latency
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program

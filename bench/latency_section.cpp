@@ -80,7 +80,7 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
       rig.Exchange(kind.Code, 1000, 50);
     }
     std::vector<double> handled, painted;
-    int missed = 0;
+    int missed = 0, beforeDiscard = 0;
     const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
     for (int i = 0; i < n; ++i) {
       if (kind.Prepare) kind.Prepare(rig.tool(), i);
@@ -89,6 +89,8 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
       const double written = recorder.ReplyWrittenNs(0, std::chrono::seconds(1));
       if (r.HandledNs < 0 || written < 0) {
         ++missed;
+        // A reply complete before the send step discarded old input went with it.
+        if (written >= 0 && written < rig.port().LastDiscardNs()) ++beforeDiscard;
         continue;
       }
       handled.push_back((r.HandledNs - written) / 1e6);
@@ -113,7 +115,7 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
     if (over50 > worstP50Over || worstP50Kind.empty()) worstP50Over = over50, worstP50Kind = kind.Name;
     if (over99 > worstP99Over || worstP99Kind.empty()) worstP99Over = over99, worstP99Kind = kind.Name;
     table.AddRow({kind.Name, Ms(f.P50), Ms(f.P99), Ms(h.P50), Ms(h.P99), Ms(over50), Ms(over99),
-                  Ms(p.P50), Ms(p.P99), Fixed(perExchangeNs / 1e3, 1), std::to_string(missed)});
+                  Ms(p.P50), Ms(p.P99), Fixed(perExchangeNs / 1e3, 1), std::to_string(missed) + (missed ? " (" + std::to_string(beforeDiscard) + " before discard)" : "")});
     std::cerr << "latency: " << kind.Name << " done\n";
   }
   table.Print(std::cout);

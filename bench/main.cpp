@@ -34,18 +34,24 @@ int main(int argc, char** argv) {
   machine.Print(std::cout);
   std::cout.flush();
 
-  // Every window of the run, the tool's in this process and the start-up runs,
-  // goes to one private X server when there is one, else to Qt's offscreen platform.
+  // The start-up runs show their windows on a private X server when there is one,
+  // else on Qt's offscreen platform. The tool measured in this process draws on
+  // the offscreen platform unless --x11 is given: an X server on the same two
+  // cores competes with the tool's thread and moves its figures with its own work.
   XvfbServer xvfb;
   std::string display;
   if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
-  if (display.empty()) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  } else {
+  const bool x11 = options.X11 && !display.empty();
+  if (x11) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     setenv("DISPLAY", display.c_str(), 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
-  std::cout << "\nWindows on: " << (display.empty() ? "Qt offscreen platform" : "Xvfb " + display)
+  std::cout << "\nThe tool in this process draws on: "
+            << (x11 ? "X11 (Xvfb " + display + ")" : std::string("Qt's offscreen platform"))
+            << "\nStart-up windows on: "
+            << (display.empty() ? std::string("Qt's offscreen platform") : "X11 (Xvfb " + display + ")")
             << "\n";
   QApplication app(argc, argv);
 
