@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstdlib>
 #include <iostream>
 
 #include "bench/bench_sections.h"
@@ -42,8 +41,6 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     intervals.push_back(ms);
     deviations.push_back(std::fabs(ms - 200.0));
   }
-  if (std::getenv("KORVEX88_BENCH_INTERVALS"))
-    for (double ms : intervals) std::cerr << Fixed(ms, 3) << "\n";
   const Summary s = Summarize(intervals);
   const double p99Dev = Percentile(deviations, 0.99);
   const double meanOffPercent = std::fabs(s.Mean - 200.0) / 2.0;
