@@ -62,7 +62,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       ok = false;
     }
     if (!ok) {
-      std::fputs(kUsage, arg == "--help" || arg == "-h" ? stdout : stderr);
+      options->Help = arg == "--help" || arg == "-h";
+      std::fputs(kUsage, options->Help ? stdout : stderr);
       return false;
     }
   }

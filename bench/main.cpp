@@ -25,7 +25,7 @@ std::string FolderOfThisProgram() {
 
 int main(int argc, char** argv) {
   BenchOptions options;
-  if (!ParseBenchOptions(argc, argv, &options)) return 2;
+  if (!ParseBenchOptions(argc, argv, &options)) return options.Help ? 0 : 2;
   const std::string binDir = FolderOfThisProgram();
 
   std::cout << "# korvex88 benchmark" << (options.Quick ? " (--quick: short runs)" : "") << "\n\n";
