@@ -1,0 +1,71 @@
+#include "bench/bench_options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+const char* kUsage =
+    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11]\n"
+    "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
+    "sections: latency, cadence, startup, lost\n"
+    "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
+    "  --offscreen       start-up windows on Qt's offscreen platform (default: a private Xvfb\n"
+    "                    if installed)\n"
+    "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
+    "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
+
+bool Number(const char* text, int* into) {
+  char* end = nullptr;
+  const long n = std::strtol(text ? text : "", &end, 10);
+  if (!text || *end || n <= 0) return false;
+  *into = static_cast<int>(n);
+  return true;
+}
+
+}  // namespace
+
+bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = true;
+    if (arg == "--quick") {
+      options->Quick = true;
+      options->Exchanges = 200;
+      options->Ticks = 50;
+      options->StartupRuns = 5;
+      options->LostExchanges = 1000;
+    } else if (arg == "--offscreen") {
+      options->Offscreen = true;
+    } else if (arg == "--x11") {
+      options->X11 = true;
+    } else if (arg == "--only" && next) {
+      std::stringstream list(argv[++i]);
+      std::string section;
+      while (std::getline(list, section, ',')) {
+        ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
+                    section == "lost");
+        options->Only.insert(section);
+      }
+    } else if (arg == "--exchanges") {
+      ok = Number(next, &options->Exchanges), ++i;
+    } else if (arg == "--ticks") {
+      ok = Number(next, &options->Ticks), ++i;
+    } else if (arg == "--startup-runs") {
+      ok = Number(next, &options->StartupRuns), ++i;
+    } else if (arg == "--lost-exchanges") {
+      ok = Number(next, &options->LostExchanges), ++i;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      options->Help = arg == "--help" || arg == "-h";
+      std::fputs(kUsage, options->Help ? stdout : stderr);
+      return false;
+    }
+  }
+  return true;
+}

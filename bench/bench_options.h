@@ -1,0 +1,21 @@
+#pragma once
+#include <set>
+#include <string>
+
+// Command-line choices of the benchmark.
+struct BenchOptions {
+  bool Help = false;               // --help: the usage was printed
+  bool Quick = false;              // shorter runs, for a first look (figures are rougher)
+  std::set<std::string> Only;      // sections to run; empty: all
+  bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb
+  bool X11 = false;                // the tool in the benchmark's process on the Xvfb too
+  int Exchanges = 2000;            // per reply kind, latency
+  int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
+  int StartupRuns = 21;            // per program
+  int LostExchanges = 10000;       // at 38400 bit/s
+
+  bool Runs(const std::string& section) const { return Only.empty() || Only.count(section); }
+};
+
+// Parses argv; prints the usage and returns false on --help or a bad option.
+bool ParseBenchOptions(int argc, char** argv, BenchOptions* options);

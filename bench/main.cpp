@@ -1,0 +1,72 @@
+#include <unistd.h>
+
+#include <QApplication>
+#include <iostream>
+#include <string>
+
+#include "bench/bench_options.h"
+#include "bench/bench_sections.h"
+#include "bench/goal_table.h"
+#include "bench/machine_info.h"
+#include "bench/report_table.h"
+#include "bench/xvfb_server.h"
+
+namespace {
+
+std::string FolderOfThisProgram() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return ".";
+  std::string exe(path, static_cast<size_t>(n));
+  return exe.substr(0, exe.rfind('/'));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  BenchOptions options;
+  if (!ParseBenchOptions(argc, argv, &options)) return options.Help ? 0 : 2;
+  const std::string binDir = FolderOfThisProgram();
+
+  std::cout << "# korvex88 benchmark" << (options.Quick ? " (--quick: short runs)" : "") << "\n\n";
+  ReportTable machine({"Machine", ""});
+  for (const auto& [key, value] : MachineInfo()) machine.AddRow({key, value});
+  machine.Print(std::cout);
+  std::cout.flush();
+
+  // The start-up runs show their windows on a private X server when there is one,
+  // else on Qt's offscreen platform. The tool measured in this process draws on
+  // the offscreen platform unless --x11 is given: an X server on the same two
+  // cores competes with the tool's thread and moves its figures with its own work.
+  XvfbServer xvfb;
+  std::string display;
+  if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
+  const bool x11 = options.X11 && !display.empty();
+  if (x11) {
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    setenv("DISPLAY", display.c_str(), 1);
+  } else {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  std::cout << "\nThe tool in this process draws on: "
+            << (x11 ? "X11 (Xvfb " + display + ")" : std::string("Qt's offscreen platform"))
+            << "\nStart-up windows on: "
+            << (display.empty() ? std::string("Qt's offscreen platform") : "X11 (Xvfb " + display + ")")
+            << "\n";
+  QApplication app(argc, argv);
+
+  struct {
+    std::string LoadAverage = ::LoadAverage();
+  } start;
+  std::vector<GoalRow> goals;
+  if (options.Runs("latency")) RunLatencySection(options, &goals);
+  if (options.Runs("cadence")) RunCadenceSection(options, &goals);
+  if (options.Runs("lost")) RunLostSection(options, &goals);
+  if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
+
+  std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "
+            << LoadAverage() << "\n";
+  std::cout << "\n## Against the goals\n\n";
+  PrintGoals(std::cout, goals);
+  return 0;
+}
