@@ -169,6 +169,7 @@ bool QtSerialPort::Open() {
   }
   openPath_ = path;
   waiting_.clear();
+  sentSinceDiscard_ = false;
   raised_ = false;
   ++generation_;
   return true;
@@ -177,6 +178,7 @@ bool QtSerialPort::Open() {
 void QtSerialPort::Close() {
   port_.close();
   waiting_.clear();
+  sentSinceDiscard_ = false;
   raised_ = false;
   ++generation_;
 }
@@ -190,6 +192,10 @@ bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   }
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<qsizetype>(bytes.size()));
+  // Input from before the request goes now. The link discards input right after
+  // the write; a module that answers before that (or a process held up between the
+  // two) must not lose its reply to that discard.
+  DropAllInput();
   port_.clearError();
   inCall_ = true;
   const qint64 written = port_.write(data);
@@ -202,6 +208,7 @@ bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
                      .toStdString();
     return false;
   }
+  sentSinceDiscard_ = true;
   return true;
 }
 
@@ -215,6 +222,17 @@ int QtSerialPort::InBufferCount() {
 }
 
 void QtSerialPort::DiscardInput() {
+  if (sentSinceDiscard_) {
+    // The old input went just before the request; whatever is here now is the reply.
+    sentSinceDiscard_ = false;
+    raised_ = false;
+    ++generation_;
+    return;
+  }
+  DropAllInput();
+}
+
+void QtSerialPort::DropAllInput() {
   if (port_.isOpen()) {
     port_.clear(QSerialPort::Input);  // the driver's bytes as well as ours
     port_.readAll();

@@ -42,6 +42,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
  private:
   void TakeArrivedBytes();
+  void DropAllInput();
   void RaiseIfThresholdReached();
   void DeliverComm(quint64 generation);
   void PortFailed(QSerialPort::SerialPortError error);
@@ -55,6 +56,7 @@ class QtSerialPort : public QObject, public SerialPort {
   int threshold_ = 0;       // 0: no receive event
   bool raised_ = false;     // the event for the current threshold has been raised
   quint64 generation_ = 0;  // bumped by each discard and threshold, so stale events drop
+  bool sentSinceDiscard_ = false;  // a request went out, its old input already dropped
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
   std::string lastError_;
 };

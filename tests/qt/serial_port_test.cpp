@@ -153,6 +153,30 @@ TEST_F(QtSerialPortTest, DiscardDropsWaitingBytes) {
   EXPECT_EQ(port.Input(), (std::vector<uint8_t>{5, 6, 7, 8}));
 }
 
+// The link writes a request and then discards old input. Input from before the
+// request must go; a reply that is already in when the discard comes must stay.
+TEST_F(QtSerialPortTest, ReplyInBeforeTheSendStepsDiscardIsKept) {
+  ASSERT_TRUE(port.Open()) << port.LastError();
+  pty.Write({0xEE, 0xEE, 0xEE});  // line noise from before the request
+  QThread::msleep(20);            // let it reach the driver
+
+  ASSERT_TRUE(port.Output({0x01, 0x03, 0x00, 0x20, 0x00, 0x01, 0x85, 0xC0}));
+  EXPECT_EQ(pty.Read(8).size(), 8u);
+  pty.Write({0x01, 0x03, 0x01, 0x00, 0xF0, 0x48});  // a quick module
+  QThread::msleep(20);            // the whole reply is in before the discard
+
+  port.DiscardInput();
+  port.SetRThreshold(6);
+  ASSERT_TRUE(RunUntil([&] { return events == 1; }));
+  EXPECT_EQ(port.Input(), (std::vector<uint8_t>{0x01, 0x03, 0x01, 0x00, 0xF0, 0x48}));
+
+  // A discard with no request since (the time-out's) drops everything waiting.
+  pty.Write({0x01, 0x03});
+  ASSERT_TRUE(RunUntil([&] { return port.InBufferCount() == 2; }));
+  port.DiscardInput();
+  EXPECT_EQ(port.InBufferCount(), 0);
+}
+
 TEST_F(QtSerialPortTest, DeviceByListedNameOrPathAndChoiceTakesEffectAtNextOpen) {
   Pty other;
   ASSERT_GE(other.master, 0);
