@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 #include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
@@ -225,7 +227,11 @@ void ToolWindow::bindForm1() {
 
   auto textBox = [&](const std::string& name, TextBox& record, void (*handler)(Tool&)) {
     auto* edit = Find<QLineEdit>(form, name);
-    renderers_.push_back([edit, &record] {
+    // The text last drawn or typed, so that an unchanged record costs one string compare.
+    auto shown = std::make_shared<std::optional<std::string>>();
+    renderers_.push_back([edit, &record, shown] {
+      if (*shown == record.Text) return;
+      *shown = record.Text;
       const QString text = Q(record.Text);
       if (edit->text() == text) return;
       edit->setText(text);
@@ -233,8 +239,9 @@ void ToolWindow::bindForm1() {
       if (edit->isReadOnly()) edit->setCursorPosition(0);
     });
     if (edit->isReadOnly()) return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler, shown](const QString& text) {
       record.Text = text.toStdString();
+      *shown = record.Text;
       raise(name, [handler](Tool& t) {
         if (handler) handler(t);
       });
@@ -242,7 +249,9 @@ void ToolWindow::bindForm1() {
   };
   auto label = [&](const std::string& name, Label& record) {
     auto* l = Find<QLabel>(form, name);
-    renderers_.push_back([l, &record] {
+    renderers_.push_back([l, &record, shown = std::optional<std::string>()]() mutable {
+      if (shown == record.Caption) return;
+      shown = record.Caption;
       const QString caption = Q(record.Caption);
       if (l->text() == caption) return;
       l->setText(caption);
@@ -252,10 +261,17 @@ void ToolWindow::bindForm1() {
   };
   auto button = [&](const std::string& name, Button& record, std::function<void(Tool&)> handler) {
     auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record] {
-      const QString caption = Q(record.Caption);
-      if (b->text() != caption) b->setText(caption);
-      ApplyFace(b, record.FaceColor);
+    renderers_.push_back([b, &record, caption = std::optional<std::string>(),
+                          face = std::optional<std::optional<Rgb>>()]() mutable {
+      if (caption != record.Caption) {
+        caption = record.Caption;
+        const QString text = Q(record.Caption);
+        if (b->text() != text) b->setText(text);
+      }
+      if (face != record.FaceColor) {
+        face = record.FaceColor;
+        ApplyFace(b, record.FaceColor);
+      }
     });
     QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
   };
@@ -265,12 +281,12 @@ void ToolWindow::bindForm1() {
   };
   auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
     auto* box = Find<QComboBox>(form, name);
-    renderers_.push_back([box, &record] {
-      QStringList items;
-      for (const std::string& item : record.List) items << Q(item);
-      bool same = box->count() == items.size();
-      for (int i = 0; same && i < items.size(); ++i) same = box->itemText(i) == items[i];
-      if (!same) {
+    // The list last put into the box: only the logic changes it.
+    renderers_.push_back([box, &record, listed = std::vector<std::string>()]() mutable {
+      if (listed != record.List) {
+        listed = record.List;
+        QStringList items;
+        for (const std::string& item : record.List) items << Q(item);
         box->clear();
         box->addItems(items);
       }

@@ -294,6 +294,34 @@ TEST_F(WindowTest, RecordsAreDrawnAfterTheEvent) {
   EXPECT_EQ(Get<QComboBox>("Baud")->currentIndex(), -1);
 }
 
+TEST_F(WindowTest, RecordsSetBackToAnEarlierValueAreDrawnAgain) {
+  // What was typed is drawn over by the record when the logic sets it back.
+  auto* address = Get<QLineEdit>("Address");
+  const std::string before = t.Form1.Address.Text;
+  Type(address, "17");
+  t.Form1.Address.Text = before;
+  window.render();
+  EXPECT_EQ(address->text(), QString::fromStdString(before));
+
+  auto* face = Get<QPushButton>("DOoutP(3)");
+  const QString plain = face->styleSheet();
+  t.Form1.DOoutP[3].FaceColor = QBColor(kPaletteBitOn);
+  window.render();
+  EXPECT_NE(face->styleSheet(), plain);
+  t.Form1.DOoutP[3].FaceColor.reset();
+  window.render();
+  EXPECT_EQ(face->styleSheet(), plain);
+
+  auto* baud = Get<QComboBox>("Baud");
+  const std::vector<std::string> list = t.Form1.Baud.List;
+  t.Form1.Baud.AddItem("115200");
+  window.render();
+  EXPECT_EQ(baud->count(), static_cast<int>(list.size()) + 1);
+  t.Form1.Baud.List = list;
+  window.render();
+  EXPECT_EQ(baud->count(), static_cast<int>(list.size()));
+}
+
 TEST_F(WindowTest, LampsAndButtonFacesShowTheirExactColours) {
   QImage image = window.mainWindow()->grab().toImage();
   for (LampWidget* lamp : window.mainWindow()->findChildren<LampWidget*>()) {
