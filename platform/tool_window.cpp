@@ -126,30 +126,40 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1_->setAutoFillBackground(true);
 
   buildWindow(*form1_, Form1Layout());
-  buildWindow(*form2_, Form2Layout());
   bindForm1();
-  bindForm2();
+  // The date dialog's controls (a calendar among them) are built when it is first
+  // shown or looked into; until then it is an empty window and its timer.
+  const WindowLayout dialog = Form2Layout();
+  buildForm(*form2_, dialog);
+  bindTimer(*form2_, "EndTimer", tool_.Form2.EndTimer, EndTimer_Timer);
   // A window to hide goes before a window to show, so the switch between the two
   // never shows both.
-  renderers_.push_back([this] {
+  windowRenderer_ = [this] {
     const std::pair<QWidget*, bool> forms[] = {{form1_.get(), tool_.Form1.Window.Visible},
                                                {form2_.get(), tool_.Form2.Window.Visible}};
     for (const auto& [form, visible] : forms)
       if (!visible && form->isVisible()) form->hide();
     for (const auto& [form, visible] : forms)
       if (visible && !form->isVisible()) form->show();
-  });
+  };
   render();
 }
 
 ToolWindow::~ToolWindow() = default;
 
-void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
+void ToolWindow::buildForm(QWidget& form, const WindowLayout& layout) {
   form.setObjectName(Q(layout.name));
   form.setWindowTitle(Q(layout.caption));
   form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
   form.setFont(WindowFont());
+}
 
+void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
+  buildForm(form, layout);
+  buildControls(form, layout);
+}
+
+void ToolWindow::buildControls(QWidget& form, const WindowLayout& layout) {
   std::map<std::string, QWidget*> frames;
   for (const ControlLayout& c : layout.controls) {
     QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
@@ -355,12 +365,23 @@ void ToolWindow::bindForm1() {
   bindTimer(form, "ScanModTimer", w.ScanModTimer, ScanModTimer_Timer);
 }
 
+void ToolWindow::buildDateDialog() {
+  if (dialogBuilt_) return;
+  dialogBuilt_ = true;
+  buildControls(*form2_, Form2Layout());
+  bindForm2();
+  const bool outer = rendering_;
+  rendering_ = true;
+  for (const auto& draw : dialogRenderers_) draw();
+  rendering_ = outer;
+}
+
 void ToolWindow::bindForm2() {
   DateDialog& d = tool_.Form2;
   QWidget& form = *form2_;
 
   auto* calendar = Find<QCalendarWidget>(form, "Calendar1");
-  renderers_.push_back([calendar, &d] {
+  dialogRenderers_.push_back([calendar, &d] {
     const QDate date(d.Calendar1.Year, d.Calendar1.Month, d.Calendar1.Day);
     if (date.isValid() && calendar->selectedDate() != date) calendar->setSelectedDate(date);
   });
@@ -373,7 +394,7 @@ void ToolWindow::bindForm2() {
 
   auto button = [&](const std::string& name, Button& record, void (*handler)(Tool&)) {
     auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record] {
+    dialogRenderers_.push_back([b, &record] {
       const QString caption = Q(record.Caption);
       if (b->text() != caption) b->setText(caption);
     });
@@ -381,8 +402,6 @@ void ToolWindow::bindForm2() {
   };
   button("Command1", d.Command1, Form2_Command1_Click);
   button("Command2", d.Command2, Form2_Command2_Click);
-
-  bindTimer(form, "EndTimer", d.EndTimer, EndTimer_Timer);
 }
 
 void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {
@@ -398,6 +417,9 @@ void ToolWindow::render() {
   if (ended_) return;
   rendering_ = true;
   for (const auto& draw : renderers_) draw();
+  if (tool_.Form2.Window.Visible) buildDateDialog();
+  for (const auto& draw : dialogRenderers_) draw();
+  windowRenderer_();
   // A timer runs while its record is enabled with an interval; each Enable()
   // starts a full interval again.
   for (const auto& b : timers_) {
@@ -460,7 +482,10 @@ void ToolWindow::end() {
 QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
 QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }
-QWidget* ToolWindow::dialogControl(const QString& name) const { return form2_->findChild<QWidget*>(name); }
+QWidget* ToolWindow::dialogControl(const QString& name) {
+  buildDateDialog();
+  return form2_->findChild<QWidget*>(name);
+}
 
 QTimer* ToolWindow::timer(const QString& name) const {
   for (const auto& b : timers_)
