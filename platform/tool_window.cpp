@@ -129,8 +129,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   bindForm1();
   // The date dialog's controls (a calendar among them) are built when it is first
   // shown or looked into; until then it is an empty window and its timer.
-  const WindowLayout dialog = Form2Layout();
-  buildForm(*form2_, dialog);
+  buildForm(*form2_, Form2Layout());
   bindTimer(*form2_, "EndTimer", tool_.Form2.EndTimer, EndTimer_Timer);
   // A window to hide goes before a window to show, so the switch between the two
   // never shows both.

@@ -412,6 +412,16 @@ TEST_F(WindowTest, CalendarFollowsItsRecordBothWays) {
   EXPECT_EQ(calendar->selectedDate(), QDate(2007, 5, 1));
 }
 
+TEST_F(WindowTest, DateDialogBuiltLateShowsItsRecordsAsTheyAreThen) {
+  t.Form2.Calendar1 = {2011, 3, 4};
+  t.Form2.Command2.Caption = "Cancel";
+  window.render();
+  auto* calendar = qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->selectedDate(), QDate(2011, 3, 4));
+  EXPECT_EQ(qobject_cast<QPushButton*>(window.dialogControl("Command2"))->text(), "Cancel");
+}
+
 TEST_F(WindowTest, DateDialogOpensAndSwitchesBack) {
   QWidget* form1 = window.mainWindow();
   QWidget* form2 = window.dateDialog();
