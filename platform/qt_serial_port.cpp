@@ -311,7 +311,9 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
       Qt::QueuedConnection);
 }
 
-std::vector<std::string> QtSerialPort::AvailableDevices() {
+namespace {
+
+std::vector<std::string> ListDevices() {
   std::vector<std::string> names;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     names.push_back(info.portName().toStdString());
@@ -319,3 +321,12 @@ std::vector<std::string> QtSerialPort::AvailableDevices() {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+}  // namespace
+
+std::vector<std::string> QtSerialPort::AvailableDevices() {
+  if (listed_.valid()) return listed_.get();
+  return ListDevices();
+}
+
+void QtSerialPort::ListDevicesAhead() { listed_ = std::async(std::launch::async, ListDevices); }

@@ -4,6 +4,7 @@
 #include <QSerialPort>
 #include <QString>
 #include <functional>
+#include <future>
 #include <string>
 
 #include "link/serial_port.h"
@@ -35,6 +36,10 @@ class QtSerialPort : public QObject, public SerialPort {
   std::vector<uint8_t> Input() override;
   void SetRThreshold(int count) override;
   std::vector<std::string> AvailableDevices() override;
+  // Starts listing the serial devices on a second thread; the next AvailableDevices()
+  // takes that list. Listing goes through udev and takes milliseconds, which start-up
+  // spends building the windows meanwhile.
+  void ListDevicesAhead();
 
   // The device path the next open uses: COMn by number (KORVEX88_COMn or
   // /dev/ttyS(n-1)), a listed name under /dev, or a typed path as it stands.
@@ -57,6 +62,7 @@ class QtSerialPort : public QObject, public SerialPort {
   bool raised_ = false;     // the event for the current threshold has been raised
   quint64 generation_ = 0;  // bumped by each discard and threshold, so stale events drop
   bool sentSinceDiscard_ = false;  // a request went out, its old input already dropped
+  std::future<std::vector<std::string>> listed_;  // from ListDevicesAhead, not yet taken
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
   std::string lastError_;
 };

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <memory>
+#include <optional>
 
 #include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
@@ -124,30 +126,39 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1_->setAutoFillBackground(true);
 
   buildWindow(*form1_, Form1Layout());
-  buildWindow(*form2_, Form2Layout());
   bindForm1();
-  bindForm2();
+  // The date dialog's controls (a calendar among them) are built when it is first
+  // shown or looked into; until then it is an empty window and its timer.
+  buildForm(*form2_, Form2Layout());
+  bindTimer(*form2_, "EndTimer", tool_.Form2.EndTimer, EndTimer_Timer);
   // A window to hide goes before a window to show, so the switch between the two
   // never shows both.
-  renderers_.push_back([this] {
+  windowRenderer_ = [this] {
     const std::pair<QWidget*, bool> forms[] = {{form1_.get(), tool_.Form1.Window.Visible},
                                                {form2_.get(), tool_.Form2.Window.Visible}};
     for (const auto& [form, visible] : forms)
       if (!visible && form->isVisible()) form->hide();
     for (const auto& [form, visible] : forms)
       if (visible && !form->isVisible()) form->show();
-  });
+  };
   render();
 }
 
 ToolWindow::~ToolWindow() = default;
 
-void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
+void ToolWindow::buildForm(QWidget& form, const WindowLayout& layout) {
   form.setObjectName(Q(layout.name));
   form.setWindowTitle(Q(layout.caption));
   form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
   form.setFont(WindowFont());
+}
 
+void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
+  buildForm(form, layout);
+  buildControls(form, layout);
+}
+
+void ToolWindow::buildControls(QWidget& form, const WindowLayout& layout) {
   std::map<std::string, QWidget*> frames;
   for (const ControlLayout& c : layout.controls) {
     QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
@@ -225,7 +236,11 @@ void ToolWindow::bindForm1() {
 
   auto textBox = [&](const std::string& name, TextBox& record, void (*handler)(Tool&)) {
     auto* edit = Find<QLineEdit>(form, name);
-    renderers_.push_back([edit, &record] {
+    // The text last drawn or typed, so that an unchanged record costs one string compare.
+    auto shown = std::make_shared<std::optional<std::string>>();
+    renderers_.push_back([edit, &record, shown] {
+      if (*shown == record.Text) return;
+      *shown = record.Text;
       const QString text = Q(record.Text);
       if (edit->text() == text) return;
       edit->setText(text);
@@ -233,8 +248,9 @@ void ToolWindow::bindForm1() {
       if (edit->isReadOnly()) edit->setCursorPosition(0);
     });
     if (edit->isReadOnly()) return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler, shown](const QString& text) {
       record.Text = text.toStdString();
+      *shown = record.Text;
       raise(name, [handler](Tool& t) {
         if (handler) handler(t);
       });
@@ -242,7 +258,9 @@ void ToolWindow::bindForm1() {
   };
   auto label = [&](const std::string& name, Label& record) {
     auto* l = Find<QLabel>(form, name);
-    renderers_.push_back([l, &record] {
+    renderers_.push_back([l, &record, shown = std::optional<std::string>()]() mutable {
+      if (shown == record.Caption) return;
+      shown = record.Caption;
       const QString caption = Q(record.Caption);
       if (l->text() == caption) return;
       l->setText(caption);
@@ -252,10 +270,17 @@ void ToolWindow::bindForm1() {
   };
   auto button = [&](const std::string& name, Button& record, std::function<void(Tool&)> handler) {
     auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record] {
-      const QString caption = Q(record.Caption);
-      if (b->text() != caption) b->setText(caption);
-      ApplyFace(b, record.FaceColor);
+    renderers_.push_back([b, &record, caption = std::optional<std::string>(),
+                          face = std::optional<std::optional<Rgb>>()]() mutable {
+      if (caption != record.Caption) {
+        caption = record.Caption;
+        const QString text = Q(record.Caption);
+        if (b->text() != text) b->setText(text);
+      }
+      if (face != record.FaceColor) {
+        face = record.FaceColor;
+        ApplyFace(b, record.FaceColor);
+      }
     });
     QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
   };
@@ -265,12 +290,12 @@ void ToolWindow::bindForm1() {
   };
   auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
     auto* box = Find<QComboBox>(form, name);
-    renderers_.push_back([box, &record] {
-      QStringList items;
-      for (const std::string& item : record.List) items << Q(item);
-      bool same = box->count() == items.size();
-      for (int i = 0; same && i < items.size(); ++i) same = box->itemText(i) == items[i];
-      if (!same) {
+    // The list last put into the box: only the logic changes it.
+    renderers_.push_back([box, &record, listed = std::vector<std::string>()]() mutable {
+      if (listed != record.List) {
+        listed = record.List;
+        QStringList items;
+        for (const std::string& item : record.List) items << Q(item);
         box->clear();
         box->addItems(items);
       }
@@ -339,12 +364,23 @@ void ToolWindow::bindForm1() {
   bindTimer(form, "ScanModTimer", w.ScanModTimer, ScanModTimer_Timer);
 }
 
+void ToolWindow::buildDateDialog() {
+  if (dialogBuilt_) return;
+  dialogBuilt_ = true;
+  buildControls(*form2_, Form2Layout());
+  bindForm2();
+  const bool outer = rendering_;
+  rendering_ = true;
+  for (const auto& draw : dialogRenderers_) draw();
+  rendering_ = outer;
+}
+
 void ToolWindow::bindForm2() {
   DateDialog& d = tool_.Form2;
   QWidget& form = *form2_;
 
   auto* calendar = Find<QCalendarWidget>(form, "Calendar1");
-  renderers_.push_back([calendar, &d] {
+  dialogRenderers_.push_back([calendar, &d] {
     const QDate date(d.Calendar1.Year, d.Calendar1.Month, d.Calendar1.Day);
     if (date.isValid() && calendar->selectedDate() != date) calendar->setSelectedDate(date);
   });
@@ -357,7 +393,7 @@ void ToolWindow::bindForm2() {
 
   auto button = [&](const std::string& name, Button& record, void (*handler)(Tool&)) {
     auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record] {
+    dialogRenderers_.push_back([b, &record] {
       const QString caption = Q(record.Caption);
       if (b->text() != caption) b->setText(caption);
     });
@@ -365,8 +401,6 @@ void ToolWindow::bindForm2() {
   };
   button("Command1", d.Command1, Form2_Command1_Click);
   button("Command2", d.Command2, Form2_Command2_Click);
-
-  bindTimer(form, "EndTimer", d.EndTimer, EndTimer_Timer);
 }
 
 void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {
@@ -382,6 +416,9 @@ void ToolWindow::render() {
   if (ended_) return;
   rendering_ = true;
   for (const auto& draw : renderers_) draw();
+  if (tool_.Form2.Window.Visible) buildDateDialog();
+  for (const auto& draw : dialogRenderers_) draw();
+  windowRenderer_();
   // A timer runs while its record is enabled with an interval; each Enable()
   // starts a full interval again.
   for (const auto& b : timers_) {
@@ -444,7 +481,10 @@ void ToolWindow::end() {
 QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
 QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }
-QWidget* ToolWindow::dialogControl(const QString& name) const { return form2_->findChild<QWidget*>(name); }
+QWidget* ToolWindow::dialogControl(const QString& name) {
+  buildDateDialog();
+  return form2_->findChild<QWidget*>(name);
+}
 
 QTimer* ToolWindow::timer(const QString& name) const {
   for (const auto& b : timers_)

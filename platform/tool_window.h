@@ -42,13 +42,17 @@ class ToolWindow {
   QWidget* mainWindow() const;
   QWidget* dateDialog() const;
   QWidget* control(const QString& name) const;        // a control of Form1, e.g. "DOoutP(3)"
-  QWidget* dialogControl(const QString& name) const;  // a control of Form2, e.g. "Calendar1"
+  // A control of Form2, e.g. "Calendar1"; the dialog's controls are built on first use.
+  QWidget* dialogControl(const QString& name);
   QTimer* timer(const QString& name) const;           // "DisTimer", "Timer1", "timMscon", "ScanModTimer", "EndTimer"
 
  private:
   struct TimerBinding;
 
+  void buildForm(QWidget& form, const WindowLayout& layout);
+  void buildControls(QWidget& form, const WindowLayout& layout);
   void buildWindow(QWidget& form, const WindowLayout& layout);
+  void buildDateDialog();
   void bindForm1();
   void bindForm2();
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
@@ -57,9 +61,12 @@ class ToolWindow {
   std::unique_ptr<QWidget> form1_;
   std::unique_ptr<QWidget> form2_;
   std::vector<std::function<void()>> renderers_;
+  std::vector<std::function<void()>> dialogRenderers_;
+  std::function<void()> windowRenderer_;
   std::vector<std::unique_ptr<TimerBinding>> timers_;
   std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
   bool busy_ = false;
   bool rendering_ = false;
   bool ended_ = false;
+  bool dialogBuilt_ = false;
 };

@@ -207,6 +207,13 @@ TEST_F(QtSerialPortTest, PortNumbersWithoutEnvironmentAreTtyS) {
   EXPECT_EQ(port.DevicePath().toStdString(), "/dev/ttyS2");
 }
 
+TEST_F(QtSerialPortTest, DevicesListedAheadAreTheListOnceThenListedAfresh) {
+  const std::vector<std::string> listed = port.AvailableDevices();
+  port.ListDevicesAhead();
+  EXPECT_EQ(port.AvailableDevices(), listed);
+  EXPECT_EQ(port.AvailableDevices(), listed);
+}
+
 TEST_F(QtSerialPortTest, FailuresToOpenGiveClearTexts) {
   struct Case {
     std::string device, settings, mentions;

@@ -294,6 +294,34 @@ TEST_F(WindowTest, RecordsAreDrawnAfterTheEvent) {
   EXPECT_EQ(Get<QComboBox>("Baud")->currentIndex(), -1);
 }
 
+TEST_F(WindowTest, RecordsSetBackToAnEarlierValueAreDrawnAgain) {
+  // What was typed is drawn over by the record when the logic sets it back.
+  auto* address = Get<QLineEdit>("Address");
+  const std::string before = t.Form1.Address.Text;
+  Type(address, "17");
+  t.Form1.Address.Text = before;
+  window.render();
+  EXPECT_EQ(address->text(), QString::fromStdString(before));
+
+  auto* face = Get<QPushButton>("DOoutP(3)");
+  const QString plain = face->styleSheet();
+  t.Form1.DOoutP[3].FaceColor = QBColor(kPaletteBitOn);
+  window.render();
+  EXPECT_NE(face->styleSheet(), plain);
+  t.Form1.DOoutP[3].FaceColor.reset();
+  window.render();
+  EXPECT_EQ(face->styleSheet(), plain);
+
+  auto* baud = Get<QComboBox>("Baud");
+  const std::vector<std::string> list = t.Form1.Baud.List;
+  t.Form1.Baud.AddItem("115200");
+  window.render();
+  EXPECT_EQ(baud->count(), static_cast<int>(list.size()) + 1);
+  t.Form1.Baud.List = list;
+  window.render();
+  EXPECT_EQ(baud->count(), static_cast<int>(list.size()));
+}
+
 TEST_F(WindowTest, LampsAndButtonFacesShowTheirExactColours) {
   QImage image = window.mainWindow()->grab().toImage();
   for (LampWidget* lamp : window.mainWindow()->findChildren<LampWidget*>()) {
@@ -382,6 +410,16 @@ TEST_F(WindowTest, CalendarFollowsItsRecordBothWays) {
   t.Form2.Calendar1 = {2007, 5, 1};
   window.render();
   EXPECT_EQ(calendar->selectedDate(), QDate(2007, 5, 1));
+}
+
+TEST_F(WindowTest, DateDialogBuiltLateShowsItsRecordsAsTheyAreThen) {
+  t.Form2.Calendar1 = {2011, 3, 4};
+  t.Form2.Command2.Caption = "Cancel";
+  window.render();
+  auto* calendar = qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"));
+  ASSERT_NE(calendar, nullptr);
+  EXPECT_EQ(calendar->selectedDate(), QDate(2011, 3, 4));
+  EXPECT_EQ(qobject_cast<QPushButton*>(window.dialogControl("Command2"))->text(), "Cancel");
 }
 
 TEST_F(WindowTest, DateDialogOpensAndSwitchesBack) {
