@@ -10,6 +10,7 @@
 #include "bench/machine_info.h"
 #include "bench/report_table.h"
 #include "bench/xvfb_server.h"
+#include "platform/classic_style.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
             << (display.empty() ? std::string("Qt's offscreen platform") : "X11 (Xvfb " + display + ")")
             << "\n";
   QApplication app(argc, argv);
+  UseClassicStyle();  // the tool measured in this process looks as the tool does
 
   struct {
     std::string LoadAverage = ::LoadAverage();

@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "platform/classic_style.h"
 #include "platform/first_shown.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_services.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  UseClassicStyle();
   InstallFirstShownHook(app);
   // The tool ends through "结束" or the main window's close button, never because
   // both windows happen to be hidden while switching to the date dialog.

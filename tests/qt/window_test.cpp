@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "link/command_queue.h"
+#include "platform/classic_style.h"
 #include "platform/lamp_widget.h"
 #include "platform/tool_window.h"
 #include "shell/form_layout.h"
@@ -32,7 +33,10 @@ class WindowTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "window_test";
     static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) new QApplication(argc, argv);
+    if (qApp == nullptr) {
+      new QApplication(argc, argv);
+      UseClassicStyle();  // as the tool's program does
+    }
   }
 
   FakePort port;
