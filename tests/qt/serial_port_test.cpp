@@ -243,7 +243,16 @@ TEST_F(QtSerialPortTest, FailuresToOpenGiveClearTexts) {
 // Run as an ordinary user (a child process that gives up root), the open of a device
 // owned by root fails for want of permission, and the text says what to do about it.
 TEST_F(QtSerialPortTest, PermissionDeniedNamesTheDialoutGroup) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  if (::geteuid() != 0) {
+    // An ordinary user is refused a device that grants nobody access.
+    ASSERT_EQ(::chmod(pty.name.c_str(), 0), 0);
+    QtSerialPort other;
+    other.SetCommPortName(pty.name);
+    EXPECT_FALSE(other.Open());
+    EXPECT_NE(other.LastError().find(pty.name), std::string::npos) << other.LastError();
+    EXPECT_NE(other.LastError().find("dialout"), std::string::npos) << other.LastError();
+    return;
+  }
   ASSERT_EQ(::chmod(pty.name.c_str(), 0600), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
