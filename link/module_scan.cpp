@@ -9,16 +9,13 @@ const char* const kScanRateRefusedText = "未扫描：波特率须为 1200、240
 
 namespace {
 
-// The rates of the CommRate list, in list order; the position is the rate index
-// that the intervals are divided by.
-const char* const kListRates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
-
-// The rate index of the scan: the selected entry, or a typed rate that is one of
-// the list's. -1 when the typed text is none of them.
+// The rate index of the scan, which the intervals are divided by: the selected
+// entry, or the position of a typed rate that is one of the list's. -1 when the
+// typed text is none of them.
 int ScanRateIndex(const ComboBox& rate) {
   if (rate.ListIndex >= 0) return rate.ListIndex;
-  for (int k = 0; k < 6; ++k)
-    if (rate.Text == kListRates[k]) return k;
+  for (int k = 0; k < rate.ListCount(); ++k)
+    if (rate.Text == rate.List[k]) return k;
   return -1;
 }
 
