@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/classic_style.h"
+#include "platform/command_line.h"
 #include "platform/first_shown.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_services.h"
@@ -8,6 +9,9 @@
 #include "shell/tool.h"
 
 int main(int argc, char** argv) {
+  ToolCommandLine options;
+  if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
+
   QApplication app(argc, argv);
   UseClassicStyle();
   InstallFirstShownHook(app);

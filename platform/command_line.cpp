@@ -1,0 +1,88 @@
+#include "platform/command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+#include <cstdio>
+
+#include "korvex88_version.h"
+
+namespace {
+
+// QApplication's own options, which it takes out of the arguments itself: known here
+// so that they are no unknown options, and left out of the help.
+void AddQtOptions(QCommandLineParser& parser) {
+  const char* const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                   "qwindowgeometry", "qwindowicon", "qwindowtitle", "display",
+                                   "geometry", "style", "stylesheet", "session", "qmljsdebugger"};
+  const char* const flags[] = {"reverse", "widgetcount", "nograb", "dograb"};
+  for (const char* name : withValue) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : flags) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+void Print(std::FILE* to, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), to);
+}
+
+QString UsageLine() { return QStringLiteral("Usage: korvex88 [options]\n"); }
+
+}  // namespace
+
+std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& out) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+  QCommandLineParser parser;
+  // "-platform offscreen" is one option, as Qt reads it, not six letters.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{"h", "help"}, QStringLiteral("Show this help and exit."));
+  const QCommandLineOption version(QStringList{"v", "version"},
+                                   QStringLiteral("Show the program's version and exit."));
+  const QCommandLineOption log(QStringLiteral("log"),
+                               QStringLiteral("Append every frame sent and received, and every "
+                                              "time-out, to FILE as one JSON object per line."),
+                               QStringLiteral("FILE"));
+  parser.setApplicationDescription(
+      QStringLiteral("Finds KORVEX88 digital I/O modules on a serial line, polls their inputs, outputs,\n"
+                     "timers and counters into a window, switches outputs and run/debug state, and\n"
+                     "reads and writes the module's system parameters, showing every frame.\n"
+                     "COM1 to COM4 open the device named by KORVEX88_COM1 .. KORVEX88_COM4, else\n"
+                     "/dev/ttyS0 .. /dev/ttyS3."));
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.addOption(log);
+  AddQtOptions(parser);
+
+  if (!parser.parse(arguments)) {
+    Print(stderr, QStringLiteral("korvex88: %1\n").arg(parser.errorText()) + UsageLine() +
+                      QStringLiteral("Try 'korvex88 --help' for more information.\n"));
+    return 2;
+  }
+  if (!parser.positionalArguments().isEmpty()) {
+    Print(stderr, QStringLiteral("korvex88: unexpected argument '%1'\n").arg(parser.positionalArguments().first()) +
+                      UsageLine() + QStringLiteral("Try 'korvex88 --help' for more information.\n"));
+    return 2;
+  }
+  if (parser.isSet(help)) {
+    // The option list is Qt's; the usage line names the program as it is installed.
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(QLatin1Char('\n')) + 1, UsageLine());
+    Print(stdout, text);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    Print(stdout, QStringLiteral("korvex88 %1\n").arg(QStringLiteral(KORVEX88_VERSION)));
+    return 0;
+  }
+  out.logFile = parser.value(log);
+  return std::nullopt;
+}

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// What the window program is told on its command line.
+struct ToolCommandLine {
+  QString logFile;  // --log FILE: every frame appended to FILE; empty for none
+};
+
+// Reads the window program's arguments before any window exists, so that --help and
+// --version work without a display. GNU conventions: --help and --version print to
+// standard output and the program ends with 0; an unknown option or a missing value
+// prints the reason and the usage to standard error and the program ends with 2.
+// Qt's own options (-platform, -style, ...) are let through for QApplication.
+// Returns the exit code when the program is to end at once, else fills `out`.
+std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& out);
