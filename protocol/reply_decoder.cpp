@@ -10,6 +10,7 @@
 #include "frame/hex_text.h"
 #include "link/module_scan.h"
 #include "link/serial_link.h"
+#include "protocol/image_observer.h"
 #include "protocol/sys_param.h"
 #include "shell/number_text.h"
 
@@ -64,18 +65,20 @@ void DecodeFlags(Tool& t, int have) {
     w.Text6.Text = "取定时器标志位成功";
     UnpackBits(t.TimerBit, Word(d, 3));
     PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
+    TellImageWritten(t, ImagePart::TimerFlags);
   } else if (t.StartAddr == 52) {
     if (!Holds(t, have, 5)) return;
     w.Text6.Text = "取计数器标志位成功";
     UnpackBits(t.CounterBit, Word(d, 3));
     PaintLamps(w.COUNTER, t.CounterBit, kPaletteBitOn);
+    TellImageWritten(t, ImagePart::CounterFlags);
   }
 }
 
 // Values of 16 bits, high byte first. The module has 16 timers and 16 counters, so
 // a byte count announcing more fills the 16 and the rest is not read.
 void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array<TextBox, 16>& boxes,
-                  const char* status) {
+                  const char* status, ImagePart part) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   if (!Holds(t, have, 3)) return;
   const int m = std::min(d[2] / 2, 16);
@@ -83,6 +86,7 @@ void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array
   t.Form1.Text6.Text = status;
   for (int k = 0; k < m; ++k) values[k] = d[3 + 2 * k] * 256 + d[4 + 2 * k];
   for (int k = 0; k < m; ++k) boxes[k].Text = PlainDecimal(values[k]);
+  if (m > 0) TellImageWritten(t, part);
 }
 
 void DecodeParameterRead(Tool& t, int have) {
@@ -98,6 +102,7 @@ void DecodeParameterRead(Tool& t, int have) {
     t.RunState = static_cast<int16_t>(d[3] & 1);
     // The caption names the state the module is in.
     w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
+    TellImageWritten(t, ImagePart::RunState);
   }
 }
 
@@ -114,12 +119,13 @@ void DecodeBitImage(Tool& t, int have) {
   PaintButtons(w.DOoutP, t.DoBit);
   UnpackBits(t.VoBit, Word(d, 8));
   PaintButtons(w.vbo, t.VoBit);
+  TellImageWritten(t, ImagePart::BitImage);
 }
 
 void DecodeRead(Tool& t, int have) {
   switch (t.StartAddr) {
-    case 0: DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功"); break;
-    case 16: DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功"); break;
+    case 0: DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功", ImagePart::TimerValues); break;
+    case 16: DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功", ImagePart::CounterValues); break;
     case 32: DecodeParameterRead(t, have); break;
     case 48: DecodeBitImage(t, have); break;
     default: t.Form1.Text6.Text = "无此起始地址号"; break;
@@ -153,6 +159,10 @@ void DecodeIdentity(Tool& t, int have) {
 }
 
 }  // namespace
+
+void TellImageWritten(const Tool& t, ImagePart part) {
+  if (t.ImageHook != nullptr) t.ImageHook->ImageWritten(t, part);
+}
 
 void DecodeReply(Tool& t) {
   t.Form1.Text6.Text = "";

@@ -5,6 +5,7 @@
 #include "frame/crc16.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
+#include "protocol/image_observer.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
@@ -58,6 +59,7 @@ void ParseSysInfo(Tool& t) {
   sp.Minute = d[15];
   sp.Second = d[16];
   ShowSysInfo(t);
+  TellImageWritten(t, ImagePart::RunState);
 }
 
 void ShowSysInfo(Tool& t) {
