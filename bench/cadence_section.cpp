@@ -5,6 +5,7 @@
 #include "bench/report_table.h"
 #include "bench/stats.h"
 #include "bench/tool_rig.h"
+#include "platform/tool_window.h"
 #include "shell/tool.h"
 
 // Polls the simulated module with the real Timer1 (200 ms) for the asked count of
@@ -19,11 +20,18 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     std::cout << "\ncadence: the simulated line did not start: " << error << "\n";
     return;
   }
+  // With --trend the trend window is open, following the poll, the whole run.
   auto& recorder = rig.recorder();
+  if (options.Trend) {
+    rig.window().showTrend();
+    rig.RunFor(1000);
+    recorder.Reset();
+  }
   // Measured from the second reply on, so that Start and the first request,
   // which opens the port, are left out: from there `ticks` more ticks of Timer1
   // give `ticks` intervals.
-  rig.RunUntilHandled(2, 2000);
+  rig.RunUntilHandled(rig.handled() + 2, 2000);
+  const uint64_t handledBefore = rig.handled();
   const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
   const ThreadCpu mainBefore = CallingThreadCpu();
   const double wallBefore = NowNs();
@@ -31,7 +39,7 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const double wallNs = NowNs() - wallBefore;
   const double used = (ProcessCpuNs() - recorder.LineThreadCpuNs()) - cpuBefore;
   const ThreadCpu mainAfter = CallingThreadCpu();
-  const uint64_t exchanges = rig.handled() - 2;
+  const uint64_t exchanges = rig.handled() - handledBefore;
 
   std::vector<double> at = recorder.RequestTimesNs();
   if (!at.empty()) at.erase(at.begin());
@@ -47,7 +55,8 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const double share = used / wallNs * 100.0;
 
   std::cout << "\n## Poll cadence and CPU while polling (" << intervals.size()
-            << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s)\n\n";
+            << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s"
+            << (options.Trend ? ", trend window open" : "") << ")\n\n";
   ReportTable table({"Figure", "Value"});
   table.AddRow({"Requests seen by the module", std::to_string(at.size())});
   table.AddRow({"Replies handled by the tool", std::to_string(exchanges)});
@@ -68,6 +77,7 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
                     "within 0.5 % (±1 ms)", enough && meanOffPercent <= 0.5});
   goals->push_back({"Poll cadence: p99 deviation from 200 ms", Fixed(p99Dev, 3) + " ms", "0 ms",
                     "≤ 5 ms", enough && p99Dev <= 5.0});
-  goals->push_back({"CPU share of one core while polling", Fixed(share, 3) + " %", "", "≤ 0.5 %",
-                    share <= 0.5});
+  goals->push_back({options.Trend ? "CPU share of one core while polling, trend window open"
+                                  : "CPU share of one core while polling",
+                    Fixed(share, 3) + " %", "", "≤ 0.5 %", share <= 0.5});
 }

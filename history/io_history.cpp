@@ -139,6 +139,15 @@ void IoHistory::AddValues(ValueGroup group, uint32_t at, const std::array<int32_
   rows.push_back(row);
 }
 
+uint32_t IoHistory::Earliest() const {
+  uint32_t first = latest_;
+  for (const auto& rows : bits_)
+    if (!rows.empty()) first = std::min(first, rows.front().At);
+  for (const auto& rows : values_)
+    if (!rows.empty()) first = std::min(first, rows.front().At);
+  return first;
+}
+
 std::size_t IoHistory::RowCount() const {
   std::size_t n = 0;
   for (const auto& rows : bits_) n += rows.size();
@@ -203,4 +212,26 @@ std::optional<BitEdge> IoHistory::EdgeNear(int bitChannel, uint32_t at, uint32_t
     if (!firstLevel && (!nearest || distance(e.At) < distance(nearest->At))) nearest = e;
   }
   return nearest;
+}
+
+std::optional<BitEdge> IoHistory::PreviousEdge(int bitChannel, uint32_t at) const {
+  const BitChannel c = BitChannelAt(bitChannel);
+  const auto& rows = Rows(c.group);
+  std::size_t i = After(rows, at) - rows.begin();
+  for (; i >= 2; --i) {
+    const bool level = BitOf(rows[i - 1], c.bit);
+    if (BitOf(rows[i - 2], c.bit) != level) return BitEdge{rows[i - 1].At, rows[i - 2].At, level};
+  }
+  return std::nullopt;
+}
+
+std::optional<BitEdge> IoHistory::NextEdge(int bitChannel, uint32_t at) const {
+  const BitChannel c = BitChannelAt(bitChannel);
+  const auto& rows = Rows(c.group);
+  std::size_t i = After(rows, at) - rows.begin();
+  for (i = std::max<std::size_t>(i, 1); i < rows.size(); ++i) {
+    const bool level = BitOf(rows[i], c.bit);
+    if (BitOf(rows[i - 1], c.bit) != level) return BitEdge{rows[i].At, rows[i - 1].At, level};
+  }
+  return std::nullopt;
 }

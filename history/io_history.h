@@ -98,8 +98,9 @@ class IoHistory : public ImageObserver {
   // offset from UTC then, in minutes.
   int64_t StartUtcMs() const { return startUtc_; }
   int OffsetMinutes() const { return offsetMinutes_; }
-  // The time of the newest read, 0 before the first.
+  // The time of the newest read, 0 before the first; of the oldest read kept.
   uint32_t Latest() const { return latest_; }
+  uint32_t Earliest() const;
 
   const std::deque<BitRow>& Rows(BitGroup group) const { return bits_[static_cast<int>(group)]; }
   const std::deque<ValueRow>& Rows(ValueGroup group) const { return values_[static_cast<int>(group)]; }
@@ -123,6 +124,9 @@ class IoHistory : public ImageObserver {
   std::optional<uint16_t> ValueAt(int valueChannel, uint32_t at) const;
   // The edge of a bit nearest to `at`, within `within` ms either side.
   std::optional<BitEdge> EdgeNear(int bitChannel, uint32_t at, uint32_t within) const;
+  // The bit's last edge at or before `at`, and its first edge after `at`.
+  std::optional<BitEdge> PreviousEdge(int bitChannel, uint32_t at) const;
+  std::optional<BitEdge> NextEdge(int bitChannel, uint32_t at) const;
 
  private:
   uint32_t Stamp(const Tool& t);

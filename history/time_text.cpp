@@ -31,6 +31,7 @@ std::string LocalTimeText(int64_t utcMs, int offsetMinutes, TimeFormat format) {
   const std::string monthDay = Two(static_cast<unsigned>(date.month())) + "-" + Two(static_cast<unsigned>(date.day()));
   switch (format) {
     case TimeFormat::DateTimeMs: return std::to_string(static_cast<int>(date.year())) + "-" + monthDay + " " + hms + ms;
+    case TimeFormat::Date: return std::to_string(static_cast<int>(date.year())) + "-" + monthDay;
     case TimeFormat::TimeMs: return hms + ms;
     case TimeFormat::Time: return hms;
     case TimeFormat::HourMinute: return hm;

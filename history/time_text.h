@@ -6,6 +6,7 @@
 // How a moment is written.
 enum class TimeFormat {
   DateTimeMs,  // 2026-12-12 08:05:03.200
+  Date,        // 2026-12-12
   TimeMs,      // 08:05:03.200
   Time,        // 08:05:03
   HourMinute,  // 08:05

@@ -48,27 +48,24 @@ std::vector<BitColumn> BitColumns(const IoHistory& history, BitGroup group, cons
   return columns;
 }
 
-std::vector<ValueColumn> ValueColumns(const IoHistory& history, ValueGroup group, const ColumnGrid& grid) {
-  std::vector<ValueColumn> columns(static_cast<std::size_t>(std::max(grid.Columns, 0)) * kGroupValues);
-  const auto& rows = history.Rows(group);
+std::vector<ValueColumn> ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid) {
+  std::vector<ValueColumn> columns(std::max(grid.Columns, 0));
+  const ValueChannel channel = ValueChannelAt(valueChannel);
+  const auto& rows = history.Rows(channel.group);
   std::size_t i = FirstAtOrAfter(rows, grid.From);
   for (int c = 0; c < grid.Columns && i < rows.size(); ++c) {
     const double c1 = grid.From + (c + 1) * grid.MsPerColumn;
-    ValueColumn* col = &columns[static_cast<std::size_t>(c) * kGroupValues];
+    ValueColumn& v = columns[c];
     for (; i < rows.size() && rows[i].At < c1; ++i) {
-      const ValueRow& row = rows[i];
-      for (int k = 0; k < kGroupValues; ++k) {
-        ValueColumn& v = col[k];
-        const uint16_t x = row.Values[k];
-        if (v.Reads++ == 0) {
-          v.Min = v.Max = v.First = x;
-          v.FirstAt = row.At;
-        }
-        v.Min = std::min(v.Min, x);
-        v.Max = std::max(v.Max, x);
-        v.Last = x;
-        v.LastAt = row.At;
+      const uint16_t x = rows[i].Values[channel.index];
+      if (v.Reads++ == 0) {
+        v.Min = v.Max = v.First = x;
+        v.FirstAt = rows[i].At;
       }
+      v.Min = std::min(v.Min, x);
+      v.Max = std::max(v.Max, x);
+      v.Last = x;
+      v.LastAt = rows[i].At;
     }
   }
   return columns;

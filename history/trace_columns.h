@@ -34,5 +34,4 @@ struct ValueColumn {
   uint16_t Min = 0, Max = 0, First = 0, Last = 0;
   uint32_t FirstAt = 0, LastAt = 0;
 };
-// Columns of every value of the group: element [c * kGroupValues + k] is value k in column c.
-std::vector<ValueColumn> ValueColumns(const IoHistory& history, ValueGroup group, const ColumnGrid& grid);
+std::vector<ValueColumn> ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
 #include "platform/qt_serial_port.h"
+#include "platform/trend_window.h"
 #include "shell/events.h"
 
 namespace {
@@ -168,6 +170,10 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
 
   buildWindow(*form1_, Form1Layout());
   bindForm1();
+  tool_.ImageHook = &history_;
+  // 趋势图 (Ctrl+T) opens the trend window from the main window.
+  auto* trend = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_T), form1_.get());
+  QObject::connect(trend, &QShortcut::activated, form1_.get(), [this] { showTrend(); });
   // The date dialog's controls (a calendar among them) are built when it is first
   // shown or looked into; until then it is an empty window and its timer.
   buildForm(*form2_, Form2Layout());
@@ -185,7 +191,20 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   render();
 }
 
-ToolWindow::~ToolWindow() = default;
+ToolWindow::~ToolWindow() {
+  if (tool_.ImageHook == &history_) tool_.ImageHook = nullptr;
+}
+
+void ToolWindow::showTrend() {
+  if (ended_) return;
+  if (!trend_) {
+    trend_ = std::make_unique<TrendWindow>(history_);
+    trend_->setFont(form1_->font());
+  }
+  trend_->show();
+  trend_->raise();
+  trend_->activateWindow();
+}
 
 void ToolWindow::buildForm(QWidget& form, const WindowLayout& layout) {
   form.setObjectName(Q(layout.name));
@@ -528,6 +547,7 @@ void ToolWindow::connectPort(QtSerialPort& port) {
 void ToolWindow::end() {
   ended_ = true;
   for (const auto& b : timers_) b->qt->stop();
+  if (trend_) trend_->hide();
   form1_->hide();
   form2_->hide();
 }

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "history/io_history.h"
 #include "shell/form_layout.h"
 #include "shell/tool.h"
 
 class QTimer;
 class QWidget;
 class QtSerialPort;
+class TrendWindow;
 
 // The two windows of a Tool as Qt widgets, built from the layout table. The widgets
 // only show the records: after every event the records are drawn again, and the
@@ -47,6 +49,12 @@ class ToolWindow {
   QWidget* dialogControl(const QString& name);
   QTimer* timer(const QString& name) const;           // "DisTimer", "Timer1", "timMscon", "ScanModTimer", "EndTimer"
 
+  // What the module polled did over time, fed by every reply from the start.
+  IoHistory& history() { return history_; }
+  // Shows the trend window (趋势图) over the history, built on its first showing.
+  void showTrend();
+  TrendWindow* trendWindow() const { return trend_.get(); }
+
  private:
   struct TimerBinding;
 
@@ -59,6 +67,8 @@ class ToolWindow {
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
 
   Tool& tool_;
+  IoHistory history_;
+  std::unique_ptr<TrendWindow> trend_;
   std::unique_ptr<QWidget> form1_;
   std::unique_ptr<QWidget> form2_;
   std::vector<std::function<void()>> renderers_;

@@ -76,6 +76,11 @@ TEST_F(IoHistoryTest, ABitThatTogglesEveryReadHasAnEdgeAtEveryRead) {
   EXPECT_EQ(history.Edges(kInput17, 400, 600), std::vector<BitEdge>{});
   EXPECT_EQ(history.EdgeNear(kInput1, 530, 100), (BitEdge{600, 400, true}));
   EXPECT_EQ(history.EdgeNear(kInput17, 530, 1000), std::nullopt);
+  EXPECT_EQ(history.PreviousEdge(kInput1, 599), (BitEdge{400, 200, false}));
+  EXPECT_EQ(history.PreviousEdge(kInput1, 600), (BitEdge{600, 400, true}));
+  EXPECT_EQ(history.NextEdge(kInput1, 600), (BitEdge{800, 600, false}));
+  EXPECT_EQ(history.NextEdge(kInput1, 1000), std::nullopt);
+  EXPECT_EQ(history.PreviousEdge(kInput17, 1000), std::nullopt);
 }
 
 TEST_F(IoHistoryTest, FlagsAndRunStateFromTheirReplies) {
@@ -196,15 +201,15 @@ TEST_F(IoHistoryTest, ValueColumnsTakeTheRangeOfTheirReads) {
   TimerValues(100, 0, 30, 0, 0);
   TimerValues(200, 0, 20, 0, 0);
   TimerValues(700, 0, 40, 0, 0);
-  const std::vector<ValueColumn> columns = ValueColumns(history, ValueGroup::Timers, {0, 500, 2});
-  const ValueColumn& first = columns[0 * kGroupValues + 0];
+  const std::vector<ValueColumn> columns = ValueColumns(history, kTimer1, {0, 500, 2});
+  const ValueColumn& first = columns[0];
   EXPECT_EQ(first.Reads, 3);
   EXPECT_EQ(first.Min, 10);
   EXPECT_EQ(first.Max, 30);
   EXPECT_EQ(first.First, 10);
   EXPECT_EQ(first.Last, 20);
   EXPECT_EQ(first.LastAt, 200u);
-  const ValueColumn& second = columns[1 * kGroupValues + 0];
+  const ValueColumn& second = columns[1];
   EXPECT_EQ(second.Reads, 1);
   EXPECT_EQ(second.First, 40);
   EXPECT_EQ(second.FirstAt, 700u);
