@@ -10,6 +10,8 @@ class QtServices : public Services {
   explicit QtServices(std::function<void()> end) : end_(std::move(end)) {}
 
   DateTime Now() override;
+  WallTime WallClock() override;
+  int64_t MonotonicMs() override;
   void Beep() override;
   void End() override;
   bool ConfirmOkCancel(const std::string& text, const std::string& title) override;

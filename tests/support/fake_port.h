@@ -71,6 +71,7 @@ class FakePort : public SerialPort {
     bytes.swap(waiting);
     return bytes;
   }
+  std::vector<uint8_t> PeekInput() override { return waiting; }
   void SetRThreshold(int count) override { threshold = count; }
   std::vector<std::string> devices;
   std::vector<std::string> AvailableDevices() override { return devices; }
