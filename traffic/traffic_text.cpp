@@ -172,15 +172,24 @@ std::vector<std::string> ColumnTitles() {
   return {"时间", "方向", "地址", "格式", "校验", "延时(ms)", "帧", "含义"};
 }
 
+std::string ColumnText(const TrafficEntry& e, int column) {
+  switch (column) {
+    case 0: return LocalTimeText(e.UtcMs, e.OffsetMinutes);
+    case 1: return DirectionText(e.Direction);
+    case 2: return e.Address < 0 ? std::string() : std::to_string(e.Address);
+    case 3: return FramingText(e.Ascii);
+    case 4: return CheckText(e.Check);
+    case 5: return DelayText(e);
+    case 6: return WireText(e);
+    case kMeaningColumn: return MeaningOf(e);
+    default: return {};
+  }
+}
+
 std::vector<std::string> ColumnTexts(const TrafficEntry& e) {
-  return {LocalTimeText(e.UtcMs, e.OffsetMinutes),
-          DirectionText(e.Direction),
-          e.Address < 0 ? std::string() : std::to_string(e.Address),
-          FramingText(e.Ascii),
-          CheckText(e.Check),
-          DelayText(e),
-          WireText(e),
-          MeaningOf(e)};
+  std::vector<std::string> texts;
+  for (int column = 0; column < kTrafficColumns; ++column) texts.push_back(ColumnText(e, column));
+  return texts;
 }
 
 std::string CsvHeader() { return JoinLine(ColumnTitles(), ',', CsvField); }

@@ -29,8 +29,12 @@ std::string DelayText(const TrafficEntry& entry);      // milliseconds, or empty
 // and for a time-out with nothing received), delay_ms (replies and time-outs), meaning.
 std::string JsonLine(const TrafficEntry& entry);
 
-// Columns of the monitor, of a saved file and of copied rows, in this order.
+// Columns of the monitor, of a saved file and of copied rows, in this order: time,
+// direction, station, framing, check, delay, frame, meaning.
+constexpr int kTrafficColumns = 8;
+constexpr int kMeaningColumn = 7;
 std::vector<std::string> ColumnTitles();
+std::string ColumnText(const TrafficEntry& entry, int column);
 std::vector<std::string> ColumnTexts(const TrafficEntry& entry);
 
 // Saved and copied entries: a header line, then one line an entry, each ending in "\n".
