@@ -131,7 +131,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
 
   QPalette light = form1_->palette();
   light.setColor(QPalette::Window, Light3D());
-  for (QWidget* w : {form1_.get(), client_}) {
+  for (QWidget* w : {static_cast<QWidget*>(form1_.get()), client_}) {
     w->setPalette(light);
     w->setAutoFillBackground(true);
   }
@@ -513,7 +513,7 @@ void ToolWindow::saveTraffic() {
 
 TrafficWindow* ToolWindow::trafficMonitor() const { return monitor_.get(); }
 
-QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
+QMainWindow* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::clientArea() const { return client_; }
 QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
 QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }

@@ -52,7 +52,7 @@ class ToolWindow {
 
   // Form1 is a main window with a menu bar above its client area, which holds the
   // controls where the layout places them.
-  QWidget* mainWindow() const;
+  QMainWindow* mainWindow() const;
   QWidget* clientArea() const;
   QWidget* dateDialog() const;
   QWidget* control(const QString& name) const;        // a control of Form1, e.g. "DOoutP(3)"
@@ -73,7 +73,7 @@ class ToolWindow {
   void saveTraffic();
 
   Tool& tool_;
-  std::unique_ptr<QWidget> form1_;
+  std::unique_ptr<QMainWindow> form1_;
   QWidget* client_ = nullptr;
   std::unique_ptr<QWidget> form2_;
   std::vector<std::function<void()>> renderers_;

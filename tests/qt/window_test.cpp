@@ -199,7 +199,7 @@ TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
   QWidget* client = window.clientArea();
   EXPECT_EQ(client->objectName(), "Form1");
   EXPECT_EQ(client->size(), QSize(748, 565));
-  const int bar = qobject_cast<QMainWindow*>(form1)->menuBar()->height();
+  const int bar = window.mainWindow()->menuBar()->height();
   EXPECT_GT(bar, 0);
   EXPECT_EQ(client->pos(), QPoint(0, bar));
   EXPECT_EQ(form1->size(), QSize(748, 565 + bar));
@@ -488,8 +488,7 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheTool) {
 }
 
 TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
-  auto* form1 = qobject_cast<QMainWindow*>(window.mainWindow());
-  ASSERT_NE(form1, nullptr);
+  QMainWindow* form1 = window.mainWindow();
   QStringList titles;
   for (QAction* menu : form1->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, QStringList({Q("文件(&F)"), Q("查看(&V)"), Q("工具(&T)"), Q("帮助(&H)")}));
