@@ -5,7 +5,6 @@
 #include "bench/report_table.h"
 #include "bench/stats.h"
 #include "bench/tool_rig.h"
-#include "platform/tool_window.h"
 #include "shell/tool.h"
 
 // Polls the simulated module with the real Timer1 (200 ms) for the asked count of
@@ -20,10 +19,12 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     std::cout << "\ncadence: the simulated line did not start: " << error << "\n";
     return;
   }
-  // With --trend the trend window is open, following the poll, the whole run.
+  if (options.Monitor) rig.OpenTrafficMonitor();
   auto& recorder = rig.recorder();
+  // With --trend the trend window is open, following the poll, the whole run; its
+  // building and first paint are left out.
   if (options.Trend) {
-    rig.window().showTrend();
+    rig.OpenTrendWindow();
     rig.RunFor(1000);
     recorder.Reset();
   }
@@ -56,7 +57,8 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
 
   std::cout << "\n## Poll cadence and CPU while polling (" << intervals.size()
             << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s"
-            << (options.Trend ? ", trend window open" : "") << ")\n\n";
+            << (options.Monitor ? ", monitor window open" : "") << (options.Trend ? ", trend window open" : "")
+            << ")\n\n";
   ReportTable table({"Figure", "Value"});
   table.AddRow({"Requests seen by the module", std::to_string(at.size())});
   table.AddRow({"Replies handled by the tool", std::to_string(exchanges)});
@@ -77,7 +79,8 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
                     "within 0.5 % (±1 ms)", enough && meanOffPercent <= 0.5});
   goals->push_back({"Poll cadence: p99 deviation from 200 ms", Fixed(p99Dev, 3) + " ms", "0 ms",
                     "≤ 5 ms", enough && p99Dev <= 5.0});
-  goals->push_back({options.Trend ? "CPU share of one core while polling, trend window open"
-                                  : "CPU share of one core while polling",
-                    Fixed(share, 3) + " %", "", "≤ 0.5 %", share <= 0.5});
+  std::string cpuFigure = "CPU share of one core while polling";
+  if (options.Monitor) cpuFigure += ", monitor open";
+  if (options.Trend) cpuFigure += ", trend window open";
+  goals->push_back({cpuFigure, Fixed(share, 3) + " %", "", "≤ 0.5 %", share <= 0.5});
 }

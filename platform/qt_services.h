@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "shell/services.h"
@@ -19,4 +20,6 @@ class QtServices : public Services {
 
  private:
   std::function<void()> end_;
+  int64_t offsetSecond_ = INT64_MIN;  // the second the offset below was looked up for
+  int offsetMinutes_ = 0;
 };

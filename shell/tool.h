@@ -9,6 +9,7 @@
 #include "shell/services.h"
 
 class ImageObserver;
+class LinkObserver;
 
 // Request and reply lengths in RTU bytes (CRC included) and the command stack.
 struct CommandStateRecord {
@@ -84,5 +85,6 @@ struct Tool {
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
 
+  LinkObserver* Observer = nullptr;    // told of every frame on the line; none by default
   ImageObserver* ImageHook = nullptr;  // told of each part of the image a reply writes; none by default
 };
