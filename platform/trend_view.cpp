@@ -103,6 +103,7 @@ void TimeView::drawTimeMarks(QPainter& p, const QRect& area, const QRect& labels
                                start + static_cast<int64_t>(std::ceil(axis_.to())), history_.OffsetMinutes(),
                                110 * msPerPixel);
   const QFontMetrics metrics = p.fontMetrics();
+  const QRect cursor = cursorLabel(metrics, labels);
   for (const TimeTick& tick : ticks) {
     const int x = qRound(xAt(static_cast<double>(tick.UtcMs - start)));
     if (x < area.left() || x > area.right()) continue;
@@ -110,25 +111,31 @@ void TimeView::drawTimeMarks(QPainter& p, const QRect& area, const QRect& labels
     p.drawLine(x, area.top(), x, area.bottom());
     const QString label = Q(tick.Label);
     const int w = metrics.horizontalAdvance(label);
-    if (x - w / 2 < labels.left() || x + w / 2 > labels.right()) continue;
+    const QRect box(x - w / 2 - 2, labels.top(), w + 4, labels.height());
+    if (box.left() < labels.left() || box.right() > labels.right() || box.intersects(cursor)) continue;
     p.setPen(tick.Day ? kText : kFaintText);
-    p.drawText(QRect(x - w / 2 - 2, labels.top(), w + 4, labels.height()), Qt::AlignCenter, label);
+    p.drawText(box, Qt::AlignCenter, label);
   }
 }
 
-void TimeView::drawCursor(QPainter& p, const QRect& area, const QRect& label) const {
-  if (!axis_.cursor() || !history_.HasModule()) return;
+QRect TimeView::cursorLabel(const QFontMetrics& metrics, const QRect& label) const {
+  if (!axis_.cursor() || !history_.HasModule()) return {};
   const int x = qRound(xAt(*axis_.cursor()));
-  if (x < area.left() || x > area.right()) return;
+  if (x < label.left() || x > label.right()) return {};
+  const int w = metrics.horizontalAdvance(timeText(*axis_.cursor(), true)) + 10;
+  const int left = std::clamp(x - w / 2, label.left(), std::max(label.left(), label.right() - w));
+  return QRect(left, label.top() + 1, w, label.height() - 2);
+}
+
+void TimeView::drawCursor(QPainter& p, const QRect& area, const QRect& label) const {
+  const QRect box = cursorLabel(p.fontMetrics(), label);
+  if (box.isEmpty()) return;
+  const int x = qRound(xAt(*axis_.cursor()));
   p.setPen(kCursor);
   p.drawLine(x, area.top(), x, area.bottom());
-  const QString text = timeText(*axis_.cursor(), true);
-  const int w = p.fontMetrics().horizontalAdvance(text) + 10;
-  const int left = std::clamp(x - w / 2, label.left(), std::max(label.left(), label.right() - w));
-  const QRect box(left, label.top() + 1, w, label.height() - 2);
   p.fillRect(box, kCursor);
   p.setPen(Qt::white);
-  p.drawText(box, Qt::AlignCenter, text);
+  p.drawText(box, Qt::AlignCenter, timeText(*axis_.cursor(), true));
 }
 
 // ---------------------------------------------------------------------------
@@ -211,8 +218,8 @@ namespace {
 // tinted, and nothing where nothing is known.
 void DrawTrace(QPainter& p, const std::vector<BitColumn>& columns, int bit, const QRect& row, int left,
                const QColor& line, const QColor& fill) {
-  const int high = row.top() + 4;
-  const int low = row.bottom() - 4;
+  const int high = row.top() + 3;
+  const int low = row.bottom() - 3;
   auto y = [&](bool level) { return level ? high : low; };
   auto on = [bit](uint32_t bits) { return ((bits >> bit) & 1u) != 0; };
   QPolygon stroke;
@@ -377,19 +384,22 @@ QString LogicView::edgeText(int channel, double at) const {
   const double within = 6 * axis_.span() / std::max(traceRect().width(), 1);
   const auto edge = history_.EdgeNear(channel, static_cast<uint32_t>(at), static_cast<uint32_t>(within) + 1);
   if (!edge) return {};
-  const bool state = BitChannelAt(channel).group == BitGroup::RunState;
-  const QString name = Q(BitChannelName(channel));
+  const BitGroup group = BitChannelAt(channel).group;
+  const bool state = group == BitGroup::RunState;
+  // An input's number alone says little in a tip: it goes with its frame's caption.
+  const QString name = group == BitGroup::Inputs ? Q(BitGroupName(group) + " " + BitChannelName(channel))
+                                                 : Q(BitChannelName(channel));
   const QString way = state ? (edge->Level ? "运行 → 调试" : "调试 → 运行")
                             : (edge->Level ? "0 → 1（上升沿）" : "1 → 0（下降沿）");
-  QString text = QString("<b>%1</b>　%2<br>读到于 %3（上次读取 %4）")
+  QString text = QString("<p style='white-space:pre'><b>%1</b>　%2<br>读到于 %3（上次读取 %4）")
                      .arg(name.toHtmlEscaped(), way, timeText(edge->At, true), timeText(edge->Before, true));
   if (const auto previous = history_.PreviousEdge(channel, edge->Before))
     text += QString("<br>此前保持 %1").arg(Q(DurationText(edge->At - previous->At)));
   else
-    text += QString("<br>此前自记录开始至少保持 %1").arg(Q(DurationText(edge->At - history_.Rows(BitChannelAt(channel).group).front().At)));
+    text += QString("<br>此前自记录开始至少保持 %1").arg(Q(DurationText(edge->At - history_.Rows(group).front().At)));
   if (const auto next = history_.NextEdge(channel, edge->At))
     text += QString("<br>此后保持 %1").arg(Q(DurationText(next->At - edge->At)));
   else
     text += QString("<br>此后至今 %1").arg(Q(DurationText(history_.Latest() - edge->At)));
-  return text;
+  return text + "</p>";
 }

@@ -37,6 +37,8 @@ class TimeView : public QWidget {
   void drawTimeMarks(QPainter& p, const QRect& area, const QRect& labels) const;
   // The cursor's line through `area` and its time in a box in `label`.
   void drawCursor(QPainter& p, const QRect& area, const QRect& label) const;
+  // Where drawCursor puts the cursor's time within `label`; empty without a cursor.
+  QRect cursorLabel(const QFontMetrics& metrics, const QRect& label) const;
   // A local time for a moment of the history.
   QString timeText(double ms, bool withMs) const;
 
@@ -49,7 +51,7 @@ class TimeView : public QWidget {
 // The logic-analyser view: one row per bit, high or low, named as on the main window.
 class LogicView : public TimeView {
  public:
-  static constexpr int kRowHeight = 20;
+  static constexpr int kRowHeight = 18;
   static constexpr int kHeaderHeight = 22;
 
   LogicView(const IoHistory& history, TrendAxis& axis, QWidget* parent = nullptr);

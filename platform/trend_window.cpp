@@ -61,7 +61,9 @@ bool ShownAtFirst(bool value, int channel) {
 TrendWindow::TrendWindow(IoHistory& history, QWidget* parent) : QMainWindow(parent), history_(history) {
   setObjectName("TrendWindow");
   setWindowTitle("趋势图");
-  resize(1120, 760);
+  // An edge's time shows under the pointer also while the main window has the focus.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  resize(1180, 800);
 
   axis_ = new TrendAxis(history, this);
   axis_->setSpan(kSpans[kFirstSpan].ms);

@@ -4,6 +4,7 @@
 // repaints only when reads come in, and saves its picture and its CSV.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -89,6 +90,11 @@ TEST_F(TrendWindowTest, CtrlTOnTheMainWindowOpensItOnce) {
   ASSERT_NE(window.trendWindow(), nullptr);
   EXPECT_TRUE(window.trendWindow()->isVisible());
   EXPECT_EQ(window.trendWindow()->windowTitle(), "趋势图");
+  // It is 查看 > 趋势图 on the menu bar.
+  auto* action = main->findChild<QAction*>("TrendAction");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), "趋势图(&T)");
+  EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
   TrendWindow* first = window.trendWindow();
   window.trendWindow()->hide();
   window.showTrend();
@@ -111,12 +117,12 @@ TEST_F(TrendWindowTest, DrawsTheRowsChosenHighAndLow) {
   ASSERT_FALSE(high.isEmpty());
   ASSERT_FALSE(low.isEmpty());
   // Input 1 is set: its line runs high and the band below it is tinted.
-  EXPECT_EQ(shot.pixelColor(x, high.top() + 4), line);
+  EXPECT_EQ(shot.pixelColor(x, high.top() + 3), line);
   EXPECT_EQ(shot.pixelColor(x, high.center().y()), band);
-  EXPECT_NE(shot.pixelColor(x, high.bottom() - 3), line);
+  EXPECT_NE(shot.pixelColor(x, high.bottom() - 2), line);
   // Input 2 is clear: its line runs low, nothing above it.
-  EXPECT_EQ(shot.pixelColor(x, low.bottom() - 4), line);
-  EXPECT_NE(shot.pixelColor(x, low.top() + 4), line);
+  EXPECT_EQ(shot.pixelColor(x, low.bottom() - 3), line);
+  EXPECT_NE(shot.pixelColor(x, low.top() + 3), line);
   EXPECT_NE(shot.pixelColor(x, low.center().y()), band);
   // Before the first read nothing is known and nothing is drawn.
   trend->axis().showSpan(-10000, 10000);
@@ -136,7 +142,7 @@ TEST_F(TrendWindowTest, DrawsTheRowsChosenHighAndLow) {
   for (int row = 0; row < 23 - 1; ++row) {
     const int top = LogicView::kHeaderHeight + row * LogicView::kRowHeight;
     if (top + LogicView::kRowHeight > logic->height()) break;
-    EXPECT_NE(shot.pixelColor(x, top + 4), line) << "row " << row;
+    EXPECT_NE(shot.pixelColor(x, top + 3), line) << "row " << row;
     EXPECT_NE(shot.pixelColor(x, top + LogicView::kRowHeight / 2), band) << "row " << row;
   }
   // Shown again, in its place.
