@@ -136,10 +136,11 @@ void ValueChart::paintEvent(QPaintEvent*) {
   p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
   p.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
 
-  // The legend: each value's colour and name, and its value at the cursor (or
-  // the newest read).
+  // The legend: each value's colour and name, and its value at the cursor (or,
+  // with no cursor in view, at the newest read).
   const std::optional<double> cursor = axis_.cursor();
-  const uint32_t at = cursor ? static_cast<uint32_t>(std::max(0.0, *cursor)) : history_.Latest();
+  const bool inView = cursor && *cursor >= axis_.from() && *cursor <= axis_.to();
+  const uint32_t at = inView ? static_cast<uint32_t>(std::max(0.0, *cursor)) : history_.Latest();
   const int perRow = std::max(1, (width() - margin_ - kRightMargin) / kLegendEntry);
   for (int place = 0; place < static_cast<int>(values_.size()); ++place) {
     const int channel = values_[place];

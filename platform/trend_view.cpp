@@ -59,6 +59,8 @@ void TimeView::wheelEvent(QWheelEvent* event) {
   const double steps = event->angleDelta().y() / 120.0;
   if (steps == 0) return;
   axis_.zoom(std::pow(0.8, steps), timeAt(event->position().x()));
+  // The pointer stays where it was: the cursor is the moment now under it.
+  axis_.setCursor(timeAt(event->position().x()));
   event->accept();
 }
 

@@ -209,6 +209,27 @@ TEST_F(TrendWindowTest, PointerOnAnEdgeTellsItsTime) {
   QToolTip::hideText();
 }
 
+TEST_F(TrendWindowTest, AnotherModuleStartsTheViewOver) {
+  Poll(0, 10);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(0, 10000);
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 1（RTU）");
+  // Module 5 in ASCII framing is polled now.
+  t.ModuleTable.Addr[0] = 5;
+  t.ModuleTable.AsciiMode[0] = -1;
+  Poll(60000, 2);
+  QElapsedTimer clock;
+  clock.start();
+  while (trend->windowTitle() == "趋势图 - 模块 1（RTU）" && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 5（ASCII）");
+  // The view follows the new module's reads, which start at its own time 0.
+  EXPECT_TRUE(trend->axis().following());
+  EXPECT_GE(trend->axis().to(), 1800);
+  EXPECT_LT(trend->axis().to(), 10000);
+  EXPECT_EQ(window.history().Earliest(), 0u);
+}
+
 // Counts the paints of a widget.
 class PaintCount : public QObject {
  public:
