@@ -168,6 +168,11 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
 
   buildWindow(*form1_, Form1Layout());
   bindForm1();
+  drawSoon_ = new QTimer(form1_.get());
+  drawSoon_->setSingleShot(true);
+  QObject::connect(drawSoon_, &QTimer::timeout, drawSoon_, [this] {
+    if (!busy_) render();
+  });
   // The date dialog's controls (a calendar among them) are built when it is first
   // shown or looked into; until then it is an empty window and its timer.
   buildForm(*form2_, Form2Layout());
@@ -459,12 +464,19 @@ void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void
   timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }
 
-void ToolWindow::render() {
+void ToolWindow::render() { render(true); }
+
+void ToolWindow::render(bool drawNow) {
   if (ended_) return;
   rendering_ = true;
-  for (const auto& draw : renderers_) draw();
-  if (tool_.Form2.Window.Visible) buildDateDialog();
-  for (const auto& draw : dialogRenderers_) draw();
+  if (drawNow) {
+    drawSoon_->stop();
+    for (const auto& draw : renderers_) draw();
+    if (tool_.Form2.Window.Visible) buildDateDialog();
+    for (const auto& draw : dialogRenderers_) draw();
+  } else if (!drawSoon_->isActive()) {
+    drawSoon_->start(kDrawExchangeWithin);
+  }
   windowRenderer_();
   // A timer runs while its record is enabled with an interval; each Enable()
   // starts a full interval again.
@@ -499,15 +511,26 @@ void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handle
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(busy_);
-  handler(tool_);
-  render();
+  runAndRender(key, handler);
   while (!pending_.empty() && !ended_) {
     auto next = std::move(pending_.front());
     pending_.erase(pending_.begin());
-    next.second(tool_);
-    render();
+    runAndRender(next.first, next.second);
   }
   pending_.clear();
+}
+
+// A tick that has just sent a request is drawn together with the end of its
+// exchange (the reply, the time-out or any other event), at the latest after
+// kDrawExchangeWithin: the request's frame and status text then reach the screen
+// with the reply's, in one repaint instead of two a few milliseconds apart. The
+// records change at once; only the drawing waits, and the timers are set at once.
+void ToolWindow::runAndRender(const std::string& key, const std::function<void(Tool&)>& handler) {
+  const Timer& timeOut = tool_.Form1.timMscon;
+  const unsigned arms = timeOut.Arms;
+  handler(tool_);
+  const bool exchangeBegun = timerKeys_.count(key) != 0 && timeOut.Enabled && timeOut.Arms != arms;
+  render(!exchangeBegun);
 }
 
 void ToolWindow::load() {

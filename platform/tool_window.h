@@ -57,6 +57,11 @@ class ToolWindow {
   void bindForm1();
   void bindForm2();
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
+  void render(bool drawNow);
+  void runAndRender(const std::string& key, const std::function<void(Tool&)>& handler);
+
+  // How long the drawing of a request just sent may wait for its reply's.
+  static constexpr int kDrawExchangeWithin = 100;
 
   Tool& tool_;
   std::unique_ptr<QWidget> form1_;
@@ -67,6 +72,7 @@ class ToolWindow {
   std::vector<std::unique_ptr<TimerBinding>> timers_;
   std::set<std::string> timerKeys_;
   QtSerialPort* port_ = nullptr;
+  QTimer* drawSoon_ = nullptr;
   std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
   bool busy_ = false;
   bool rendering_ = false;

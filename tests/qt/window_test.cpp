@@ -19,6 +19,7 @@
 #include "platform/classic_style.h"
 #include "platform/lamp_widget.h"
 #include "platform/tool_window.h"
+#include "shell/events.h"
 #include "shell/form_layout.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
@@ -471,6 +472,34 @@ TEST_F(WindowTest, AColouredButtonShowsThatItIsPressed) {
   button->setDown(false);
   EXPECT_EQ(Hex(up), "#ffff00");
   EXPECT_NE(Hex(down), Hex(up));
+}
+
+// A request just sent is drawn together with its reply, in one repaint; without a
+// reply it is drawn a moment later all the same. The records change at once.
+TEST_F(WindowTest, ARequestIsDrawnWithItsReplyOrAMomentLater) {
+  auto* sent = Get<QLineEdit>("Text3");
+  auto* received = Get<QLineEdit>("Text5");
+  t.Form1.ComPort.Select(0);
+  t.Form1.Address.Text = "1";
+  window.raise("Start", Start_Click);
+  Tick(window.timer("Timer1"));  // the parameter read
+  EXPECT_EQ(t.Form1.Text3.Text, "01030020000705C2");
+  EXPECT_TRUE(window.timer("timMscon")->isActive());  // the time-out runs from the send
+  EXPECT_EQ(sent->text(), "");
+  port.waiting = {0x01, 0x03, 0x0E, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6,
+                  0x09, 0x0F, 0x08, 0x05, 0x03, 0x9E, 0xFD};
+  window.raise("Comm1", Comm1_OnComm);
+  EXPECT_EQ(sent->text(), "01030020000705C2");
+  EXPECT_EQ(received->text().toStdString(), t.Form1.Text5.Text);
+
+  Tick(window.timer("Timer1"));  // the next request, which nobody answers
+  EXPECT_NE(sent->text().toStdString(), t.Form1.Text3.Text);
+  QElapsedTimer since;
+  since.start();
+  while (sent->text().toStdString() != t.Form1.Text3.Text && since.elapsed() < 3000)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(sent->text().toStdString(), t.Form1.Text3.Text);
+  EXPECT_EQ(t.ErrCount, 0);  // drawn before the time-out, not by it
 }
 
 TEST_F(WindowTest, WindowsShowAndHideWithTheirRecords) {
