@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "korvex88_version.h"
+
 #include "sim/line.h"
 
 namespace sim {
@@ -70,6 +72,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       options.help = true;
       return true;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return true;
+    }
     const bool takesValue = arg == "--link" || arg == "--module" || arg == "--fault" ||
                             arg == "--seed" || arg == "--baud";
     if (!takesValue) {
@@ -127,7 +133,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 std::string UsageText() {
   return "usage: korvex88-sim --link PATH --module ADDR:rtu|ascii|both [--module ...]\n"
          "                    [--fault KIND:PERCENT ...] [--seed N] [--baud RATE]\n"
-         "       korvex88-sim --help\n";
+         "       korvex88-sim --help | --version\n";
 }
 
 std::string HelpText() {
@@ -153,10 +159,13 @@ std::string HelpText() {
          "  --baud RATE          hold each reply back by its time on a line at RATE bit/s,\n"
          "                       10 bits a character (default: no delay)\n"
          "  --help               this text\n"
+         "  --version            the program's name and version\n"
          "\n"
          "Serves until SIGINT or SIGTERM, then removes the link and prints its counts:\n"
          "requests seen, replies sent, faults injected. Bad options: this usage, exit 2.\n";
 }
+
+std::string VersionText() { return std::string("korvex88-sim ") + KORVEX88_VERSION + "\n"; }
 
 std::string CountsText(const Counts& counts) {
   std::string text = "requests seen " + std::to_string(counts.requestsSeen) + ", replies sent " +

@@ -74,9 +74,17 @@ TEST(CliOptions, HelpNamesEveryOption) {
   ASSERT_TRUE(Parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
   const std::string help = sim::HelpText();
-  for (const char* word : {"--link", "--module", "--fault", "--seed", "--baud", "--help", "garbage",
+  for (const char* word : {"--link", "--module", "--fault", "--seed", "--baud", "--help", "--version", "garbage",
                            "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CliOptions, VersionEndsTheParseLikeHelp) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--version", "--no-such-option"}, o, error)) << error;
+  EXPECT_TRUE(o.version);
+  EXPECT_FALSE(o.help);
 }
 
 TEST(CliOptions, CountsText) {
