@@ -131,9 +131,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 }
 
 std::string UsageText() {
-  return "usage: korvex88-sim --link PATH --module ADDR:rtu|ascii|both [--module ...]\n"
-         "                    [--fault KIND:PERCENT ...] [--seed N] [--baud RATE]\n"
-         "       korvex88-sim --help | --version\n";
+  return "Usage: korvex88-sim --link PATH --module ADDR:rtu|ascii|both [OPTION]...\n"
+         "  or:  korvex88-sim --help | --version\n";
 }
 
 std::string HelpText() {
@@ -150,7 +149,8 @@ std::string HelpText() {
          "                       repeated. Requests for other stations or in the other framing\n"
          "                       get silence. Each module lives: inputs 0 to 5 toggle every few\n"
          "                       seconds, timers 0 to 3 run, counters 0 to 3 count inputs 0 to 3\n"
-         "  --fault KIND:PERCENT spoil PERCENT of the replies (0 to 100, together at most 100)\n"
+         "  --fault KIND:PERCENT\n"
+         "                       spoil PERCENT of the replies (0 to 100, together at most 100)\n"
          "                       with KIND: garbage (random bytes), short (broken off),\n"
          "                       badcheck (wrong CRC or LRC; also badcrc, badlrc), silence\n"
          "                       (no reply), noise (random bytes before the reply), otheraddress\n"

@@ -92,7 +92,7 @@ TEST(SimProgram, HelpVersionAndBadOptions) {
                                         {"--link", "/tmp/x", "--module", "1:rtu", "--seed"}}) {
     Spawned bad = Start(args);
     const std::string err = ReadAll(bad.err);
-    EXPECT_NE(err.find("usage: korvex88-sim"), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage: korvex88-sim"), std::string::npos) << err;
     EXPECT_NE(err.find("Try 'korvex88-sim --help'"), std::string::npos) << err;
     EXPECT_EQ(ReadAll(bad.out), "");
     EXPECT_EQ(Finish(bad), 2);
