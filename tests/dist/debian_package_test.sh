@@ -27,7 +27,7 @@ for needed in fonts-wqy-microhei libqt6widgets6 libqt6serialport6 libc6; do
 done
 
 # The package's files against those of an install into /usr, both without directories.
-DESTDIR=$scratch/root cmake --install "$build" --prefix /usr >/dev/null
+DESTDIR=$scratch/root cmake --install "$build" --component korvex88 --prefix /usr >/dev/null
 (cd "$scratch/root" && find . ! -type d | sort) >"$scratch/installed"
 dpkg-deb --contents "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/packed"
 if ! diff -u "$scratch/installed" "$scratch/packed" >"$scratch/diff"; then

@@ -15,7 +15,7 @@ trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --component korvex88 --prefix "$prefix" >/dev/null
 
 # No display and no Qt platform: --help and --version are answered before any window.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
