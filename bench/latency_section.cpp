@@ -108,7 +108,8 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
     rig.tool().Comm1.Close();
     const std::vector<double> floor =
         frames.empty() ? std::vector<double>{}
-                       : MeasurePtyFloor(rig.line().devicePath(), recorder, frames[0], reply.size(), n);
+                       : MeasurePtyFloor(rig.line().devicePath(), rig.rate(), recorder, frames[0],
+                                         reply.size(), n);
 
     const Summary f = Summarize(floor), h = Summarize(handled), p = Summarize(painted);
     const double over50 = h.P50 - f.P50, over99 = h.P99 - f.P99;

@@ -7,15 +7,33 @@
 
 #include "bench/line_recorder.h"
 
-std::vector<double> MeasurePtyFloor(const std::string& device, LineRecorder& recorder,
+namespace {
+
+speed_t SpeedOf(int baud) {
+  switch (baud) {
+    case 1200: return B1200;
+    case 2400: return B2400;
+    case 4800: return B4800;
+    case 9600: return B9600;
+    case 19200: return B19200;
+    case 38400: return B38400;
+    default: return B0;
+  }
+}
+
+}  // namespace
+
+std::vector<double> MeasurePtyFloor(const std::string& device, int baud, LineRecorder& recorder,
                                     const std::vector<uint8_t>& request, size_t replyBytes,
                                     int count) {
   std::vector<double> samples;
+  if (SpeedOf(baud) == B0) return samples;
   const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return samples;
   termios raw{};
   tcgetattr(fd, &raw);
   cfmakeraw(&raw);
+  cfsetspeed(&raw, SpeedOf(baud));
   tcsetattr(fd, TCSANOW, &raw);
   tcflush(fd, TCIOFLUSH);
 

@@ -57,12 +57,12 @@ class ToolRig::PaintWatch : public QObject {
   QEventLoop* waiting_ = nullptr;
 };
 
-ToolRig::ToolRig(int baud, bool pinLine) : pinLine_(pinLine) {
+ToolRig::ToolRig(int baud, bool pinLine) : rate_(baud > 0 ? baud : 9600), pinLine_(pinLine) {
   char folder[] = "/tmp/korvex88-bench-XXXXXX";
   folder_ = mkdtemp(folder) ? folder : "/tmp";
   sim::PtyLine::Options options;
   options.linkPath = folder_ + "/line";
-  options.modules.push_back(sim::MakeModule(1, sim::Framing::Rtu));
+  options.modules.push_back(sim::MakeModule(1, sim::Framing::Rtu, rate_));
   options.baud = baud;
   line_ = std::make_unique<sim::PtyLine>(options);
   recorder_.Attach(*line_);
@@ -129,6 +129,8 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
   // As after a real start: the date dialog's one-shot timer has enabled Timer1
   // (with no command yet) before the user clicks Start.
   RunFor(500);
+  // The module answers only at its own rate: the user picks it in the rate list.
+  tool_->Form1.CommRate.Select(*sim::IndexOfRate(rate_));
   tool_->Form1.Address.Text = "1";
   window_->raise("Start", Start_Click);
   if (!keepTimer1) {

@@ -19,7 +19,9 @@ class PtyLine;
 // from the line's own thread. Needs a QApplication.
 class ToolRig {
  public:
-  // baud > 0: the line holds each reply back by its wire time at that rate.
+  // baud > 0: the module runs at that rate (one of the module's rates), the tool
+  // polls it there, and the line holds each reply back by its wire time at that
+  // rate; 0: the module and the tool at 9600, no hold-back.
   // pinLine: the line's thread and the tool's run on CPUs of their own.
   explicit ToolRig(int baud, bool pinLine);
   ~ToolRig();
@@ -55,9 +57,12 @@ class ToolRig {
   const TimedPort& port() const { return *timed_; }
   // Receive events handled since Start.
   uint64_t handled() const { return handled_; }
+  // The rate the module runs at and the tool polls at, in bit/s.
+  int rate() const { return rate_; }
 
  private:
   std::string folder_;
+  int rate_;
   std::unique_ptr<sim::PtyLine> line_;
   LineRecorder recorder_;
   bool pinLine_;

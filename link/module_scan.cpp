@@ -35,6 +35,7 @@ void Command2_Click(Tool& t) {
   ClosePortIfOpen(t);
   ConfigurePortFromLists(t);
   t.ScanPortIndex = static_cast<int16_t>(w.ComPort.ListIndex);
+  t.ScanPortText = w.ComPort.Text;
   w.Timer1.Disable();
   w.ScanModTimer.Interval = IntervalFor(800, k);
   w.timMscon.Interval = IntervalFor(600, k);
@@ -52,28 +53,31 @@ void ScanModTimer_Timer(Tool& t) {
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   mt.Addr[mt.Current] = mt.ScanAddr;
-  bool lastTick = false;
   if (t.ScanMode == -1) {
     t.ScanMode = 0;
     ++mt.ScanAddr;
-    if (mt.ScanAddr > 255) {
-      // The RTU probe of 255 still goes out: the scan stays on until its reply or
-      // time-out has been handled, so a module answering it is found.
-      w.ScanModTimer.Disable();
-      lastTick = true;
-    }
   } else {
     t.ScanMode = -1;
   }
   mt.AsciiMode[mt.Current] = t.ScanMode;
   if (mt.Addr[mt.Current] != 0) GetDeviceID(t);
-  // A probe the port would not take leaves no exchange to wait for.
-  if (lastTick && !w.timMscon.Enabled) mt.Scanning = 0;
+  if (mt.ScanAddr > 255) {
+    // The RTU probe of 255 still goes out: the scan stays on until its reply or
+    // time-out has been handled, so a module answering it is found. The timer stops
+    // after the send, whose settling of the probe before it must not end the scan.
+    w.ScanModTimer.Disable();
+    ScanProbeSettled(t);
+  }
 }
 
+// The scan's last probe has settled once no exchange is pending: its reply or its
+// time-out has been handled, another send has taken the line, the time-out was
+// stopped (the date dialog), or the probe never went out.
 void ScanProbeSettled(Tool& t) {
   ModuleTableRecord& mt = t.ModuleTable;
-  if (mt.Scanning == -1 && mt.ScanAddr > 255 && !t.Form1.ScanModTimer.Enabled) mt.Scanning = 0;
+  const MainWindow& w = t.Form1;
+  if (mt.Scanning == -1 && mt.ScanAddr > 255 && !w.ScanModTimer.Enabled && !w.timMscon.Enabled)
+    mt.Scanning = 0;
 }
 
 void AddFoundModule(Tool& t, const std::string& identity) {
@@ -81,10 +85,18 @@ void AddFoundModule(Tool& t, const std::string& identity) {
   MainWindow& w = t.Form1;
   if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
   const std::string digits = AddressDigits(mt.Addr[mt.Current]);
+  const int entry = w.ModNO.ListCount();
   w.ModNO.AddItem("MOD(" + digits + ")");
   // The slot keeps the framing in which the module answered.
   mt.AsciiMode[mt.Current] = t.ScanMode;
-  w.ModNO.Select(mt.Current);
+  // Entry k describes slot k. The probe slot is that slot unless Start moved the slot
+  // in use during the scan; then the new entry's own slot takes the module too, so
+  // that the entry is selected and Start polls it.
+  if (entry != mt.Current && entry < kModuleSlots) {
+    mt.Addr[entry] = mt.Addr[mt.Current];
+    mt.AsciiMode[entry] = t.ScanMode;
+  }
+  w.ModNO.Select(entry);
   w.Text6.Text = "找到模块地址为:" + digits;
   ++mt.Current;
 }

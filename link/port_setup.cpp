@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-void SelectPort(Tool& t, int comPortIndex) {
+void SelectPort(Tool& t, int comPortIndex, const std::string& typed) {
   const ComboBox& box = t.Form1.ComPort;
   // A typed text that is an entry of the list ("COM2") means that entry.
   if (comPortIndex == -1) {
-    const auto entry = std::find(box.List.begin(), box.List.end(), box.Text);
+    const auto entry = std::find(box.List.begin(), box.List.end(), typed);
     if (entry != box.List.end()) comPortIndex = static_cast<int>(entry - box.List.begin());
   }
   if (comPortIndex >= 0 && comPortIndex < 4) {
@@ -15,12 +15,12 @@ void SelectPort(Tool& t, int comPortIndex) {
   } else if (comPortIndex >= 4 && comPortIndex < box.ListCount()) {
     t.Comm1.SetCommPortName(box.List[comPortIndex]);
   } else {
-    t.Comm1.SetCommPortName(box.Text);
+    t.Comm1.SetCommPortName(typed);
   }
 }
 
 void ConfigurePortFromLists(Tool& t) {
-  SelectPort(t, t.Form1.ComPort.ListIndex);
+  SelectPort(t, t.Form1.ComPort.ListIndex, t.Form1.ComPort.Text);
   t.Comm1.SetSettings(LineSettings(t.Form1.CommRate.Text));
   t.Comm1.SetInputModeBinary();
 }

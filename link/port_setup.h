@@ -4,9 +4,9 @@
 #include "shell/tool.h"
 
 // The port choice of the ComPort box by list index: entries 0..3 are COM1..COM4,
-// later entries are devices listed by name, and -1 (a typed text) names the device,
-// unless the text is an entry of the list.
-void SelectPort(Tool& t, int comPortIndex);
+// later entries are devices listed by name, and -1 means the typed text, which names
+// a device unless it is an entry of the list.
+void SelectPort(Tool& t, int comPortIndex, const std::string& typed);
 
 // Port set-up of Start and the scan start: port from ComPort, settings from the
 // CommRate text followed by ",N,8,1", binary input. The port is not opened.

@@ -15,6 +15,11 @@ bool CurrentSlotIsAscii(const Tool& t) {
 }
 
 void SendCommand(Tool& t) {
+  // A request still waiting for its reply will never get it now: this send drops
+  // whatever comes for it. It is a time-out, counted before the new request goes out
+  // (the time-out can be as long as the poll period, after a scan at 4800 bit/s or
+  // less, so the next tick comes first).
+  if (t.Form1.timMscon.Enabled) timMscon_Timer(t);
   FrameBufferRecord& fb = t.FrameBuffer;
   CommandStateRecord& cs = t.CommandState;
   fb.Length = static_cast<int16_t>(cs.SendLen - 2);

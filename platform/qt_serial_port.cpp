@@ -1,5 +1,6 @@
 #include "platform/qt_serial_port.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <QSerialPortInfo>
@@ -267,6 +268,20 @@ void QtSerialPort::RaiseIfThresholdReached() {
   const quint64 generation = generation_;
   QMetaObject::invokeMethod(this, [this, generation] { DeliverComm(generation); },
                             Qt::QueuedConnection);
+}
+
+bool QtSerialPort::TakeDueReceiveEvent() {
+  if (!port_.isOpen() || threshold_ <= 0) return false;
+  // The port reads the system's buffer only when its notifier has been served; a
+  // held-up loop may not have served it yet.
+  pollfd ready{static_cast<int>(port_.handle()), POLLIN, 0};
+  if (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN)) port_.waitForReadyRead(0);
+  TakeArrivedBytes();
+  if (waiting_.size() < threshold_) return false;
+  // Whether queued already or not, this event is the caller's now.
+  raised_ = true;
+  ++generation_;
+  return true;
 }
 
 void QtSerialPort::DeliverComm(quint64 generation) {

@@ -36,6 +36,14 @@ class QtSerialPort : public QObject, public SerialPort {
   std::vector<uint8_t> Input() override;
   void SetRThreshold(int count) override;
   std::vector<std::string> AvailableDevices() override;
+
+  // True when the waiting bytes have reached the threshold and their receive event
+  // has not run yet, taking in what the system holds for the port first. The caller
+  // then runs the receive step itself, at once, and the event already queued for
+  // these bytes is dropped. The window asks before each of its timer steps, so that
+  // a reply that came while the window's thread was held up is taken before the
+  // time-out or the next send that would count it lost or discard it.
+  bool TakeDueReceiveEvent();
   // Starts listing the serial devices on a second thread; the next AvailableDevices()
   // takes that list. Listing goes through udev and takes milliseconds, which start-up
   // spends building the windows meanwhile.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -87,6 +88,42 @@ class KeepTypedText : public QObject {
   }
 };
 
+// Draws a combination box's record where it differs from what was drawn last. A
+// list refilled under the user's typing (modules found during a scan) keeps the
+// edit field's text, cursor and selection unless the logic changed the text too.
+void DrawComboBox(QComboBox* box, const ComboBox& record, ComboBox& shown) {
+  const bool listChanged = shown.List != record.List;
+  const bool indexChanged = shown.ListIndex != record.ListIndex;
+  const bool textChanged = shown.Text != record.Text;
+  if (!listChanged && !indexChanged && !textChanged) return;
+  QLineEdit* edit = box->lineEdit();
+  const QString typed = edit->text();
+  const int cursor = edit->cursorPosition();
+  const int selectionStart = edit->selectionStart();
+  const int selectionLength = edit->selectionLength();
+  if (listChanged) {
+    QStringList items;
+    for (const std::string& item : record.List) items << Q(item);
+    box->clear();
+    box->addItems(items);
+  }
+  if (listChanged || indexChanged) {
+    const int index = record.ListIndex >= 0 && record.ListIndex < box->count() ? record.ListIndex : -1;
+    box->setCurrentIndex(index);
+  }
+  const QString text = Q(record.Text);
+  if (textChanged || typed != text) {
+    if (edit->text() != text) edit->setText(text);
+  } else if (edit->text() != typed) {
+    edit->setText(typed);
+    if (selectionStart >= 0)
+      edit->setSelection(selectionStart, selectionLength);
+    else
+      edit->setCursorPosition(cursor);
+  }
+  shown = record;
+}
+
 LampWidget::Shape ShapeOf(ControlKind kind) {
   switch (kind) {
     case ControlKind::CircleLamp: return LampWidget::Shape::Circle;
@@ -97,10 +134,14 @@ LampWidget::Shape ShapeOf(ControlKind kind) {
 
 void ApplyFace(QPushButton* button, const std::optional<Rgb>& face) {
   // A style sheet paints the face flat in exactly the colour; a palette colour
-  // would be drawn as a gradient.
-  const QString sheet = face ? QString("QPushButton { background-color: %1; border: 1px solid #404040; }")
-                                   .arg(ColorOf(*face).name())
-                             : QString();
+  // would be drawn as a gradient. Pressed, the face darkens and sinks, as a plain
+  // button does.
+  const QString sheet =
+      face ? QString("QPushButton { background-color: %1; border: 1px solid #404040; }"
+                     "QPushButton:pressed { background-color: %2; border-style: inset; "
+                     "border-width: 2px; border-color: #404040; }")
+                 .arg(ColorOf(*face).name(), ColorOf(*face).darker(125).name())
+           : QString();
   if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
 }
 
@@ -290,34 +331,29 @@ void ToolWindow::bindForm1() {
   };
   auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
     auto* box = Find<QComboBox>(form, name);
-    // The list last put into the box: only the logic changes it.
-    renderers_.push_back([box, &record, listed = std::vector<std::string>()]() mutable {
-      if (listed != record.List) {
-        listed = record.List;
-        QStringList items;
-        for (const std::string& item : record.List) items << Q(item);
-        box->clear();
-        box->addItems(items);
-      }
-      const int index = record.ListIndex < box->count() ? record.ListIndex : -1;
-      if (box->currentIndex() != index) box->setCurrentIndex(index);
-      const QString text = Q(record.Text);
-      if (box->currentText() != text) box->setEditText(text);
-    });
+    // The record as last drawn, picked or typed: the box is touched only where the
+    // logic has changed the record since, so typing edits at the cursor.
+    auto shown = std::make_shared<ComboBox>();
+    shown->ListIndex = -2;  // nothing drawn yet
+    renderers_.push_back([box, &record, shown] { DrawComboBox(box, record, *shown); });
     // Picking an entry raises no event; typing leaves no entry selected and raises
     // the box's text-change event where it has one.
-    QObject::connect(box, &QComboBox::activated, box, [this, name, &record](int index) {
+    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, shown](int index) {
       if (index < 0 || index >= record.ListCount()) return;
       record.Select(index);
+      *shown = record;
       raise(name, [](Tool&) {});
     });
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box, [this, name, &record, onType](const QString& text) {
-      record.Text = text.toStdString();
-      record.ListIndex = -1;
-      raise(name, [onType](Tool& t) {
-        if (onType) onType(t);
-      });
-    });
+    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
+                     [this, name, &record, onType, shown](const QString& text) {
+                       record.Text = text.toStdString();
+                       record.ListIndex = -1;
+                       shown->Text = record.Text;
+                       shown->ListIndex = -1;
+                       raise(name, [onType](Tool& t) {
+                         if (onType) onType(t);
+                       });
+                     });
   };
 
   textBox("Text1", w.Text1, nullptr);
@@ -408,7 +444,18 @@ void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void
   qt->setObjectName(name);
   qt->setTimerType(Qt::PreciseTimer);
   const std::string key = name;
-  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler] { raise(key, handler); });
+  timerKeys_.insert(key);
+  // A reply that has reached its threshold is taken before the step: the time-out
+  // must not count it lost, nor a send discard it, because the window's thread was
+  // held up while it came.
+  // A timer that its record no longer enables does not tick: the receive step stops
+  // the time-out.
+  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, &record] {
+    raise(key, [this, handler, &record](Tool& t) {
+      if (port_ != nullptr && port_->TakeDueReceiveEvent()) Comm1_OnComm(t);
+      if (record.Enabled) handler(t);
+    });
+  });
   timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }
 
@@ -438,7 +485,13 @@ void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handle
   if (busy_) {
     for (const auto& p : pending_)
       if (p.first == key) return;
-    pending_.emplace_back(key, std::move(handler));
+    // A receive event goes ahead of the timer steps waiting with it: its reply came
+    // before they could run.
+    auto at = pending_.end();
+    if (key == "Comm1")
+      at = std::find_if(pending_.begin(), pending_.end(),
+                        [this](const auto& p) { return timerKeys_.count(p.first) != 0; });
+    pending_.emplace(at, key, std::move(handler));
     return;
   }
   struct Busy {
@@ -465,6 +518,7 @@ void ToolWindow::load() {
 }
 
 void ToolWindow::connectPort(QtSerialPort& port) {
+  port_ = &port;
   port.onComm = [this] { raise("Comm1", Comm1_OnComm); };
   port.onError = [this](const std::string& why) {
     raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });

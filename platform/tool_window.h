@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ class ToolWindow {
   std::vector<std::function<void()>> dialogRenderers_;
   std::function<void()> windowRenderer_;
   std::vector<std::unique_ptr<TimerBinding>> timers_;
+  std::set<std::string> timerKeys_;
+  QtSerialPort* port_ = nullptr;
   std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
   bool busy_ = false;
   bool rendering_ = false;

@@ -10,7 +10,7 @@
 #include "shell/number_text.h"
 
 const char* const kBadParamAddressText = "地址无效：请输入 0 到 255 的整数，参数未修改";
-const char* const kBadSerialText = "系列号无效：请输入 0 到 2147483647 的整数，参数未修改";
+const char* const kBadSerialText = "系列号无效：请输入 0 到 4294967295 的整数，参数未修改";
 const char* const kShortSysReplyText = "系统信息应答不完整";
 
 namespace {
@@ -28,10 +28,11 @@ std::optional<int64_t> TypedAddress(const Tool& t) {
   return ParseWholeNumber(t.Form1.Address.Text, 0, 255);
 }
 
-// The serial number as typed: a typed number is kept to the 32-bit signed range
-// of a serial number, and a negative one has no form in the block.
+// The serial number as typed: the block carries it in four bytes, so any serial a
+// module reports (up to 4294967295) writes back as it was read; a negative one has
+// no form in the block.
 std::optional<int64_t> TypedSerial(const Tool& t) {
-  return ParseWholeNumber(t.Form1.Text4.Text, 0, 2147483647);
+  return ParseWholeNumber(t.Form1.Text4.Text, 0, 4294967295);
 }
 
 }  // namespace
@@ -65,7 +66,11 @@ void ShowSysInfo(Tool& t) {
   w.Text4.Text = PlainDecimal(sp.SerialNo);
   w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
   // The module keeps the rate index in three bits; indexes 6 and 7 name no rate.
+  // The rate read is shown with no entry selected, so that a write carries the
+  // index read (indexes 6 and 7, and any higher bits, as they were) unless the user
+  // picks a rate after this read.
   const int rate = sp.BaudIndex & 7;
+  w.Baud.ListIndex = -1;
   w.Baud.Text = rate < w.Baud.ListCount() ? w.Baud.List[rate] : "";
   w.MadeDate.Text = BlankDecimal(sp.Year) + "-" + PlainDecimal(sp.Month) + "-" + PlainDecimal(sp.Day);
   w.MadeTime.Text = BlankDecimal(sp.Hour) + ":" + PlainDecimal(sp.Minute) + ":" + PlainDecimal(sp.Second);

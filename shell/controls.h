@@ -60,14 +60,17 @@ struct ComboBox {
   }
 };
 
-// A millisecond timer. Enable() (re)arms it: the next tick comes one full interval
-// after the most recent Enable(), which is what the reply time-out needs.
+// A millisecond timer. Enable() on a stopped timer arms it: the next tick comes one
+// full interval later. Enabling a timer that is already running leaves it running
+// as it was (the clock keeps its second); the reply time-out is re-armed by the send
+// step, which settles the exchange before it and so always finds it stopped.
 struct Timer {
   bool Enabled = false;
   int Interval = 0;
-  unsigned Arms = 0;  // counts Enable() calls so the Qt layer can restart its QTimer
+  unsigned Arms = 0;  // counts the times the timer was armed, so the Qt layer restarts its QTimer
 
   void Enable() {
+    if (Enabled) return;
     Enabled = true;
     ++Arms;
   }

@@ -1,3 +1,4 @@
+#include "link/module_scan.h"
 #include "link/port_setup.h"
 #include "shell/events.h"
 
@@ -7,6 +8,8 @@ void Command6_Click(Tool& t) {
   w.Timer1.Disable();
   w.DisTimer.Disable();
   ClosePortIfOpen(t);
+  // With the time-out stopped, a scan's last probe can no longer settle.
+  ScanProbeSettled(t);
   w.Window.Visible = false;
   t.Form2.Window.Visible = true;
 }
@@ -25,12 +28,14 @@ void EndTimer_Timer(Tool& t) {
   t.Form2.Window.Visible = false;
   w.Window.Visible = true;
   w.timMscon.Disable();
+  ScanProbeSettled(t);
   w.Timer1.Enable();
   w.DisTimer.Enable();
   // Back on the port of the last scan at 9600, whatever the lists show; the port is
   // neither closed nor opened here, the next request opens it. Port list entries 0
-  // to 3 are COM1 to COM4, so this is port ScanPortIndex + 1.
-  SelectPort(t, t.ScanPortIndex);
+  // to 3 are COM1 to COM4, so this is port ScanPortIndex + 1; a scan on a typed
+  // device returns to that device.
+  SelectPort(t, t.ScanPortIndex, t.ScanPortText);
   t.Comm1.SetSettings(LineSettings("9600"));
   t.Comm1.SetInputModeBinary();
   t.Form2.EndTimer.Disable();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "frame/frame_buffer.h"
 #include "link/serial_port.h"
@@ -79,4 +80,5 @@ struct Tool {
 
   int16_t ScanMode = 0;       // framing of the scan's current probe
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
+  std::string ScanPortText;   // the ComPort text then: the device when it was typed
 };

@@ -17,14 +17,18 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
          value <= high;
 }
 
+// ADDR:FRAMING[:RATE], the rate one a module runs at (9600 when left out).
 bool ParseModule(const std::string& text, Module& module, std::string& error) {
   const auto colon = text.find(':');
   long long address = 0;
   if (colon == std::string::npos || !ParseNumber(text.substr(0, colon), 1, 255, address)) {
-    error = "--module wants ADDR:FRAMING with ADDR 1 to 255, not '" + text + "'";
+    error = "--module wants ADDR:FRAMING[:RATE] with ADDR 1 to 255, not '" + text + "'";
     return false;
   }
-  const std::string framing = text.substr(colon + 1);
+  const auto rateColon = text.find(':', colon + 1);
+  const std::string framing = text.substr(colon + 1, rateColon == std::string::npos
+                                                         ? std::string::npos
+                                                         : rateColon - colon - 1);
   Framing f;
   if (framing == "rtu") {
     f = Framing::Rtu;
@@ -36,7 +40,15 @@ bool ParseModule(const std::string& text, Module& module, std::string& error) {
     error = "--module framing must be rtu, ascii or both, not '" + framing + "'";
     return false;
   }
-  module = MakeModule(static_cast<uint8_t>(address), f);
+  long long rate = 9600;
+  if (rateColon != std::string::npos) {
+    const std::string rateText = text.substr(rateColon + 1);
+    if (!ParseNumber(rateText, 1, 10000000, rate) || !IndexOfRate(static_cast<int>(rate))) {
+      error = "--module rate must be 1200, 2400, 4800, 9600, 19200 or 38400, not '" + rateText + "'";
+      return false;
+    }
+  }
+  module = MakeModule(static_cast<uint8_t>(address), f, static_cast<int>(rate));
   return true;
 }
 
@@ -57,8 +69,10 @@ bool ParseFault(const std::string& text, FaultPlan& plan, std::string& error) {
   return true;
 }
 
+// Two modules that would both answer one request: the same station, framing
+// and rate. At different rates they never hear the same request.
 bool Overlaps(const Module& a, const Module& b) {
-  return a.address == b.address &&
+  return a.address == b.address && a.rate() == b.rate() &&
          ((a.answersIn(Wire::Rtu) && b.answersIn(Wire::Rtu)) ||
           (a.answersIn(Wire::Ascii) && b.answersIn(Wire::Ascii)));
 }
@@ -95,7 +109,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       if (!ParseModule(value, m, error)) return false;
       for (const auto& other : options.modules)
         if (Overlaps(m, other)) {
-          error = "two modules answer station " + std::to_string(m.address) + " in the same framing";
+          error = "two modules answer station " + std::to_string(m.address) +
+                  " in the same framing at the same rate";
           return false;
         }
       options.modules.push_back(m);
@@ -131,7 +146,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 }
 
 std::string UsageText() {
-  return "Usage: korvex88-sim --link PATH --module ADDR:rtu|ascii|both [OPTION]...\n"
+  return "Usage: korvex88-sim --link PATH --module ADDR:FRAMING[:RATE] [OPTION]...\n"
          "  or:  korvex88-sim --help | --version\n";
 }
 
@@ -143,12 +158,17 @@ std::string HelpText() {
          "\n"
          "  --link PATH          make PATH a symbolic link to the terminal end of the pair\n"
          "                       (an existing symbolic link there is replaced) and print it\n"
-         "  --module ADDR:FRAMING\n"
+         "  --module ADDR:FRAMING[:RATE]\n"
          "                       a module at station ADDR (1 to 255) answering in rtu\n"
-         "                       (binary, CRC-16), ascii (':' hex LRC CR LF) or both; may be\n"
-         "                       repeated. Requests for other stations or in the other framing\n"
-         "                       get silence. Each module lives: inputs 0 to 5 toggle every few\n"
-         "                       seconds, timers 0 to 3 run, counters 0 to 3 count inputs 0 to 3\n"
+         "                       (binary, CRC-16), ascii (':' hex LRC CR LF) or both, at the\n"
+         "                       line rate RATE: 1200, 2400, 4800, 9600, 19200 or 38400 bit/s\n"
+         "                       (default 9600); may be repeated. A module answers only while\n"
+         "                       the port is set to its rate. Requests for other stations, in\n"
+         "                       the other framing or at another rate get silence. A parameter\n"
+         "                       write that gives it a new address or rate is echoed from the\n"
+         "                       old ones; the new ones hold from the next request on. Each\n"
+         "                       module lives: inputs 0 to 5 toggle every few seconds, timers\n"
+         "                       0 to 3 run, counters 0 to 3 count inputs 0 to 3\n"
          "  --fault KIND:PERCENT\n"
          "                       spoil PERCENT of the replies (0 to 100, together at most 100)\n"
          "                       with KIND: garbage (random bytes), short (broken off),\n"
@@ -157,7 +177,9 @@ std::string HelpText() {
          "                       (the reply carries another station address); may be repeated\n"
          "  --seed N             seed of the faults, so a run can be repeated (default 1)\n"
          "  --baud RATE          hold each reply back by its time on a line at RATE bit/s,\n"
-         "                       10 bits a character (default: no delay)\n"
+         "                       10 bits a character (default: no delay). This only delays\n"
+         "                       the replies; which modules answer is set by the rate of each\n"
+         "                       --module and the rate the tool sets on the port\n"
          "  --help               this text\n"
          "  --version            the program's name and version\n"
          "\n"

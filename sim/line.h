@@ -27,8 +27,9 @@ struct Exchange {
 
 // A line of modules behind one port. It takes the bytes a tool writes and
 // answers as the modules on a real line would: a request reaches every module,
-// and only the module with that station address set up for that framing
-// answers; all others keep silent.
+// and only the module with that station address set up for that framing and
+// for the rate the line runs at answers; all others keep silent. A module at
+// another rate hears only noise, so it neither answers nor takes effect.
 //
 // Requests are cut from the byte stream as a module does: an ASCII frame runs
 // from ':' to CR LF; an RTU frame is as long as its function code makes it, and
@@ -58,6 +59,11 @@ class Line {
   void setLiving(bool living) { living_ = living; }
   bool living() const { return living_; }
   void setGapMs(int64_t ms) { gapMs_ = ms; }
+  // The rate in bit/s the line runs at, as the port at the other end is set;
+  // requests received from now on are heard by the modules at this rate only.
+  // A rate no module runs at (0 for unknown) leaves every module silent.
+  void setLineRate(int bitsPerSecond) { lineRate_ = bitsPerSecond; }
+  int lineRate() const { return lineRate_; }
   int64_t now() const { return now_; }
 
  private:
@@ -72,6 +78,7 @@ class Line {
   int64_t now_ = 0;
   int64_t lastByteAt_ = 0;
   int64_t gapMs_ = 20;
+  int lineRate_ = 9600;  // the tool's rate as it starts
   bool living_ = true;
 };
 

@@ -1,5 +1,7 @@
 #include "sim/module.h"
 
+#include <stdexcept>
+
 namespace sim {
 
 namespace {
@@ -28,6 +30,20 @@ uint8_t PackByte(const std::array<bool, N>& bits, std::size_t first) {
 }
 
 }  // namespace
+
+int RateOfIndex(uint8_t index) { return index < kModuleRates.size() ? kModuleRates[index] : 0; }
+
+std::optional<uint8_t> IndexOfRate(int bitsPerSecond) {
+  for (std::size_t i = 0; i < kModuleRates.size(); ++i)
+    if (kModuleRates[i] == bitsPerSecond) return static_cast<uint8_t>(i);
+  return std::nullopt;
+}
+
+bool Module::setRate(int bitsPerSecond) {
+  const auto index = IndexOfRate(bitsPerSecond);
+  if (index) baudIndex = *index;
+  return index.has_value();
+}
 
 bool Module::answersIn(Wire wire) const {
   if (framing == Framing::Both) return true;
@@ -89,10 +105,11 @@ void Module::advance(int64_t ms) {
   clockMs = t1;
 }
 
-Module MakeModule(uint8_t address, Framing framing) {
+Module MakeModule(uint8_t address, Framing framing, int rate) {
   Module m;
   m.address = address;
   m.framing = framing;
+  if (!m.setRate(rate)) throw std::invalid_argument("no module runs at " + std::to_string(rate) + " bit/s");
   m.serialNo = 1000u + address;
   m.di[16] = true;
   m.di[20] = true;

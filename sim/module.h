@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ enum class Wire { Rtu, Ascii };
 
 // The framings a module is set up to answer in.
 enum class Framing { Rtu, Ascii, Both };
+
+// The line rates a module can run at, in bit/s, in the order of the line-rate
+// index its parameter block holds (0 1200 ... 5 38400).
+inline constexpr std::array<int, 6> kModuleRates{1200, 2400, 4800, 9600, 19200, 38400};
+
+// The rate a line-rate index names, or 0 for an index that names none (6, 7, ...).
+int RateOfIndex(uint8_t index);
+// The line-rate index of a rate, or nothing when no module runs at that rate.
+std::optional<uint8_t> IndexOfRate(int bitsPerSecond);
 
 // One simulated KORVEX88 module: everything a tool can read or write, plus the
 // program that makes it live (which timers run, which counters count).
@@ -28,7 +38,9 @@ struct Module {
   std::array<bool, 16> v{};
   bool debug = false;  // run state: false run, true debug
 
-  // The system-parameter block besides the state bit and the address.
+  // The system-parameter block besides the state bit and the address. The
+  // line-rate index is the module's rate: it hears requests, and answers them,
+  // only while the line runs at that rate.
   uint8_t baudIndex = 3;  // 9600
   uint32_t serialNo = 300;
   uint16_t year = 2006;
@@ -51,6 +63,14 @@ struct Module {
   int64_t clockMs = 0;  // the module's own time since power-up
 
   bool answersIn(Wire wire) const;
+  // The module's rate in bit/s, 0 when its index names none.
+  int rate() const { return RateOfIndex(baudIndex); }
+  // Whether the module hears a line running at this rate. An index that names no
+  // rate matches no line.
+  bool runsAt(int lineRate) const { return rate() != 0 && rate() == lineRate; }
+  // Sets the line-rate index to that of a rate; false (nothing changed) when no
+  // module runs at that rate.
+  bool setRate(int bitsPerSecond);
 
   // The 14-byte system-parameter block: state, address, line-rate index, serial
   // number (most significant byte first), year (high byte first), month, day,
@@ -65,9 +85,10 @@ struct Module {
   void advance(int64_t ms);
 };
 
-// A module as it leaves the factory, with a program that keeps it moving:
+// A module as it leaves the factory, set to a line rate (one of kModuleRates;
+// any other throws std::invalid_argument), with a program that keeps it moving:
 // inputs 0 to 5 toggle, timers 0 to 3 and counters 0 to 3 run.
-Module MakeModule(uint8_t address, Framing framing);
+Module MakeModule(uint8_t address, Framing framing, int rate = 9600);
 
 // "rtu", "ascii", "both".
 const char* FramingName(Framing framing);

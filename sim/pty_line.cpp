@@ -24,6 +24,25 @@ void SetFlag(int fd, int getCmd, int setCmd, int flag) {
   if (flags >= 0) fcntl(fd, setCmd, flags | flag);
 }
 
+// The rate in bit/s the terminal pair is set to, 0 when it is none of the usual
+// ones. The master reports the terminal end's attributes, so the rate the tool
+// set on its port shows here.
+int LineRateOf(int fd) {
+  termios tio{};
+  if (tcgetattr(fd, &tio) != 0) return 0;
+  static constexpr struct {
+    speed_t code;
+    int bitsPerSecond;
+  } kRates[] = {{B300, 300},       {B600, 600},       {B1200, 1200},     {B2400, 2400},
+                {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+                {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+                {B921600, 921600}};
+  const speed_t speed = cfgetospeed(&tio);
+  for (const auto& r : kRates)
+    if (r.code == speed) return r.bitsPerSecond;
+  return 0;
+}
+
 bool RemoveOwnLink(const std::string& path, std::string* error) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return true;
@@ -203,12 +222,16 @@ void PtyLine::serve() {
 void PtyLine::readRequests() {
   Bytes bytes;
   uint8_t chunk[4096];
+  int rate = 0;
   for (;;) {
     ssize_t n;
     {
       std::lock_guard lock(mutex_);
       if (master_ < 0) break;
       n = read(master_, chunk, sizeof chunk);
+      // The bytes came at the rate the port is set to now: the tool sets its rate
+      // before it writes, and a real module hears a request only at its own rate.
+      if (n > 0) rate = LineRateOf(master_);
     }
     if (n <= 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
@@ -217,6 +240,7 @@ void PtyLine::readRequests() {
   std::vector<Exchange> exchanges;
   {
     std::lock_guard lock(mutex_);
+    line_.setLineRate(rate);
     exchanges = line_.receive(bytes);
   }
   schedule(std::move(exchanges), Clock::now());

@@ -15,6 +15,9 @@ namespace sim {
 // A Line served on a pseudo-terminal pair from its own thread. The tool opens
 // the terminal end through a symbolic link (linkPath), as it would open a serial
 // device; the line reads requests from the other end and writes the replies.
+// The rate the tool sets on its port is the rate the line runs at: each time the
+// line takes bytes it reads the pair's rate, and only modules at that rate hear
+// them.
 // Everything here may be called from any thread of the same process.
 class PtyLine {
  public:
@@ -28,6 +31,7 @@ class PtyLine {
     FaultPlan faults;
     uint32_t seed = 1;
     int baud = 0;         // > 0: each reply is held back by its wire time at this rate
+                          // (a delay only: which modules answer is set by the port's rate)
     bool living = true;   // false: the modules stand still unless edited
     int64_t gapMs = 20;   // quiet time that ends a frame in progress
   };

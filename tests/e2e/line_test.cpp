@@ -145,8 +145,13 @@ TEST_F(LineTest, ScanFindsEachModuleInItsFramingAndPollsThePickedOne) {
   EXPECT_EQ(t.ErrCount, 0);
 }
 
+// The module runs at 19200 and the tool polls it there, so the write keeps the
+// rate and the re-read is answered; a write that moves the rate is the next test.
 TEST_F(LineTest, ParameterWriteChangesTheModulesBlockAndTheReReadShowsIt) {
-  StartLine({StillModule(5, sim::Framing::Rtu)});
+  sim::Module at19200 = StillModule(5, sim::Framing::Rtu);
+  ASSERT_TRUE(at19200.setRate(19200));
+  StartLine({at19200});
+  t.Form1.CommRate.Select(4);
   StartPolling(5);
 
   t.Form1.Text4.Text = "65536";
@@ -180,6 +185,55 @@ TEST_F(LineTest, ParameterWriteChangesTheModulesBlockAndTheReReadShowsIt) {
   EXPECT_EQ(t.Form1.MadeTime.Text, " 13:14:15");
   EXPECT_EQ(t.Form1.Label75.Caption, " 892024022965536");
   EXPECT_EQ(t.ErrCount, 0);
+}
+
+// A module answers only at its own rate. The write that moves it to 19200 and
+// station 7 is echoed at 9600 from 5; from then on the tool's polls at 9600 get
+// silence, at the new address too, until Start with 19200 picked in the rate list.
+TEST_F(LineTest, AWriteToANewRateAndAddressIsAnsweredOnlyThereFromThenOn) {
+  StartLine({StillModule(5, sim::Framing::Rtu)});
+  ASSERT_EQ(t.Form1.CommRate.Text, "9600");
+  StartPolling(5);
+  ASSERT_EQ(t.ErrCount, 0);
+  ASSERT_EQ(t.Form1.Baud.Text, "9600");
+
+  t.Form1.Address.Text = "7";
+  t.Form1.Baud.Select(4);
+  Command1_Click(t);
+  EXPECT_EQ(PollTick(), Settled::Received);  // the write, echoed from 5 at 9600
+  EXPECT_EQ(t.Form1.Text5.Text, "051001F000078180");
+  EXPECT_EQ(t.Form1.Text6.Text, "写系统参数成功");
+  EXPECT_EQ(Truth(7).baudIndex, 4);
+  EXPECT_EQ(PollTick(), Settled::NothingSent);
+  EXPECT_EQ(PollTick(), Settled::NothingSent);
+  EXPECT_EQ(PollTick(), Settled::TimedOut);  // the re-read, to 5 at 9600
+  EXPECT_EQ(t.ErrCount, 1);
+
+  // The new address at the old rate: every request reaches the line, none is answered.
+  const std::size_t takenBefore = TakenCount();
+  t.Form1.ModNO.ListIndex = -1;
+  t.Form1.Address.Text = "7";
+  Start_Click(t);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(PollTick(), Settled::TimedOut) << "request " << i;
+    EXPECT_EQ(Last().exchange.station, 7);
+    EXPECT_TRUE(Last().exchange.reply.empty());
+  }
+  EXPECT_EQ(TakenCount(), takenBefore + 7);
+  EXPECT_EQ(t.ErrCount, 7);
+  EXPECT_EQ(t.Form1.Text2.Text, " 7");
+
+  // The new rate picked and Start again: station 7 answers every request at 19200.
+  t.Form1.CommRate.Select(4);
+  StartPolling(7);
+  EXPECT_EQ(t.ErrCount, 0);
+  int lineRate = 0;
+  Line().withLine([&](sim::Line& l) { lineRate = l.lineRate(); });
+  EXPECT_EQ(lineRate, 19200);
+  ExpectImageOf(t, Truth(7));
+  EXPECT_EQ(t.Form1.Address.Text, "7");
+  EXPECT_EQ(t.Form1.Baud.Text, "19200");
+  EXPECT_EQ(t.Form1.Text6.Text, "取计数器当前值成功");
 }
 
 TEST_F(LineTest, ANewStationAddressIsAnsweredFromThenOnWhileTheToolStaysOnTheOldOne) {

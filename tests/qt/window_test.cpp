@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -274,6 +275,59 @@ TEST_F(WindowTest, TypingIntoAComboBoxSelectsNothingPickingSelectsAnEntry) {
   EXPECT_EQ(modules->count(), 1);
 }
 
+// Keys typed after picking an entry edit the entry's text at the cursor.
+TEST_F(WindowTest, TypingAfterPickingAnEntryEditsAtTheCursor) {
+  for (const char* rate : {"1200", "2400", "4800", "9600", "19200", "38400"}) t.Form1.Baud.AddItem(rate);
+  t.Form1.ModNO.AddItem("MOD(3)");
+  t.Form1.ModNO.AddItem("MOD(5)");
+  window.render();
+  const struct {
+    const char* box;
+    const char* picked;
+    std::string edited;
+  } cases[] = {{"CommRate", "19200", "1219200"}, {"ComPort", "COM2", "12COM2"},
+               {"ModNO", "MOD(3)", "12MOD(3)"}, {"Baud", "1200", "121200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.box);
+    auto* box = Get<QComboBox>(c.box);
+    box->setFocus();
+    Press(box, Qt::Key_Down);  // picks the next entry
+    ASSERT_EQ(box->currentText(), Q(c.picked));
+    QLineEdit* edit = box->lineEdit();
+    Press(edit, Qt::Key_Home);
+    Type(edit, "12");
+    EXPECT_EQ(edit->text().toStdString(), c.edited);
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    const ComboBox& record = c.box == std::string("CommRate")  ? t.Form1.CommRate
+                             : c.box == std::string("ComPort") ? t.Form1.ComPort
+                             : c.box == std::string("ModNO")   ? t.Form1.ModNO
+                                                               : t.Form1.Baud;
+    EXPECT_EQ(record.Text, c.edited);
+    EXPECT_EQ(record.ListIndex, -1);
+  }
+}
+
+// A module found while the user edits the module box adds an entry without
+// disturbing the edit field.
+TEST_F(WindowTest, AListRefilledWhileTheUserEditsKeepsTextCursorAndSelection) {
+  auto* box = Get<QComboBox>("ModNO");
+  QLineEdit* edit = box->lineEdit();
+  Type(edit, "MOD(17)");
+  edit->setSelection(4, 2);  // "17"
+  t.Form1.ModNO.AddItem("MOD(3)");
+  window.render();
+  EXPECT_EQ(box->count(), 1);
+  EXPECT_EQ(edit->text(), "MOD(17)");
+  EXPECT_EQ(edit->selectedText(), "17");
+  edit->setCursorPosition(5);
+  t.Form1.ModNO.AddItem("MOD(4)");
+  window.render();
+  EXPECT_EQ(box->count(), 2);
+  EXPECT_EQ(edit->text(), "MOD(17)");
+  EXPECT_EQ(edit->cursorPosition(), 5);
+  EXPECT_EQ(box->currentIndex() == -1 || box->currentText() == "MOD(17)", true);
+}
+
 TEST_F(WindowTest, ReturnAfterTypingAnEntrysTextSelectsNothing) {
   QLineEdit* edit = Get<QComboBox>("ComPort")->lineEdit();
   edit->selectAll();
@@ -393,6 +447,32 @@ TEST_F(WindowTest, TimersFollowTheirRecords) {
   EXPECT_FALSE(poll->isActive());
 }
 
+// The start-up switch-back enables the running clock, which keeps its second: the
+// clock line first changes one second after start, not one second after that.
+TEST_F(WindowTest, TheClockKeepsItsSecondWhenTheSwitchBackEnablesIt) {
+  QElapsedTimer since;
+  since.start();
+  QTimer* clock = window.timer("DisTimer");
+  while (!t.Form1.Timer1.Enabled && since.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_TRUE(t.Form1.Timer1.Enabled);
+  ASSERT_TRUE(clock->isActive());
+  EXPECT_LE(clock->remainingTime(), 1000 - 250);
+}
+
+// A coloured output button still shows that it is pressed while the mouse is down.
+TEST_F(WindowTest, AColouredButtonShowsThatItIsPressed) {
+  t.Form1.DOoutP[3].FaceColor = QBColor(kPaletteBitOn);
+  window.render();
+  auto* button = Get<QPushButton>("DOoutP(3)");
+  const QPoint centre(4, 4);  // face, clear of the border and the caption
+  const QColor up = button->grab().toImage().pixelColor(centre);
+  button->setDown(true);
+  const QColor down = button->grab().toImage().pixelColor(centre);
+  button->setDown(false);
+  EXPECT_EQ(Hex(up), "#ffff00");
+  EXPECT_NE(Hex(down), Hex(up));
+}
+
 TEST_F(WindowTest, WindowsShowAndHideWithTheirRecords) {
   EXPECT_TRUE(window.mainWindow()->isVisible());
   EXPECT_FALSE(window.dateDialog()->isVisible());
@@ -486,7 +566,8 @@ TEST_F(WindowTest, EventsDuringAHandlerWaitForIt) {
     window.raise("Comm1", [&](Tool&) { order.push_back("receive"); });
     order.push_back("outer end");
   });
-  const std::vector<std::string> expected = {"outer start", "outer end", "tick", "receive"};
+  // The receive event goes ahead of the tick that waited with it: its reply is in.
+  const std::vector<std::string> expected = {"outer start", "outer end", "receive", "tick"};
   EXPECT_EQ(order, expected);
 }
 

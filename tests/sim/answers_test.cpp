@@ -122,6 +122,7 @@ TEST(ModuleAnswers, ParameterWriteMovesTheStation) {
   EXPECT_EQ(m.serialNo, 65536u);
   EXPECT_EQ(m.year, 2025);
   EXPECT_EQ(m.second, 59);
+  line.setLineRate(38400);  // index 5: the module now hears the line at 38400 only
   EXPECT_EQ(HexOf(line.respond(Hex("01 11 C0 2C"))), "");
   EXPECT_EQ(HexOf(line.respond(Hex("09 11 C7 EC"))),
             "09 11 10 56 41 4E 54 52 4F 4B 4F 52 56 45 58 38 38 01 00 52 24");

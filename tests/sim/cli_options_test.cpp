@@ -68,13 +68,48 @@ TEST(CliOptions, SameStationInTwoFramingsIsTwoModules) {
   EXPECT_TRUE(Parse({"--link", "l", "--module", "4:rtu", "--module", "4:ascii"}, o, error)) << error;
 }
 
+// A module runs at 9600 unless its rate follows the framing; the rate is its
+// parameter block's line-rate index.
+TEST(CliOptions, ModuleRate) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--link", "l", "--module", "7:rtu:19200", "--module", "3:ascii", "--module",
+                     "7:both:1200", "--module", "9:rtu:38400"},
+                    o, error))
+      << error;
+  ASSERT_EQ(o.modules.size(), 4u);
+  EXPECT_EQ(o.modules[0].address, 7);
+  EXPECT_EQ(o.modules[0].framing, sim::Framing::Rtu);
+  EXPECT_EQ(o.modules[0].baudIndex, 4);
+  EXPECT_EQ(o.modules[0].block()[2], 4);
+  EXPECT_EQ(o.modules[1].baudIndex, 3);
+  EXPECT_EQ(o.modules[2].framing, sim::Framing::Both);
+  EXPECT_EQ(o.modules[2].baudIndex, 0);
+  EXPECT_EQ(o.modules[3].baudIndex, 5);
+
+  for (const char* rate : {"57600", "0", "9601", "fast", "", "9600:1", "-9600"}) {
+    sim::CliOptions bad;
+    EXPECT_FALSE(Parse({"--link", "l", "--module", std::string("1:rtu:") + rate}, bad, error)) << rate;
+    EXPECT_EQ(error, std::string("--module rate must be 1200, 2400, 4800, 9600, 19200 or 38400, not '") +
+                         rate + "'");
+  }
+  // The same station and framing twice answers one request twice, unless the rates differ.
+  sim::CliOptions same;
+  EXPECT_FALSE(Parse({"--link", "l", "--module", "4:rtu:19200", "--module", "4:both:19200"}, same, error));
+  EXPECT_NE(error.find("same rate"), std::string::npos) << error;
+  EXPECT_FALSE(Parse({"--link", "l", "--module", "4:rtu", "--module", "4:rtu:9600"}, same, error));
+  sim::CliOptions two;
+  EXPECT_TRUE(Parse({"--link", "l", "--module", "4:rtu", "--module", "4:rtu:19200"}, two, error)) << error;
+}
+
 TEST(CliOptions, HelpNamesEveryOption) {
   sim::CliOptions o;
   std::string error;
   ASSERT_TRUE(Parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
   const std::string help = sim::HelpText();
-  for (const char* word : {"--link", "--module", "--fault", "--seed", "--baud", "--help", "--version", "garbage",
+  for (const char* word : {"--link", "--module", "ADDR:FRAMING[:RATE]", "19200", "38400", "default 9600",
+                           "--fault", "--seed", "--baud", "--help", "--version", "garbage",
                            "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }

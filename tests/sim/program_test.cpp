@@ -89,6 +89,7 @@ TEST(SimProgram, HelpVersionAndBadOptions) {
   for (std::vector<std::string> args : {std::vector<std::string>{},
                                         {"--verbose"},
                                         {"--link", "/tmp/x", "--module", "1:modbus"},
+                                        {"--link", "/tmp/x", "--module", "1:rtu:57600"},
                                         {"--link", "/tmp/x", "--module", "1:rtu", "--seed"}}) {
     Spawned bad = Start(args);
     const std::string err = ReadAll(bad.err);
@@ -108,6 +109,7 @@ TEST(SimProgram, ServesUntilTerminatedThenRemovesTheLinkAndPrintsItsCounts) {
 
   const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
+  ASSERT_TRUE(simtest::SetSpeed(fd, B9600));  // the modules' rate
   const std::string request = ":0311EC\r\n";
   ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
   std::string reply;

@@ -78,6 +78,7 @@ TEST_F(PtyLineTest, AnswersARequestWrittenToTheLink) {
 
   const int fd = open(link_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
+  ASSERT_TRUE(simtest::SetSpeed(fd, B9600));  // the module's rate
   EXPECT_EQ(HexOf(Exchange(fd, Hex("01 03 00 20 00 01 85 C0"), 6)), "01 03 01 00 F0 48");
   EXPECT_EQ(HexOf(Exchange(fd, Hex("01 05 00 18 00 13 0C"), 8)), "01 05 00 18 00 00 4D CD");
   EXPECT_FALSE(line.module(1)->dout[0]);
@@ -111,7 +112,52 @@ TEST_F(PtyLineTest, DroppedLineHangsUpAndComesBackBehindTheSameLink) {
   ASSERT_TRUE(line.restoreLine());
   fd = open(link_.c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
+  ASSERT_TRUE(simtest::SetSpeed(fd, B9600));
   EXPECT_EQ(HexOf(Exchange(fd, Hex("01 03 00 20 00 01 85 C0"), 6)), "01 03 01 00 F0 48");
+  close(fd);
+}
+
+// The client sets the terminal's rate as a serial-port program does; the line
+// reads it from its own end and runs at it, so the module at 19200 answers only
+// then, and falls silent again when the client moves on.
+TEST_F(PtyLineTest, RunsAtTheRateTheClientSets) {
+  sim::PtyLine::Options o = Options();
+  ASSERT_TRUE(o.modules[0].setRate(19200));
+  sim::PtyLine line(o);
+  ASSERT_TRUE(line.start());
+  const int fd = open(link_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  const sim::Bytes identity = Hex("01 11 C0 2C");
+  const std::string reply = "01 11 10 56 41 4E 54 52 4F 4B 4F 52 56 45 58 38 38 01 00 B0 45";
+  struct Step {
+    speed_t speed;
+    int rate;
+    bool answers;
+  };
+  uint64_t seen = 0, sent = 0;
+  for (const Step& s : {Step{B9600, 9600, false}, Step{B19200, 19200, true}, Step{B38400, 38400, false},
+                        Step{B19200, 19200, true}}) {
+    SCOPED_TRACE(s.rate);
+    ASSERT_TRUE(simtest::SetSpeed(fd, s.speed));
+    ++seen;
+    if (s.answers) {
+      ++sent;
+      EXPECT_EQ(HexOf(Exchange(fd, identity, 21)), reply);
+    } else {
+      ASSERT_EQ(write(fd, identity.data(), identity.size()), static_cast<ssize_t>(identity.size()));
+    }
+    // Whether a module answers is settled when the line takes the request.
+    ASSERT_TRUE(line.waitFor([&](const sim::Counts& c, uint64_t) { return c.requestsSeen == seen; },
+                             std::chrono::seconds(2)));
+    EXPECT_EQ(line.counts().repliesSent, sent);
+    int rate = 0;
+    line.withLine([&](sim::Line& l) { rate = l.lineRate(); });
+    EXPECT_EQ(rate, s.rate);
+  }
+  ASSERT_TRUE(line.waitFor([&](const sim::Counts&, uint64_t written) { return written == sent; },
+                           std::chrono::seconds(2)));
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0) << "bytes from a module that should have kept silent";
   close(fd);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Helpers for the simulator's tests: frames written as text, and the modules the
 // tables are written against.
+#include <termios.h>
+
 #include <cstdio>
 #include <string>
 
@@ -36,6 +38,13 @@ inline std::string HexOf(const sim::Bytes& bytes) {
     text += pair;
   }
   return text;
+}
+
+// Sets the rate of a terminal the way a serial-port client does; a module
+// answers only when its line runs at the module's rate.
+inline bool SetSpeed(int fd, speed_t speed) {
+  termios tio{};
+  return tcgetattr(fd, &tio) == 0 && cfsetspeed(&tio, speed) == 0 && tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
 inline sim::Bytes Chars(const std::string& text) { return {text.begin(), text.end()}; }

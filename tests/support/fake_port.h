@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ class FakePort : public SerialPort {
   std::vector<std::vector<uint8_t>> written;  // one entry per Output
   std::vector<uint8_t> waiting;               // bytes the "line" has delivered
 
+  // Called with the operation's name ("open", "close", "output", "discard",
+  // "threshold") as the link uses the port, so a test can see their order.
+  std::function<void(const std::string&)> onCall;
+  void Note(const char* what) {
+    if (onCall) onCall(what);
+  }
+
   // Failure injection
   bool refuseOpen = false;
   bool refuseWrite = false;
@@ -41,17 +49,20 @@ class FakePort : public SerialPort {
   void SetInputModeBinary() override { binary = true; }
   bool PortOpen() const override { return open; }
   bool Open() override {
+    Note("open");
     if (refuseOpen) return false;
     open = true;
     ++opens;
     return true;
   }
   void Close() override {
+    Note("close");
     open = false;
     ++closes;
   }
   std::string LastError() const override { return error; }
   bool Output(const std::vector<uint8_t>& bytes) override {
+    Note("output");
     if (refuseWrite) return false;
     written.push_back(bytes);
     return true;
@@ -63,6 +74,7 @@ class FakePort : public SerialPort {
     return n < 0 ? 0 : n;
   }
   void DiscardInput() override {
+    Note("discard");
     waiting.clear();
     ++discards;
   }
@@ -71,7 +83,10 @@ class FakePort : public SerialPort {
     bytes.swap(waiting);
     return bytes;
   }
-  void SetRThreshold(int count) override { threshold = count; }
+  void SetRThreshold(int count) override {
+    Note("threshold");
+    threshold = count;
+  }
   std::vector<std::string> devices;
   std::vector<std::string> AvailableDevices() override { return devices; }
 

@@ -156,7 +156,7 @@ Step Clicks(int count, void (*click)(Tool&, int), int buttons) {
 
 const char* const kAddressText = "模块地址无效：请输入 0 到 255 的整数";
 const char* const kPanelAddressText = "地址无效：请输入 0 到 255 的整数，参数未修改";
-const char* const kSerialText = "系列号无效：请输入 0 到 2147483647 的整数，参数未修改";
+const char* const kSerialText = "系列号无效：请输入 0 到 4294967295 的整数，参数未修改";
 const char* const kScanRate = "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400";
 const char* const kQueueFull = "命令队列已满，本次操作未执行";
 
@@ -180,7 +180,7 @@ std::vector<BadInput> Cases() {
       {"write, serial x", SerialInPanel("x"), ClickWrite, kSerialText, {}},
       {"write, serial -5", SerialInPanel("-5"), ClickWrite, kSerialText, {}},
       {"write, serial 4294967296", SerialInPanel("4294967296"), ClickWrite, kSerialText, {}},
-      {"write, serial 2147483648", SerialInPanel("2147483648"), ClickWrite, kSerialText, {}},
+      {"write, serial 99999999999", SerialInPanel("99999999999"), ClickWrite, kSerialText, {}},
       {"write, empty serial", SerialInPanel(""), ClickWrite, kSerialText, {}},
       {"write, address abc", AddressInPanel("abc"), ClickWrite, kPanelAddressText, {}},
       {"write, address 256", AddressInPanel("256"), ClickWrite, kPanelAddressText, {}},

@@ -160,6 +160,23 @@ TEST_F(DateDialogTest, SwitchBackTakesThePortOfTheLastScanWhateverTheListsShow) 
   }
 }
 
+TEST_F(DateDialogTest, SwitchBackAfterAScanOnATypedDeviceReturnsToThatDevice) {
+  t.Form1.ComPort.List = {"COM1", "COM2", "COM3", "COM4"};
+  t.Form1.CommRate.List = {"1200", "2400", "4800", "9600", "19200", "38400"};
+  t.Form1.CommRate.Select(3);
+  t.Form1.ComPort.ListIndex = -1;
+  t.Form1.ComPort.Text = "/dev/ttyUSB3";
+  Command2_Click(t);
+  Command3_Click(t);
+  t.Form1.ComPort.Text = "/dev/ttyUSB9";  // typed since, not used yet
+  Command6_Click(t);
+  Form2_Command2_Click(t);
+  EndTimer_Timer(t);
+  EXPECT_EQ(port.commPort, 0);
+  EXPECT_EQ(port.commPortName, "/dev/ttyUSB3");
+  EXPECT_EQ(port.settings, "9600,N,8,1");
+}
+
 TEST_F(DateDialogTest, SwitchBackNeitherOpensNorClosesAPortAScanReopened) {
   Command6_Click(t);
   port.Open();  // a scan still running sent a probe meanwhile

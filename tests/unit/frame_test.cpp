@@ -75,7 +75,7 @@ TEST(RtuFrame, CheckEdgeCases) {
       {"empty frame", {}, false},
       {"FF FF is the CRC of no bytes", {0xFF, 0xFF}, true},
       {"one byte", {0x01}, false},
-      {"swapped equal CRC bytes still pass", {0x01, 0x11, 0xC0, 0x2C}, true},
+      {"swapped equal CRC bytes still pass (identity request to 172)", {0xAC, 0x11, 0xBC, 0xBC}, true},
       {"one bit flipped", {0x01, 0x11, 0xC0, 0x2D}, false},
   };
   for (const auto& c : cases) {
@@ -169,7 +169,9 @@ TEST(AsciiFrame, DecodesInPlaceAndChecksTheSum) {
     AsciiFrameToBytes(fb);
     EXPECT_EQ(fb.Length, v.length) << v.what;
     EXPECT_EQ(fb.Check == 0, v.good) << v.what;
-    if (!v.good) EXPECT_GE(fb.Check, 1) << v.what;
+    if (!v.good) {
+      EXPECT_GE(fb.Check, 1) << v.what;
+    }
     EXPECT_LE(fb.Check, 255) << v.what;
     ASSERT_GE(fb.Data.size(), v.front.size());
     EXPECT_EQ(std::vector<uint8_t>(fb.Data.begin(), fb.Data.begin() + v.front.size()), v.front) << v.what;

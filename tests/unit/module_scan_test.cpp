@@ -251,6 +251,66 @@ TEST_F(ModuleScanTest, ScanEndsWhenTheLastProbeCannotBeSent) {
   EXPECT_EQ(t.ModuleTable.Scanning, 0);
 }
 
+// The scan's last probe, sent, ends the scan however it settles.
+TEST_F(ModuleScanTest, TheScanEndsOnceItsLastProbeSettlesWhateverSettlesIt) {
+  const struct {
+    const char* what;
+    void (*settle)(Tool&, FakePort&);
+  } ways[] = {
+      {"its time-out", [](Tool& t, FakePort&) { timMscon_Timer(t); }},
+      {"its reply", [](Tool& t, FakePort& p) {
+         p.waiting = WireRtu(IdentityPdu(255));
+         Comm1_OnComm(t);
+       }},
+      {"the date dialog opened meanwhile", [](Tool& t, FakePort&) { Command6_Click(t); }},
+      {"the date dialog closing", [](Tool& t, FakePort&) { EndTimer_Timer(t); }},
+      {"Start at 4800 bit/s, whose first poll comes before the time-out", [](Tool& t, FakePort&) {
+         t.Form1.Address.Text = "9";
+         Start_Click(t);
+         Timer1_Timer(t);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    t.Form1.ModNO.Clear();
+    t.Form1.CommRate.Select(2);
+    Command2_Click(t);
+    t.ModuleTable.ScanAddr = 255;  // the scan has reached its last address
+    t.ScanMode = -1;
+    ScanModTimer_Timer(t);
+    ASSERT_FALSE(t.Form1.ScanModTimer.Enabled);
+    ASSERT_TRUE(t.Form1.timMscon.Enabled);
+    ASSERT_EQ(t.ModuleTable.Scanning, -1);
+    way.settle(t, port);
+    EXPECT_EQ(t.ModuleTable.Scanning, 0);
+    t.Form1.timMscon.Disable();
+  }
+}
+
+// Start during a scan moves the slot in use; a module found afterwards is still
+// listed, selected, and polled by the next Start.
+TEST_F(ModuleScanTest, AModuleFoundAfterStartDuringAScanIsSelected) {
+  line = {{3, true, false}, {40, false, true}};
+  Command2_Click(t);
+  TickUntilAddress(10);
+  t.Form1.ModNO.ListIndex = -1;  // a typed address, no module picked
+  t.Form1.Address.Text = "9";
+  Start_Click(t);
+  EXPECT_EQ(t.ModuleTable.Current, 2);
+  FinishScan();
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(3)", "MOD(40)"}));
+  EXPECT_EQ(t.Form1.ModNO.ListIndex, 1);
+  EXPECT_EQ(t.Form1.ModNO.Text, "MOD(40)");
+  EXPECT_EQ(t.ModuleTable.Addr[1], 40);
+  EXPECT_EQ(t.ModuleTable.AsciiMode[1], 0);
+
+  Command3_Click(t);
+  Start_Click(t);
+  Timer1_Timer(t);
+  EXPECT_EQ(t.Form1.Address.Text, "40");
+  EXPECT_EQ(port.last(), WireRtu({40, 0x03, 0x00, 0x20, 0x00, 0x07}));
+}
+
 TEST_F(ModuleScanTest, StopKeepsEntriesAndSelection) {
   line = {{3, true, false}, {4, false, true}, {40, true, false}};
   Command2_Click(t);
@@ -268,6 +328,7 @@ TEST_F(ModuleScanTest, StopKeepsEntriesAndSelection) {
 TEST_F(ModuleScanTest, SecondScanStartsAgainAtSlotZero) {
   line = {{3, true, false}, {5, false, true}};
   RunScan();
+  t.ModuleTable.Addr[2] = 77;  // beyond what the second scan reaches
   line = {{9, false, true}};
   Command2_Click(t);
   EXPECT_TRUE(t.Form1.ModNO.List.empty());
@@ -279,8 +340,8 @@ TEST_F(ModuleScanTest, SecondScanStartsAgainAtSlotZero) {
   EXPECT_EQ(t.ModuleTable.Addr[0], 9);
   EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
   EXPECT_EQ(t.Form1.ModNO.ListIndex, 0);
-  // The slot after the new probe slot keeps what the first scan left there.
-  EXPECT_EQ(t.ModuleTable.Addr[2], 255);
+  // The slots after the new probe slot keep what was there.
+  EXPECT_EQ(t.ModuleTable.Addr[2], 77);
 }
 
 TEST_F(ModuleScanTest, FoundStepTakesOnlyTheExactIdentityWhileScanning) {

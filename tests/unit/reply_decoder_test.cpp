@@ -308,15 +308,22 @@ TEST_F(ReplyDecoderTest, IdentityOutsideAScanEntersNoList) {
   EXPECT_EQ(t.ModuleTable.Current, 0);
 }
 
-// A 14-byte parameter block goes to the parameter reader, which writes its own
-// status text; the decoder itself neither rejects it nor takes it for a run state.
-TEST_F(ReplyDecoderTest, ParameterBlockIsNeitherRunStateNorRejected) {
-  std::vector<uint8_t> pdu{1, 3, 14};
-  pdu.insert(pdu.end(), 14, 0);
-  Decode(32, pdu);
-  EXPECT_NE(t.Form1.Text6.Text, "取运行状态成功");
-  EXPECT_NE(t.Form1.Text6.Text, "无此起始地址号");
-  EXPECT_NE(t.Form1.Text6.Text, kReplyTooShortText);
+// A 14-byte parameter block goes to the parameter reader: its status text and the
+// block's fields, not a run state and not a rejection.
+TEST_F(ReplyDecoderTest, ParameterBlockGoesToTheParameterReader) {
+  Decode(32, {1, 3, 14, 0x03, 0x07, 0x04, 0x00, 0x01, 0x2C, 0x0A, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03});
+  EXPECT_EQ(t.Form1.Text6.Text, "取系统信息成功");
+  EXPECT_EQ(t.RunState, 1);
+  EXPECT_EQ(t.SysParam.Address, 7);
+  EXPECT_EQ(t.SysParam.BaudIndex, 4);
+  EXPECT_EQ(t.SysParam.SerialNo, 0x00012C0A);
+  EXPECT_EQ(t.SysParam.Year, 2006);
+  EXPECT_EQ(t.SysParam.Month, 9);
+  EXPECT_EQ(t.SysParam.Day, 15);
+  EXPECT_EQ(t.SysParam.Hour, 8);
+  EXPECT_EQ(t.SysParam.Minute, 5);
+  EXPECT_EQ(t.SysParam.Second, 3);
+  EXPECT_EQ(t.Form1.Command4.Caption, "调试状态");
 }
 
 struct ShortCase {

@@ -40,6 +40,57 @@ TEST_F(SerialLink, RtuIdentityRequestOpensWritesArmsDiscardsAndSetsThreshold) {
   EXPECT_EQ(port.written.size(), 2u);
 }
 
+// The send step's order: write, arm the time-out, discard old input, set the
+// threshold; a refused open or write does nothing after it.
+TEST_F(SerialLink, SendStepWritesArmsDiscardsThenSetsTheThreshold) {
+  const struct {
+    const char* what;
+    bool refuseOpen, refuseWrite;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"a request", false, false, {"open", "output", "discard armed", "threshold armed"}},
+      {"a port that will not open", true, false, {"open"}},
+      {"a port that refuses the bytes", false, true, {"open", "output", "close"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.open = false;
+    port.refuseOpen = c.refuseOpen;
+    port.refuseWrite = c.refuseWrite;
+    std::vector<std::string> calls;
+    port.onCall = [&](const std::string& op) {
+      calls.push_back(op + (t.Form1.timMscon.Enabled ? " armed" : ""));
+    };
+    GetModState(t);
+    port.onCall = nullptr;
+    EXPECT_EQ(calls, c.calls);
+    t.Form1.timMscon.Disable();
+  }
+}
+
+// A request still waiting for its reply when the next one goes out gets no reply
+// any more: it counts once, whatever the time-out's length.
+TEST_F(SerialLink, ARequestStillWaitingCountsAsATimeOutWhenTheNextIsSent) {
+  t.Form1.timMscon.Interval = 600;  // longer than the poll period, as after a scan at 1200 bit/s
+  GetModState(t);
+  GetModState(t);
+  EXPECT_EQ(t.ErrCount, 1);
+  EXPECT_EQ(t.Form1.Text2.Text, " 1");
+  EXPECT_TRUE(t.Form1.timMscon.Enabled);
+  const unsigned arms = t.Form1.timMscon.Arms;
+
+  port.waiting = Bytes({0x01, 0x03, 0x01, 0x00, 0xF0, 0x48});  // this one is answered
+  Comm1_OnComm(t);
+  GetModState(t);
+  EXPECT_EQ(t.ErrCount, 1);
+  EXPECT_EQ(t.Form1.timMscon.Arms, arms + 1);  // each send arms a full time-out
+
+  timMscon_Timer(t);  // the last one's own time-out
+  EXPECT_EQ(t.ErrCount, 2);
+  GetModState(t);
+  EXPECT_EQ(t.ErrCount, 2);
+}
+
 TEST_F(SerialLink, AsciiIdentityRequestIsNineCharactersWithThreshold43) {
   UseAscii();
   GetDeviceID(t);
@@ -214,7 +265,7 @@ TEST_F(SerialLink, PortChoiceByListEntryDeviceOrTypedText) {
     SCOPED_TRACE(c.index);
     t.Form1.ComPort.Select(c.index);
     if (c.index == -1) t.Form1.ComPort.Text = c.typed;
-    SelectPort(t, c.index);
+    SelectPort(t, c.index, t.Form1.ComPort.Text);
     EXPECT_EQ(port.commPort, c.number);
     EXPECT_EQ(port.commPortName, c.name);
   }

@@ -55,6 +55,7 @@ const std::vector<uint8_t> kExampleBlock = {0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 
 
 TEST_F(SysParamTest, WorkedBlockFillsTheRecordAndEveryPanelText) {
   t.RunState = 1;
+  t.Form1.Baud.Select(5);  // picked before the read
   Receive(kExampleBlock);
   ParseSysInfo(t);
 
@@ -307,7 +308,7 @@ TEST_F(SysParamTest, FieldsTheBlockCannotCarryStopTheWriteBeforeAnythingIsQueued
       {"1", "", kBadSerialText},
       {"1", "serial", kBadSerialText},
       {"1", "-5", kBadSerialText},
-      {"1", "2147483648", kBadSerialText},
+      {"1", "4294967296", kBadSerialText},
       {"1", "3e4", kBadSerialText},
       {"1", "99999999999999", kBadSerialText},
       {"x", "y", kBadParamAddressText},
@@ -333,6 +334,8 @@ TEST_F(SysParamTest, EdgeValuesOfTheTypedFieldsAreWritten) {
   } cases[] = {
       {"0", "0", 0x00, {0x00, 0x00, 0x00, 0x00}},
       {"255", "2147483647", 0xFF, {0x7F, 0xFF, 0xFF, 0xFF}},
+      {"1", "2147483648", 0x01, {0x80, 0x00, 0x00, 0x00}},
+      {"1", "4294967295", 0x01, {0xFF, 0xFF, 0xFF, 0xFF}},
       {" 12 ", "+300", 0x0C, {0x00, 0x00, 0x01, 0x2C}},
   };
   for (const auto& c : cases) {
@@ -377,6 +380,42 @@ TEST_F(SysParamTest, WithoutASelectedRateTheWriteCarriesTheIndexLastRead) {
   t.Form1.Baud.Select(1);
   WriteNow();
   EXPECT_EQ(port.last()[9], 1);
+}
+
+// A rate picked before a read is forgotten by the read; one picked after it is written.
+TEST_F(SysParamTest, TheWriteCarriesTheRateReadUnlessOnePickedAfterTheRead) {
+  const struct {
+    int pickedBefore;  // -1: none
+    uint8_t indexRead;
+    int pickedAfter;
+    uint8_t written;
+  } cases[] = {{5, 3, -1, 3}, {-1, 3, -1, 3}, {5, 3, 1, 1}, {-1, 9, -1, 9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pickedBefore << ", " << int(c.indexRead) << ", " << c.pickedAfter);
+    FillPanel("1", "300", c.pickedBefore);
+    std::vector<uint8_t> block = kExampleBlock;
+    block[2] = c.indexRead;
+    Receive(block);
+    ParseSysInfo(t);
+    if (c.pickedAfter >= 0) t.Form1.Baud.Select(c.pickedAfter);
+    WriteNow();
+    EXPECT_EQ(port.last()[9], c.written);
+  }
+}
+
+// A serial read with its top bit set goes back byte for byte when only the address changes.
+TEST_F(SysParamTest, ASerialOfAllOnesIsWrittenBackAsRead) {
+  std::vector<uint8_t> block = kExampleBlock;
+  block[3] = block[4] = block[5] = block[6] = 0xFF;
+  Receive(block);
+  ParseSysInfo(t);
+  EXPECT_EQ(t.Form1.Text4.Text, "4294967295");
+  t.Form1.Address.Text = "9";
+  WriteNow();
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.last()[8], 9);
+  EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 10, port.last().begin() + 14),
+            Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(SysParamTest, DateComesFromTheCalendarTimeFromTheClockAndDateTextsAreIgnored) {

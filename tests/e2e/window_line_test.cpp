@@ -1,0 +1,187 @@
+// The whole tool as it runs: the window with its real timers and the real serial
+// port, against the simulated line. What only the event loop decides is shown
+// here: which of an arrived reply and a due timer step runs first, and how the
+// time-out counts when the poll's ticks come before it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/qt_serial_port.h"
+#include "platform/tool_window.h"
+#include "shell/events.h"
+#include "shell/tool.h"
+#include "sim/pty_line.h"
+#include "tests/support/fake_services.h"
+
+namespace {
+
+// Made once and never destroyed: a QApplication torn down among the program's
+// static objects at exit outlives parts of Qt it needs.
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "window_line_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Runs the event loop until done() holds or the deadline passes.
+bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() >= deadlineMs) return done();
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+  }
+  return true;
+}
+
+sim::Module Module(uint8_t address) {
+  sim::Module m;
+  m.address = address;
+  m.framing = sim::Framing::Rtu;
+  return m;
+}
+
+class WindowOnLine : public ::testing::Test {
+ protected:
+  WindowOnLine() {
+    char dir[] = "/tmp/korvex88-window-XXXXXX";
+    if (mkdtemp(dir) != nullptr) dir_ = dir;
+  }
+  ~WindowOnLine() override {
+    window_.end();
+    port_.onComm = nullptr;
+    port_.onError = nullptr;
+    port_.Close();
+    if (line_) line_->stop();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  void StartLine(std::vector<sim::Module> modules) {
+    sim::PtyLine::Options options;
+    options.linkPath = dir_ + "/line";
+    options.modules = std::move(modules);
+    options.living = false;
+    line_ = std::make_unique<sim::PtyLine>(options);
+    line_->onRequest([this](const sim::Exchange& e, sim::PtyLine::Clock::time_point) { OnRequest(e); });
+    std::string why;
+    ASSERT_TRUE(line_->start(&why)) << why;
+  }
+
+  // Loads the tool as the program does and waits for the start-up switch-back,
+  // which starts the poll timer. The port box then names the simulated line.
+  void Load() {
+    window_.connectPort(port_);
+    window_.load();
+    ASSERT_TRUE(RunUntil([&] { return t.Form1.Timer1.Enabled; }, 3000));
+    t.Form1.ComPort.ListIndex = -1;
+    t.Form1.ComPort.Text = dir_ + "/line";
+  }
+
+  void Click(const char* name) {
+    auto* button = qobject_cast<QPushButton*>(window_.control(QString::fromLatin1(name)));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+  }
+
+  // Start with a typed address, clicked as the user does.
+  void StartPolling(int address) {
+    t.Form1.ModNO.ListIndex = -1;
+    t.Form1.Address.Text = std::to_string(address);
+    requests_ = 0;
+    Click("Start");
+  }
+
+  // Called on the line's thread for every request it takes, before the reply goes out.
+  virtual void OnRequest(const sim::Exchange&) { ++requests_; }
+
+  struct AppFirst {
+    AppFirst() { App(); }
+  } app_;  // the application exists before any widget
+  std::string dir_;
+  std::unique_ptr<sim::PtyLine> line_;
+  std::atomic<int> requests_{0};
+  QtSerialPort port_;
+  FakeServices services;
+  Tool t{port_, services};
+  ToolWindow window_{t};
+};
+
+// The window's thread is held up while a reply comes in and past the reply's
+// time-out and the next poll tick: the reply is still taken, not counted lost.
+class HeldUpWindow : public WindowOnLine {
+ protected:
+  void OnRequest(const sim::Exchange& e) override {
+    WindowOnLine::OnRequest(e);
+    if (requests_ % 3 != 0 || stalls_ >= kStalls) return;
+    ++stalls_;
+    // Hold the window's thread for longer than the time-out and the poll period, and
+    // let the reply go out only once it is held.
+    std::atomic<bool> held{false};
+    QMetaObject::invokeMethod(
+        &App(),
+        [&held] {
+          held = true;
+          std::this_thread::sleep_for(std::chrono::milliseconds(260));
+        },
+        Qt::QueuedConnection);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!held && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  }
+
+  static constexpr int kStalls = 5;
+  std::atomic<int> stalls_{0};
+};
+
+TEST_F(HeldUpWindow, RepliesThatCameWhileTheWindowWasHeldUpAreTaken) {
+  StartLine({Module(1)});
+  Load();
+  StartPolling(1);
+  ASSERT_TRUE(RunUntil([&] { return stalls_ == kStalls && requests_ >= 3 * kStalls + 2; }, 20000));
+  // The last request may still be on its way.
+  const int sent = requests_;
+  RunUntil([&] { return t.CommCount >= sent; }, 2000);
+  EXPECT_EQ(t.ErrCount, 0);
+  EXPECT_GE(t.CommCount, sent - 1);
+  EXPECT_EQ(t.Form1.Text1.Text, std::to_string(t.CommCount));
+}
+
+// After a scan at a slow rate the time-out is as long as the poll period or longer,
+// so each poll tick sends before it fires: every request without a reply still
+// counts once.
+TEST_F(WindowOnLine, EveryUnansweredRequestCountsAfterAScanAtASlowRate) {
+  StartLine({Module(1)});
+  Load();
+  for (const int rateIndex : {0, 2}) {  // 1200 bit/s (time-out 600 ms), 4800 (200 ms)
+    SCOPED_TRACE(rateIndex);
+    t.Form1.CommRate.Select(rateIndex);
+    Click("Command2");  // scan, stopped at once
+    Click("Command3");
+    ASSERT_GE(t.Form1.timMscon.Interval, 200);
+    t.Form1.CommRate.Select(3);
+    StartPolling(9);  // nobody there
+    ASSERT_TRUE(RunUntil([&] { return requests_ >= 12; }, 10000));
+    const int sent = requests_;
+    EXPECT_GE(t.ErrCount, sent - 1);
+    EXPECT_LE(t.ErrCount, sent);
+    if (t.ErrCount > 0) {
+      EXPECT_EQ(t.Form1.Text2.Text, " " + std::to_string(t.ErrCount));
+    }
+    Click("Command3");
+  }
+}
+
+}  // namespace
