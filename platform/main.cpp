@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QIcon>
 
+#include "korvex88_version.h"
 #include "platform/classic_style.h"
 #include "platform/command_line.h"
 #include "platform/first_shown.h"
@@ -13,6 +15,10 @@ int main(int argc, char** argv) {
   if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
 
   QApplication app(argc, argv);
+  // The installed menu entry and icon carry this name; the desktop matches the
+  // running window to them by it (Wayland's app id, the window's icon).
+  QGuiApplication::setDesktopFileName(QStringLiteral(KORVEX88_APP_ID));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KORVEX88_APP_ID)));
   UseClassicStyle();
   InstallFirstShownHook(app);
   // The tool ends through "结束" or the main window's close button, never because
