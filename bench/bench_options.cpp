@@ -10,12 +10,15 @@ namespace {
 const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11]\n"
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "sections: latency, cadence, startup, lost\n"
-    "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
-    "  --offscreen       start-up windows on Qt's offscreen platform (default: a private Xvfb\n"
-    "                    if installed)\n"
+    "                      [--cpu-runs N] [--cpu-seconds N]\n"
+    "sections: latency, cadence, lost, cpu, startup\n"
+    "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
+    "                    2 CPU runs of 20 s\n"
+    "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
+    "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
-    "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
+    "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
+    "          5 CPU runs of 60 s\n";
 
 bool Number(const char* text, int* into) {
   char* end = nullptr;
@@ -38,6 +41,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->Ticks = 50;
       options->StartupRuns = 5;
       options->LostExchanges = 1000;
+      options->CpuRuns = 2;
+      options->CpuSeconds = 20;
     } else if (arg == "--offscreen") {
       options->Offscreen = true;
     } else if (arg == "--x11") {
@@ -47,7 +52,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       std::string section;
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
-                    section == "lost");
+                    section == "lost" || section == "cpu");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {
@@ -56,6 +61,10 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       ok = Number(next, &options->Ticks), ++i;
     } else if (arg == "--startup-runs") {
       ok = Number(next, &options->StartupRuns), ++i;
+    } else if (arg == "--cpu-runs") {
+      ok = Number(next, &options->CpuRuns), ++i;
+    } else if (arg == "--cpu-seconds") {
+      ok = Number(next, &options->CpuSeconds), ++i;
     } else if (arg == "--lost-exchanges") {
       ok = Number(next, &options->LostExchanges), ++i;
     } else {

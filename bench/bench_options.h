@@ -13,6 +13,8 @@ struct BenchOptions {
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program
   int LostExchanges = 10000;       // at 38400 bit/s
+  int CpuRuns = 5;                 // runs of the program on X11, each measured apart
+  int CpuSeconds = 60;             // measured seconds a run
 
   bool Runs(const std::string& section) const { return Only.empty() || Only.count(section); }
 };

@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
   if (options.Runs("latency")) RunLatencySection(options, &goals);
   if (options.Runs("cadence")) RunCadenceSection(options, &goals);
   if (options.Runs("lost")) RunLostSection(options, &goals);
+  if (options.Runs("cpu")) RunCpuSection(options, binDir, display, &goals);
   if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
 
   std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "

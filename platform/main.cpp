@@ -1,9 +1,8 @@
 #include <QApplication>
-#include <QIcon>
 
-#include "korvex88_version.h"
 #include "platform/classic_style.h"
 #include "platform/command_line.h"
+#include "platform/desktop_identity.h"
 #include "platform/first_shown.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_services.h"
@@ -15,10 +14,6 @@ int main(int argc, char** argv) {
   if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
 
   QApplication app(argc, argv);
-  // The installed menu entry and icon carry this name; the desktop matches the
-  // running window to them by it (Wayland's app id, the window's icon).
-  QGuiApplication::setDesktopFileName(QStringLiteral(KORVEX88_APP_ID));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(KORVEX88_APP_ID)));
   UseClassicStyle();
   InstallFirstShownHook(app);
   // The tool ends through "结束" or the main window's close button, never because
@@ -35,6 +30,7 @@ int main(int argc, char** argv) {
   Tool tool(port, services);
   ToolWindow toolWindow(tool);
   window = &toolWindow;
+  UseDesktopIdentity(*toolWindow.mainWindow());
   toolWindow.connectPort(port);
   toolWindow.load();
   return app.exec();
