@@ -4,12 +4,18 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
+#include <chrono>
 
 DateTime QtServices::Now() {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate d = now.date();
   const QTime t = now.time();
   return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+int64_t QtServices::MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void QtServices::Beep() { QApplication::beep(); }

@@ -10,6 +10,7 @@ class QtServices : public Services {
   explicit QtServices(std::function<void()> end) : end_(std::move(end)) {}
 
   DateTime Now() override;
+  int64_t MonotonicMs() override;
   void Beep() override;
   void End() override;
   bool ConfirmOkCancel(const std::string& text, const std::string& title) override;

@@ -148,8 +148,9 @@ void DecodeIdentity(Tool& t, int have) {
   if (!Holds(t, have, 19)) return;
   t.Form1.Text6.Text = "取设备信息成功";
   const std::string identity = BytesAsCharacters(d, 3, 16);
-  t.Form1.Label12.Caption = identity + "  Version" + VersionCharacter(d[17]) + "." + VersionCharacter(d[18]);
-  AddFoundModule(t, identity);
+  const std::string version = VersionCharacter(d[17]) + "." + VersionCharacter(d[18]);
+  t.Form1.Label12.Caption = identity + "  Version" + version;
+  AddFoundModule(t, identity, version);
 }
 
 }  // namespace

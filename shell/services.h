@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 // Local date and time of day.
@@ -13,6 +14,8 @@ class Services {
  public:
   virtual ~Services() = default;
   virtual DateTime Now() = 0;
+  // Milliseconds on a clock that only moves forward, for the time between two events.
+  virtual int64_t MonotonicMs() = 0;
   virtual void Beep() = 0;
   // Ends the tool at once: no further handler runs.
   virtual void End() = 0;

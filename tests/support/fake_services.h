@@ -8,12 +8,14 @@
 class FakeServices : public Services {
  public:
   DateTime now{2026, 12, 12, 8, 5, 3};
+  int64_t monotonic = 0;
   bool answerOk = true;
   int beeps = 0;
   bool ended = false;
   std::vector<std::string> boxes;  // "title|text" of each box shown
 
   DateTime Now() override { return now; }
+  int64_t MonotonicMs() override { return monotonic; }
   void Beep() override { ++beeps; }
   void End() override { ended = true; }
   bool ConfirmOkCancel(const std::string& text, const std::string& title) override {
