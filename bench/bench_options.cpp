@@ -8,13 +8,14 @@
 namespace {
 
 const char* kUsage =
-    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11]\n"
+    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "sections: latency, cadence, startup, lost\n"
+    "sections: latency, cadence, startup, lost, traffic\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
     "  --offscreen       start-up windows on Qt's offscreen platform (default: a private Xvfb\n"
     "                    if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
+    "  --monitor         the tool polls with its monitor window (通讯记录) open\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
 
 bool Number(const char* text, int* into) {
@@ -42,12 +43,14 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->Offscreen = true;
     } else if (arg == "--x11") {
       options->X11 = true;
+    } else if (arg == "--monitor") {
+      options->Monitor = true;
     } else if (arg == "--only" && next) {
       std::stringstream list(argv[++i]);
       std::string section;
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
-                    section == "lost");
+                    section == "lost" || section == "traffic");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {

@@ -13,3 +13,4 @@ void RunStartupSection(const BenchOptions& options, const std::string& binDir,
 void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals);
 void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 void RunLostSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals);

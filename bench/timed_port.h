@@ -23,6 +23,7 @@ class TimedPort : public SerialPort {
   int InBufferCount() override { return inner_.InBufferCount(); }
   void DiscardInput() override;
   std::vector<uint8_t> Input() override { return inner_.Input(); }
+  std::vector<uint8_t> PeekInput() override { return inner_.PeekInput(); }
   void SetRThreshold(int count) override { inner_.SetRThreshold(count); }
   std::vector<std::string> AvailableDevices() override { return inner_.AvailableDevices(); }
 

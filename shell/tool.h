@@ -10,6 +10,8 @@
 #include "shell/main_window.h"
 #include "shell/services.h"
 
+class LinkObserver;
+
 // Request and reply lengths in RTU bytes (CRC included) and the command stack.
 struct CommandStateRecord {
   int16_t SendLen = 0;
@@ -126,4 +128,6 @@ struct Tool {
   ScanProgressRecord ScanProgress;
   std::vector<FoundModule> FoundModules;  // entry k is what ModNO's entry k stands for
   WideScanChoice WideScan;
+
+  LinkObserver* Observer = nullptr;  // told of every frame on the line; none by default
 };
