@@ -22,12 +22,12 @@ std::string TimeText(const DateTime& d) {
 }  // namespace
 
 std::string ScanResultsCsv(const std::vector<FoundModule>& found) {
-  std::string csv = "address,framing,rate,identity,version,time_found\r\n";
+  std::string csv = "地址,格式,波特率,设备标识,版本,发现时间\n";
   for (const FoundModule& m : found) {
     const std::string fields[] = {PlainDecimal(m.Address), m.AsciiMode == 0 ? "RTU" : "ASCII", m.Rate,
                                   m.Identity, m.Version, TimeText(m.FoundAt)};
     for (std::size_t i = 0; i < std::size(fields); ++i) csv += (i ? "," : "") + CsvField(fields[i]);
-    csv += "\r\n";
+    csv += "\n";
   }
   return csv;
 }

@@ -329,15 +329,15 @@ TEST_F(WideScanTest, FoundModulesAsCsv) {
   FoundModule rtu{7, 0, 4, "19200", "VANTROKORVEX88", "1.0", {2026, 3, 4, 9, 5, 7}, true};
   FoundModule ascii{200, -1, 2, "4800", "VANTROKORVEX88", "2.1", {2026, 12, 12, 18, 0, 59}, true};
   EXPECT_EQ(ScanResultsCsv({rtu, ascii}),
-            "address,framing,rate,identity,version,time_found\r\n"
-            "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\r\n"
-            "200,ASCII,4800,VANTROKORVEX88,2.1,2026-12-12 18:00:59\r\n");
-  EXPECT_EQ(ScanResultsCsv({}), "address,framing,rate,identity,version,time_found\r\n");
+            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\n"
+            "200,ASCII,4800,VANTROKORVEX88,2.1,2026-12-12 18:00:59\n");
+  EXPECT_EQ(ScanResultsCsv({}), "地址,格式,波特率,设备标识,版本,发现时间\n");
   // A field with a comma or a quote is quoted, its quotes doubled.
   rtu.Identity = "A,\"B\"";
   EXPECT_EQ(ScanResultsCsv({rtu}),
-            "address,framing,rate,identity,version,time_found\r\n"
-            "7,RTU,19200,\"A,\"\"B\"\"\",1.0,2026-03-04 09:05:07\r\n");
+            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "7,RTU,19200,\"A,\"\"B\"\"\",1.0,2026-03-04 09:05:07\n");
 }
 
 TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
@@ -348,8 +348,8 @@ TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
   FinishScan();
   ASSERT_EQ(t.FoundModules.size(), 1u);
   EXPECT_EQ(ScanResultsCsv(t.FoundModules),
-            "address,framing,rate,identity,version,time_found\r\n"
-            "3,RTU,9600,VANTROKORVEX88,2.1,2026-05-06 07:08:09\r\n");
+            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "3,RTU,9600,VANTROKORVEX88,2.1,2026-05-06 07:08:09\n");
 }
 
 }  // namespace
