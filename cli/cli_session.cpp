@@ -264,6 +264,8 @@ void CliSession::ReadStep(std::size_t i) {
       Failure(step.key, PlaceText(place_) + "：" + step.what, v);
       return Finish(kExitFailed);
     }
+    // The last reply ends the read at once; before any other request the line rests.
+    if (i + 1 == std::size(kFullRead)) return ReadStep(i + 1);
     After(GapMs(place_.rateIndex), [this, i] { ReadStep(i + 1); });
   });
 }
@@ -306,6 +308,7 @@ void CliSession::SetStep(std::size_t i) {
     ok["ok"] = true;
     ok.update(o);
     out_.Result(what + "：模块已确认", ok);
+    if (i + 1 == r_.actions.size()) return Finish(kExitDone);
     After(GapMs(place_.rateIndex), [this, i] { SetStep(i + 1); });
   });
 }
