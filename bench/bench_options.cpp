@@ -8,15 +8,16 @@
 namespace {
 
 const char* kUsage =
-    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11]\n"
+    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "                      [--cpu-runs N] [--cpu-seconds N]\n"
-    "sections: latency, cadence, lost, cpu, startup\n"
+    "                      [--cpu-runs N] [--cpu-seconds N] [--monitor]\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s\n"
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
+    "  --monitor         the in-process tool polls with its monitor window (通讯记录) open\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
     "          5 CPU runs of 60 s\n";
 
@@ -47,12 +48,14 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->Offscreen = true;
     } else if (arg == "--x11") {
       options->X11 = true;
+    } else if (arg == "--monitor") {
+      options->Monitor = true;
     } else if (arg == "--only" && next) {
       std::stringstream list(argv[++i]);
       std::string section;
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
-                    section == "lost" || section == "cpu");
+                    section == "lost" || section == "cpu" || section == "traffic");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {

@@ -22,3 +22,4 @@ void RunCpuSection(const BenchOptions& options, const std::string& binDir, const
 std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& display, int runs,
                                int seconds, const std::vector<std::string>& keysAfterStart,
                                const std::string& title);
+void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals);

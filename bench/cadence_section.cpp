@@ -19,6 +19,7 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
     std::cout << "\ncadence: the simulated line did not start: " << error << "\n";
     return;
   }
+  if (options.Monitor) rig.OpenTrafficMonitor();
   auto& recorder = rig.recorder();
   // Measured from the second reply on, so that Start and the first request,
   // which opens the port, are left out: from there `ticks` more ticks of Timer1
@@ -47,7 +48,8 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const double share = used / wallNs * 100.0;
 
   std::cout << "\n## Poll cadence and CPU while polling (" << intervals.size()
-            << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s)\n\n";
+            << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s"
+            << (options.Monitor ? ", monitor window open" : "") << ")\n\n";
   ReportTable table({"Figure", "Value"});
   table.AddRow({"Requests seen by the module", std::to_string(at.size())});
   table.AddRow({"Replies handled by the tool", std::to_string(exchanges)});

@@ -2,6 +2,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QLayout>
+#include <QMainWindow>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -56,9 +58,12 @@ ClickPoints WindowClickPoints() {
   QtServices services([] {});
   Tool tool(port, services);
   ToolWindow window(tool);
+  QMainWindow* main = window.mainWindow();
+  main->ensurePolished();
+  if (main->layout() != nullptr) main->layout()->activate();
   auto centre = [&](const char* name) {
     QWidget* w = window.control(QString::fromLatin1(name));
-    return w ? w->mapTo(window.mainWindow(), w->rect().center()) : QPoint();
+    return w ? w->mapTo(main, w->rect().center()) : QPoint();
   };
   return {centre("Address"), centre("Start")};
 }

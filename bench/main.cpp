@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
   if (options.Runs("lost")) RunLostSection(options, &goals);
   if (options.Runs("cpu")) RunCpuSection(options, binDir, display, &goals);
   if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
+  if (options.Runs("traffic")) RunTrafficSection(options, &goals);
 
   std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "
             << LoadAverage() << "\n";

@@ -32,6 +32,7 @@ class TimedPort : public SerialPort {
     if (onInput) onInput();
     return bytes;
   }
+  std::vector<uint8_t> PeekInput() override { return inner_.PeekInput(); }
   void SetRThreshold(int count) override { inner_.SetRThreshold(count); }
   std::vector<std::string> AvailableDevices() override { return inner_.AvailableDevices(); }
 

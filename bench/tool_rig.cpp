@@ -18,6 +18,7 @@
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"
+#include "traffic/traffic_record.h"
 
 // Notes when the window has been painted: a paint runs inside the repaint of the
 // window, which ends by handing the picture to the window system; the queued call
@@ -72,6 +73,7 @@ ToolRig::~ToolRig() {
   paints_.reset();
   window_.reset();
   tool_.reset();
+  traffic_.reset();
   timed_.reset();
   port_.reset();
   line_->stop();
@@ -111,7 +113,11 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
   services_ = std::make_unique<QtServices>([] {});
   timed_ = std::make_unique<TimedPort>(*port_);
   tool_ = std::make_unique<Tool>(*timed_, *services_);
+  // The record of every frame, as the program keeps it.
+  traffic_ = std::make_unique<TrafficRecord>(*services_);
+  tool_->Observer = traffic_.get();
   window_ = std::make_unique<ToolWindow>(*tool_);
+  window_->setTraffic(traffic_.get(), nullptr);
   window_->connectPort(*port_);
   // Every receive step reads the waiting bytes once: that counts it, whether the
   // port's event ran it or a timer step that found the reply in (the window's thread
@@ -165,6 +171,8 @@ ToolRig::Handled ToolRig::Exchange(int16_t code, int timeoutMs, int paintWaitMs)
   if (paintWaitMs > 0) result.PaintedNs = paints_->WaitAfter(handledAtNs_, paintWaitMs);
   return result;
 }
+
+void ToolRig::OpenTrafficMonitor() { window_->showTrafficMonitor(); }
 
 void ToolRig::RunFor(int ms) {
   QEventLoop loop;

@@ -10,6 +10,7 @@ struct Tool;
 class ToolWindow;
 class QtSerialPort;
 class QtServices;
+class TrafficRecord;
 namespace sim {
 class PtyLine;
 }
@@ -44,6 +45,9 @@ class ToolRig {
   };
   Handled Exchange(int16_t code, int timeoutMs, int paintWaitMs);
 
+  // Opens the monitor window 通讯记录 over the traffic record, as Ctrl+L does.
+  void OpenTrafficMonitor();
+
   // Runs the event loop for `ms` milliseconds.
   void RunFor(int ms);
   // Runs the event loop until `count` receive events have been handled since
@@ -70,6 +74,7 @@ class ToolRig {
   std::unique_ptr<TimedPort> timed_;
   std::unique_ptr<QtServices> services_;
   std::unique_ptr<Tool> tool_;
+  std::unique_ptr<TrafficRecord> traffic_;
   std::unique_ptr<ToolWindow> window_;
   class PaintWatch;
   std::unique_ptr<PaintWatch> paints_;

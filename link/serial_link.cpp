@@ -5,6 +5,7 @@
 #include "frame/ascii_frame.h"
 #include "frame/hex_text.h"
 #include "frame/rtu_frame.h"
+#include "link/link_observer.h"
 #include "link/module_scan.h"
 #include "protocol/reply_decoder.h"
 #include "shell/events.h"
@@ -44,6 +45,7 @@ void SendCommand(Tool& t) {
   t.Form1.timMscon.Enable();
   t.Comm1.DiscardInput();
   t.Comm1.SetRThreshold(cs.ReplyLen);
+  if (t.Observer) t.Observer->RequestWritten(fb.Data, CurrentSlotIsAscii(t), cs.ReplyLen);
 }
 
 void Comm1_OnComm(Tool& t) {
@@ -57,6 +59,10 @@ void Comm1_OnComm(Tool& t) {
   // Bytes that arrived after the count are read and ignored; a port that gave fewer
   // than it counted leaves Length at what was really read.
   fb.Length = static_cast<int16_t>(std::min<int>(waiting, static_cast<int>(fb.Data.size())));
+  // What came off the line, for an observer: un-framing rewrites Data in place.
+  const bool ascii = CurrentSlotIsAscii(t);
+  const std::vector<uint8_t> read = t.Observer ? fb.Data : std::vector<uint8_t>();
+  const int counted = fb.Length;
 
   if (!CurrentSlotIsAscii(t)) {
     t.Form1.Text5.Text = TurnByteToString(fb);
@@ -65,6 +71,7 @@ void Comm1_OnComm(Tool& t) {
     t.Form1.Text5.Text = BytesAsCharacters(fb.Data, 0, fb.Length - 1);
     AsciiFrameToBytes(fb);
   }
+  const bool passed = fb.Check == 0;
   if (fb.Check != 0) {
     t.Form1.Text6.Text = "CRC 校验错误";
   } else {
@@ -72,14 +79,19 @@ void Comm1_OnComm(Tool& t) {
     DecodeReply(t);
   }
   ScanProbeSettled(t);
+  if (t.Observer) t.Observer->ReplyRead(read, counted, ascii, passed);
 }
 
 void timMscon_Timer(Tool& t) {
   t.Form1.timMscon.Disable();
   ++t.ErrCount;
   t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
+  // An exception reply is shorter than any reply waited for and never raises the
+  // receive event: what is waiting now is the observer's only sight of it.
+  const std::vector<uint8_t> arrived = t.Observer ? t.Comm1.PeekInput() : std::vector<uint8_t>();
   t.Comm1.DiscardInput();
   ScanProbeSettled(t);
+  if (t.Observer) t.Observer->ReplyTimedOut(arrived, CurrentSlotIsAscii(t));
 }
 
 void Comm1_OnError(Tool& t, const std::string& why) { t.Form1.Text6.Text = why; }

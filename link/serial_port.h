@@ -31,6 +31,8 @@ class SerialPort {
   virtual int InBufferCount() = 0;
   virtual void DiscardInput() = 0;
   virtual std::vector<uint8_t> Input() = 0;
+  // The received bytes waiting, left waiting: what Input would give now.
+  virtual std::vector<uint8_t> PeekInput() = 0;
   virtual void SetRThreshold(int count) = 0;
 
   // Names of the serial devices present on this machine (such as "ttyUSB0"), for the port list.

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QMainWindow>
+#include <memory>
 
 #include "platform/classic_style.h"
 #include "platform/command_line.h"
@@ -8,6 +10,8 @@
 #include "platform/qt_services.h"
 #include "platform/tool_window.h"
 #include "shell/tool.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_record.h"
 
 int main(int argc, char** argv) {
   ToolCommandLine options;
@@ -28,7 +32,16 @@ int main(int argc, char** argv) {
     QCoreApplication::exit(0);
   });
   Tool tool(port, services);
+  // Every frame on the line from start-up on, for 通讯记录 and the log file.
+  TrafficRecord traffic(services);
+  tool.Observer = &traffic;
+  std::unique_ptr<TrafficLog> log;
+  if (!options.logFile.isEmpty()) {
+    log = std::make_unique<TrafficLog>(options.logFile.toLocal8Bit().toStdString(), tool.Form1.Text6);
+    traffic.AddListener([&log](const TrafficEntry& entry) { log->Append(entry); });
+  }
   ToolWindow toolWindow(tool);
+  toolWindow.setTraffic(&traffic, log.get());
   window = &toolWindow;
   UseDesktopIdentity(*toolWindow.mainWindow());
   toolWindow.connectPort(port);

@@ -251,6 +251,11 @@ std::vector<uint8_t> QtSerialPort::Input() {
   return bytes;
 }
 
+std::vector<uint8_t> QtSerialPort::PeekInput() {
+  TakeArrivedBytes();
+  return {waiting_.begin(), waiting_.end()};
+}
+
 void QtSerialPort::SetRThreshold(int count) {
   threshold_ = std::max(count, 0);
   raised_ = false;

@@ -34,6 +34,7 @@ class QtSerialPort : public QObject, public SerialPort {
   int InBufferCount() override;
   void DiscardInput() override;
   std::vector<uint8_t> Input() override;
+  std::vector<uint8_t> PeekInput() override;
   void SetRThreshold(int count) override;
   std::vector<std::string> AvailableDevices() override;
 

@@ -4,12 +4,31 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QMessageBox>
+#include <chrono>
 
 DateTime QtServices::Now() {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate d = now.date();
   const QTime t = now.time();
   return {d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+// Looking up the local offset costs tens of microseconds (the time zone is read again
+// each time), too much for every frame of a burst. The offset can only change at a
+// whole second, so it is looked up once for each second that frames come in.
+WallTime QtServices::WallClock() {
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  if (second != offsetSecond_) {
+    offsetSecond_ = second;
+    offsetMinutes_ = QDateTime::fromSecsSinceEpoch(second).offsetFromUtc() / 60;
+  }
+  return {ms, offsetMinutes_};
+}
+
+int64_t QtServices::MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void QtServices::Beep() { QApplication::beep(); }

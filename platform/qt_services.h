@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "shell/services.h"
@@ -10,6 +11,8 @@ class QtServices : public Services {
   explicit QtServices(std::function<void()> end) : end_(std::move(end)) {}
 
   DateTime Now() override;
+  WallTime WallClock() override;
+  int64_t MonotonicMs() override;
   void Beep() override;
   void End() override;
   bool ConfirmOkCancel(const std::string& text, const std::string& title) override;
@@ -17,4 +20,6 @@ class QtServices : public Services {
 
  private:
   std::function<void()> end_;
+  int64_t offsetSecond_ = INT64_MIN;  // the second the offset below was looked up for
+  int offsetMinutes_ = 0;
 };

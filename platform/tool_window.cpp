@@ -6,7 +6,9 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -15,7 +17,9 @@
 
 #include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
+#include "platform/menu_bar.h"
 #include "platform/qt_serial_port.h"
+#include "platform/traffic_window.h"
 #include "shell/events.h"
 
 namespace {
@@ -26,7 +30,8 @@ QColor ColorOf(Rgb rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, r
 
 // A top-level window whose frame's close button is an event of the tool: whether
 // the window goes away is then up to the records.
-class FormWidget : public QWidget {
+template <class Base>
+class Form : public Base {
  public:
   std::function<void()> onClose;
 
@@ -36,6 +41,8 @@ class FormWidget : public QWidget {
     if (onClose) onClose();
   }
 };
+using FormWidget = Form<QWidget>;
+using MainFormWidget = Form<QMainWindow>;
 
 // The window's default font must carry the Chinese captions.
 QFont WindowFont() {
@@ -154,19 +161,29 @@ struct ToolWindow::TimerBinding {
 };
 
 ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
-  auto* form1 = new FormWidget;
+  auto* form1 = new MainFormWidget;
   form1->onClose = [this] { raise("Form1_Close", Form1_Close); };
   form1_.reset(form1);
+  client_ = new QWidget;
+  form1->setCentralWidget(client_);
   auto* form2 = new FormWidget;
   form2->onClose = [this] { raise("Form2_Close", Form2_Close); };
   form2_.reset(form2);
 
   QPalette light = form1_->palette();
   light.setColor(QPalette::Window, Light3D());
-  form1_->setPalette(light);
-  form1_->setAutoFillBackground(true);
+  for (QWidget* w : {static_cast<QWidget*>(form1_.get()), client_}) {
+    w->setPalette(light);
+    w->setAutoFillBackground(true);
+  }
 
-  buildWindow(*form1_, Form1Layout());
+  buildWindow(*client_, Form1Layout());
+  // The window is the client area's size and the menu bar's height, and no other.
+  form1->setWindowTitle(client_->windowTitle());
+  form1->setFont(client_->font());
+  form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
+                      [this] { showTrafficMonitor(); }});
   bindForm1();
   drawSoon_ = new QTimer(form1_.get());
   drawSoon_->setSingleShot(true);
@@ -278,7 +295,7 @@ W* Find(QWidget& form, const std::string& name) {
 
 void ToolWindow::bindForm1() {
   MainWindow& w = tool_.Form1;
-  QWidget& form = *form1_;
+  QWidget& form = *client_;
 
   auto textBox = [&](const std::string& name, TextBox& record, void (*handler)(Tool&)) {
     auto* edit = Find<QLineEdit>(form, name);
@@ -553,9 +570,28 @@ void ToolWindow::end() {
   for (const auto& b : timers_) b->qt->stop();
   form1_->hide();
   form2_->hide();
+  if (monitor_) monitor_->hide();
 }
 
-QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
+void ToolWindow::setTraffic(TrafficRecord* record, const TrafficLog* log) {
+  traffic_ = record;
+  trafficLog_ = log;
+}
+
+void ToolWindow::showTrafficMonitor() {
+  if (traffic_ == nullptr || ended_) return;
+  if (!monitor_) monitor_ = std::make_unique<TrafficWindow>(*traffic_, trafficLog_);
+  monitor_->showBeside(form1_.get());
+}
+
+void ToolWindow::saveTraffic() {
+  if (traffic_ != nullptr) SaveTrafficWithDialog(form1_.get(), AllEntries(*traffic_));
+}
+
+TrafficWindow* ToolWindow::trafficMonitor() const { return monitor_.get(); }
+
+QMainWindow* ToolWindow::mainWindow() const { return form1_.get(); }
+QWidget* ToolWindow::clientArea() const { return client_; }
 QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
 QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }
 QWidget* ToolWindow::dialogControl(const QString& name) {

@@ -10,9 +10,13 @@
 #include "shell/form_layout.h"
 #include "shell/tool.h"
 
+class QMainWindow;
 class QTimer;
 class QWidget;
 class QtSerialPort;
+class TrafficLog;
+class TrafficRecord;
+class TrafficWindow;
 
 // The two windows of a Tool as Qt widgets, built from the layout table. The widgets
 // only show the records: after every event the records are drawn again, and the
@@ -40,7 +44,17 @@ class ToolWindow {
   // The tool has ended: no further event is handled, the timers stop, the windows hide.
   void end();
 
-  QWidget* mainWindow() const;
+  // The record behind 通讯记录 and 保存通讯记录…, and the log file it feeds, if any.
+  void setTraffic(TrafficRecord* record, const TrafficLog* log);
+  // Opens the monitor window (built on its first opening), as 查看 > 通讯记录 does.
+  void showTrafficMonitor();
+  // The monitor window, or null while it has never been opened.
+  TrafficWindow* trafficMonitor() const;
+
+  // Form1 is a main window with a menu bar above its client area, which holds the
+  // controls where the layout places them.
+  QMainWindow* mainWindow() const;
+  QWidget* clientArea() const;
   QWidget* dateDialog() const;
   QWidget* control(const QString& name) const;        // a control of Form1, e.g. "DOoutP(3)"
   // A control of Form2, e.g. "Calendar1"; the dialog's controls are built on first use.
@@ -62,9 +76,11 @@ class ToolWindow {
 
   // How long the drawing of a request just sent may wait for its reply's.
   static constexpr int kDrawExchangeWithin = 100;
+  void saveTraffic();
 
   Tool& tool_;
-  std::unique_ptr<QWidget> form1_;
+  std::unique_ptr<QMainWindow> form1_;
+  QWidget* client_ = nullptr;
   std::unique_ptr<QWidget> form2_;
   std::vector<std::function<void()>> renderers_;
   std::vector<std::function<void()>> dialogRenderers_;
@@ -78,4 +94,7 @@ class ToolWindow {
   bool rendering_ = false;
   bool ended_ = false;
   bool dialogBuilt_ = false;
+  TrafficRecord* traffic_ = nullptr;
+  const TrafficLog* trafficLog_ = nullptr;
+  std::unique_ptr<TrafficWindow> monitor_;
 };

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/hex_text.h"
 #include "link/module_scan.h"
 #include "link/serial_link.h"
+#include "protocol/reply_fields.h"
 #include "protocol/sys_param.h"
 #include "shell/number_text.h"
 
@@ -35,15 +35,6 @@ bool Holds(Tool& t, int have, int need) {
   return false;
 }
 
-// Element j is bit j of v, the group's first byte lowest.
-template <std::size_t N>
-void UnpackBits(std::array<int16_t, N>& bits, uint32_t v) {
-  for (std::size_t j = 0; j < N; ++j) {
-    bits[j] = static_cast<int16_t>(v % 2);
-    v /= 2;
-  }
-}
-
 template <std::size_t N>
 void PaintLamps(std::array<Lamp, N>& lamps, const std::array<int16_t, N>& bits, int onColour) {
   for (std::size_t j = 0; j < N; ++j) lamps[j].FillColor = QBColor(bits[j] == 0 ? kPaletteClear : onColour);
@@ -54,20 +45,18 @@ void PaintButtons(std::array<Button, N>& buttons, const std::array<int16_t, N>& 
   for (std::size_t j = 0; j < N; ++j) buttons[j].FaceColor = QBColor(bits[j] == 0 ? kPaletteClear : kPaletteBitOn);
 }
 
-uint32_t Word(const std::vector<uint8_t>& d, int low) { return d[low + 1] * 256u + d[low]; }
-
 void DecodeFlags(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   MainWindow& w = t.Form1;
   if (t.StartAddr == 36) {
-    if (!Holds(t, have, 5)) return;
+    if (!Holds(t, have, kFlagReplyBytes)) return;
     w.Text6.Text = "取定时器标志位成功";
-    UnpackBits(t.TimerBit, Word(d, 3));
+    UnpackFlags(d, t.TimerBit);
     PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
   } else if (t.StartAddr == 52) {
-    if (!Holds(t, have, 5)) return;
+    if (!Holds(t, have, kFlagReplyBytes)) return;
     w.Text6.Text = "取计数器标志位成功";
-    UnpackBits(t.CounterBit, Word(d, 3));
+    UnpackFlags(d, t.CounterBit);
     PaintLamps(w.COUNTER, t.CounterBit, kPaletteBitOn);
   }
 }
@@ -78,10 +67,10 @@ void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array
                   const char* status) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   if (!Holds(t, have, 3)) return;
-  const int m = std::min(d[2] / 2, 16);
+  const int m = ValueCount(d);
   if (!Holds(t, have, 3 + 2 * m)) return;
   t.Form1.Text6.Text = status;
-  for (int k = 0; k < m; ++k) values[k] = d[3 + 2 * k] * 256 + d[4 + 2 * k];
+  UnpackValues(d, m, values);
   for (int k = 0; k < m; ++k) boxes[k].Text = PlainDecimal(values[k]);
 }
 
@@ -90,12 +79,12 @@ void DecodeParameterRead(Tool& t, int have) {
   MainWindow& w = t.Form1;
   if (!Holds(t, have, 3)) return;
   if (d[2] == 14) {
-    if (!Holds(t, have, 17)) return;
+    if (!Holds(t, have, kSysReplyBytes)) return;
     ParseSysInfo(t);
   } else if (d[2] == 1) {
-    if (!Holds(t, have, 4)) return;
+    if (!Holds(t, have, kRunStateReplyBytes)) return;
     w.Text6.Text = "取运行状态成功";
-    t.RunState = static_cast<int16_t>(d[3] & 1);
+    t.RunState = RunStateOf(d);
     // The caption names the state the module is in.
     w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
   }
@@ -104,15 +93,11 @@ void DecodeParameterRead(Tool& t, int have) {
 void DecodeBitImage(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   MainWindow& w = t.Form1;
-  if (!Holds(t, have, 10)) return;
+  if (!Holds(t, have, kImageReplyBytes)) return;
   w.Text6.Text = "取开关量状态成功";
-  // 23 inputs: bit 7 of the third byte has no input behind it.
-  UnpackBits(t.DiBit, d[5] * 65536u + Word(d, 3));
+  UnpackBitImage(d, t.DiBit, t.DoBit, t.VoBit);
   PaintLamps(w.DI, t.DiBit, kPaletteInputOn);
-  // 12 outputs: the high nibble of the second byte has none either.
-  UnpackBits(t.DoBit, Word(d, 6));
   PaintButtons(w.DOoutP, t.DoBit);
-  UnpackBits(t.VoBit, Word(d, 8));
   PaintButtons(w.vbo, t.VoBit);
 }
 
@@ -136,19 +121,12 @@ void DecodeSingleWrite(Tool& t) {
   }
 }
 
-// A version number 0..9 shows as its digit; the module's alphabet is 7-bit, so a
-// code of 128 and above is no character of it.
-std::string VersionCharacter(uint8_t number) {
-  const int code = number + 48;
-  return code < 128 ? std::string(1, static_cast<char>(code)) : std::string("\xEF\xBF\xBD");
-}
-
 void DecodeIdentity(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
-  if (!Holds(t, have, 19)) return;
+  if (!Holds(t, have, kIdentityReplyBytes)) return;
   t.Form1.Text6.Text = "取设备信息成功";
-  const std::string identity = BytesAsCharacters(d, 3, 16);
-  t.Form1.Label12.Caption = identity + "  Version" + VersionCharacter(d[17]) + "." + VersionCharacter(d[18]);
+  const std::string identity = IdentityText(d);
+  t.Form1.Label12.Caption = identity + "  Version" + VersionText(d);
   AddFoundModule(t, identity);
 }
 

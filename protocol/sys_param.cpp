@@ -5,6 +5,7 @@
 #include "frame/crc16.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
+#include "protocol/reply_fields.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
@@ -45,18 +46,7 @@ void ParseSysInfo(Tool& t) {
   }
   const auto& d = fb.Data;
   t.Form1.Text6.Text = "取系统信息成功";
-  t.RunState = static_cast<int16_t>(d[3] & 1);
-  SysParamRecord& sp = t.SysParam;
-  sp.Address = d[4];
-  sp.BaudIndex = d[5];
-  // Held wide: a serial or a year with its top bit set stays the unsigned number it is.
-  sp.SerialNo = int64_t{d[6]} * 16777216 + int64_t{d[7]} * 65536 + int64_t{d[8]} * 256 + d[9];
-  sp.Year = int32_t{d[10]} * 256 + d[11];
-  sp.Month = d[12];
-  sp.Day = d[13];
-  sp.Hour = d[14];
-  sp.Minute = d[15];
-  sp.Second = d[16];
+  t.RunState = ParseSysBlock(d, kBlockStart, t.SysParam);
   ShowSysInfo(t);
 }
 

@@ -5,8 +5,9 @@
 #include "link/port_setup.h"
 #include "shell/events.h"
 
+const char* const kLineRates[kLineRateCount] = {"1200", "2400", "4800", "9600", "19200", "38400"};
+
 namespace {
-const char* const kRates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
 constexpr int kEndTimerInterval = 300;
 }  // namespace
 
@@ -16,8 +17,8 @@ void InitialComboBox(Tool& t) {
   // After the four numbered ports come the serial devices present (USB adapters
   // and the like), which open by their own names.
   for (const std::string& device : t.Comm1.AvailableDevices()) w.ComPort.AddItem(device);
-  for (const char* rate : kRates) w.Baud.AddItem(rate);
-  for (const char* rate : kRates) w.CommRate.AddItem(rate);
+  for (const char* rate : kLineRates) w.Baud.AddItem(rate);
+  for (const char* rate : kLineRates) w.CommRate.AddItem(rate);
 }
 
 std::string ClockText(const DateTime& now) {

@@ -3,6 +3,10 @@
 
 #include "shell/tool.h"
 
+// The line rates of the rate lists, by index: the module's rate index names one of these.
+constexpr int kLineRateCount = 6;
+extern const char* const kLineRates[kLineRateCount];
+
 // Appends the fixed entries to ComPort, Baud and CommRate.
 void InitialComboBox(Tool& t);
 

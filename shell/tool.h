@@ -8,6 +8,8 @@
 #include "shell/main_window.h"
 #include "shell/services.h"
 
+class LinkObserver;
+
 // Request and reply lengths in RTU bytes (CRC included) and the command stack.
 struct CommandStateRecord {
   int16_t SendLen = 0;
@@ -81,4 +83,6 @@ struct Tool {
   int16_t ScanMode = 0;       // framing of the scan's current probe
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
+
+  LinkObserver* Observer = nullptr;  // told of every frame on the line; none by default
 };

@@ -12,12 +12,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 
 #include "link/command_queue.h"
 #include "platform/classic_style.h"
 #include "platform/lamp_widget.h"
+#include "platform/menu_bar.h"
 #include "platform/tool_window.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
@@ -194,7 +197,14 @@ void ExpectRow(QWidget* w, const Row& row) {
 TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
   QWidget* form1 = window.mainWindow();
   EXPECT_EQ(form1->windowTitle(), Q("KORVEX88用户设置软件"));
-  EXPECT_EQ(form1->size(), QSize(748, 565));
+  // The controls sit in the client area, which keeps the layout's size below the menu bar.
+  QWidget* client = window.clientArea();
+  EXPECT_EQ(client->objectName(), "Form1");
+  EXPECT_EQ(client->size(), QSize(748, 565));
+  const int bar = window.mainWindow()->menuBar()->height();
+  EXPECT_GT(bar, 0);
+  EXPECT_EQ(client->pos(), QPoint(0, bar));
+  EXPECT_EQ(form1->size(), QSize(748, 565 + bar));
   for (const Row& row : kForm1Rows) ExpectRow(window.control(Q(row.name)), row);
 
   QWidget* form2 = window.dateDialog();
@@ -584,6 +594,33 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheTool) {
   window.mainWindow()->close();
   EXPECT_TRUE(services.ended);
   EXPECT_EQ(services.beeps, 0);
+}
+
+TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
+  QMainWindow* form1 = window.mainWindow();
+  QStringList titles;
+  for (QAction* menu : form1->menuBar()->actions()) titles << menu->text();
+  EXPECT_EQ(titles, QStringList({Q("文件(&F)"), Q("查看(&V)"), Q("工具(&T)"), Q("帮助(&H)")}));
+  EXPECT_EQ(form1->findChild<QAction*>("TrafficAction")->shortcut(), QKeySequence(Q("Ctrl+L")));
+  EXPECT_FALSE(form1->findChild<QMenu*>("ToolsMenu")->isEnabled());
+  EXPECT_TRUE(window.dateDialog()->findChildren<QMenuBar*>().isEmpty());
+  const QString about = AboutText();
+  EXPECT_TRUE(about.contains("1.0.0")) << about.toStdString();
+  EXPECT_TRUE(about.contains(QString::fromLatin1(qVersion()))) << about.toStdString();
+  EXPECT_TRUE(about.contains("MIT")) << about.toStdString();
+
+  // The bar's overflow button gets its icon when it is first drawn.
+  const QIcon overflow = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  EXPECT_FALSE(overflow.pixmap(QSize(16, 16)).isNull());
+
+  // Without a traffic record the monitor stays unopened.
+  form1->findChild<QAction*>("TrafficAction")->trigger();
+  EXPECT_EQ(window.trafficMonitor(), nullptr);
+
+  // 退出 is the 结束 button.
+  form1->findChild<QAction*>("ExitAction")->trigger();
+  EXPECT_EQ(services.beeps, 1);
+  EXPECT_TRUE(services.ended);
 }
 
 TEST_F(WindowTest, EventsDuringAHandlerWaitForIt) {

@@ -83,6 +83,7 @@ class FakePort : public SerialPort {
     bytes.swap(waiting);
     return bytes;
   }
+  std::vector<uint8_t> PeekInput() override { return waiting; }
   void SetRThreshold(int count) override {
     Note("threshold");
     threshold = count;

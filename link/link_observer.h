@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+// Watches the line through the link's three steps without taking part: it is told
+// what went out and what came in, and changes nothing the steps do. The tool holds
+// at most one (Tool::Observer); none by default.
+class LinkObserver {
+ public:
+  virtual ~LinkObserver() = default;
+
+  // The send step wrote a request: the bytes as they went on the wire, the framing,
+  // and the length the reply is waited for (characters in ASCII framing).
+  virtual void RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) = 0;
+
+  // The receive step read `read` off the line, as it came, before un-framing; the
+  // first `counted` bytes were taken as the reply, and its check passed or failed.
+  virtual void ReplyRead(const std::vector<uint8_t>& read, int counted, bool ascii, bool checkPassed) = 0;
+
+  // The time-out step ran; `waiting` is what had arrived by then (and is now discarded).
+  virtual void ReplyTimedOut(const std::vector<uint8_t>& waiting, bool ascii) = 0;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class QMainWindow;
+
+// What the menu bar's commands do; the window that owns the bar supplies them.
+struct MenuCommands {
+  std::function<void()> saveTraffic;  // 文件 > 保存通讯记录…
+  std::function<void()> exit;         // 文件 > 退出, as the 结束 button
+  std::function<void()> showTraffic;  // 查看 > 通讯记录 (Ctrl+L)
+};
+
+// The main window's menu bar, in the window's Chinese: 文件, 查看, 工具 (its commands
+// are still to come, so it is shown disabled) and 帮助 with 关于. Each menu's objectName
+// is FileMenu, ViewMenu, ToolsMenu or HelpMenu; each command's is the name of its action
+// (SaveTrafficAction, ExitAction, TrafficAction, AboutAction).
+void AddMenuBar(QMainWindow& window, const MenuCommands& commands);
+
+// The text of 关于: the tool's version, the Qt it was built with and runs on, its licence.
+QString AboutText();

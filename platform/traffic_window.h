@@ -1,0 +1,76 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <vector>
+
+#include "traffic/traffic_record.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class TrafficFilter;
+class TrafficLog;
+class TrafficModel;
+
+// The monitor window 通讯记录: the traffic record as a table (one model over the ring,
+// one view), newest at the bottom and followed unless the user has scrolled up. New
+// entries come into the table in batches, at most one a second and only while the
+// window is shown, so that a burst of thousands is one insertion and a closed window
+// costs nothing. Pause, clear, a filter by station and "errors only", copying the
+// selected rows and saving the rows shown.
+class TrafficWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  TrafficWindow(TrafficRecord& record, const TrafficLog* log);
+  ~TrafficWindow() override;
+
+  // Shows the window (beside `mainWindow` on its first showing, where the screen has room).
+  void showBeside(QWidget* mainWindow);
+  // Takes the record's new entries into the table now rather than at the next batch.
+  void refresh();
+  // Takes them in at the next batch: a second after the last one, or at once after a
+  // quiet spell.
+  void scheduleRefresh();
+
+  TrafficModel& model() { return *model_; }
+  TrafficFilter& filter() { return *filter_; }
+  QTableView& view() { return *view_; }
+
+  // The selected rows, or the rows shown (after the filter), oldest first.
+  std::vector<const TrafficEntry*> selectedEntries() const;
+  std::vector<const TrafficEntry*> shownEntries() const;
+  void copySelection();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void saveShown();
+  void updateStatus();
+
+  TrafficRecord& record_;
+  const TrafficLog* log_;
+  TrafficModel* model_;
+  TrafficFilter* filter_;
+  QTableView* view_;
+  QPushButton* pause_;
+  QLineEdit* address_;
+  QCheckBox* errorsOnly_;
+  QLabel* status_;
+  QTimer batch_;
+  QElapsedTimer lastRefresh_;
+  bool placed_ = false;
+};
+
+// Writes the entries to `path`: CSV when it ends in .csv, otherwise tab-separated text,
+// a header line first. False, with the reason in *error, when the file cannot be written.
+bool SaveTrafficFile(const QString& path, const std::vector<const TrafficEntry*>& entries, QString* error);
+// Asks for a file (CSV or text) and saves the entries to it; a failure is shown in a box.
+void SaveTrafficWithDialog(QWidget* parent, const std::vector<const TrafficEntry*>& entries);
+// Every entry of the record, oldest first.
+std::vector<const TrafficEntry*> AllEntries(const TrafficRecord& record);

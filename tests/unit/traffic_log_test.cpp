@@ -1,0 +1,164 @@
+// The texts of traffic entries (the log file's JSON lines, the time, saved and copied
+// rows) and the log file itself: appended line by line, and stopped with a status
+// text when it cannot be opened or written.
+#include "traffic/traffic_log.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "protocol/request_builders.h"
+#include "shell/events.h"
+#include "tests/support/module_wire.h"
+#include "tests/support/tool_fixture.h"
+#include "traffic/traffic_record.h"
+#include "traffic/traffic_text.h"
+
+namespace {
+
+using B = std::vector<uint8_t>;
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class TrafficLogTest : public ToolTest {
+ protected:
+  TrafficRecord record{services};
+  std::string dir;
+
+  void SetUp() override {
+    char name[] = "/tmp/korvex88-log-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    dir = name;
+    t.ModuleTable.Current = 1;
+    t.ModuleTable.Addr[1] = 5;
+    t.Observer = &record;
+    services.wall = {1797033903123, 480};
+    services.monotonic = 1000;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // A request, its reply 42 ms later, then a time-out of the next request 150 ms on.
+  void PlayThreeEntries() {
+    GetModState(t);
+    services.wall.UtcMs += 42;
+    services.monotonic += 42;
+    port.waiting = WireRtu({5, 3, 1, 0});
+    Comm1_OnComm(t);
+    t.ModuleTable.AsciiMode[1] = -1;
+    GetDeviceID(t);
+    services.wall.UtcMs += 150;
+    services.monotonic += 150;
+    timMscon_Timer(t);
+  }
+};
+
+TEST_F(TrafficLogTest, JsonLinesOfARequestAReplyAndATimeOut) {
+  PlayThreeEntries();
+  ASSERT_EQ(record.size(), 4u);
+  EXPECT_EQ(JsonLine(record.at(0)),
+            R"({"t":"2026-12-12T08:05:03.123+08:00","dir":"tx","addr":5,"framing":"rtu",)"
+            R"("hex":"0503002000018444","meaning":"读运行状态"})");
+  EXPECT_EQ(JsonLine(record.at(1)),
+            R"({"t":"2026-12-12T08:05:03.165+08:00","dir":"rx","addr":5,"framing":"rtu",)"
+            R"("hex":"05030100F178","check":"ok","delay_ms":42,"meaning":"运行状态"})");
+  // ":0511EA" CR LF, as characters.
+  EXPECT_EQ(JsonLine(record.at(2)),
+            R"({"t":"2026-12-12T08:05:03.165+08:00","dir":"tx","addr":5,"framing":"ascii",)"
+            R"("hex":"3A3035313145410D0A","meaning":"读设备标识"})");
+  EXPECT_EQ(JsonLine(record.at(3)),
+            R"({"t":"2026-12-12T08:05:03.315+08:00","dir":"timeout","addr":5,"framing":"ascii",)"
+            R"("hex":"","delay_ms":150,"meaning":"超时，无应答"})");
+}
+
+TEST(TrafficText, IsoTimeKeepsMillisecondsAndTheOffset) {
+  struct Case {
+    int64_t utcMs;
+    int offset;
+    const char* iso;
+  };
+  const Case cases[] = {
+      {0, 0, "1970-01-01T00:00:00.000+00:00"},
+      {1797033903123, 480, "2026-12-12T08:05:03.123+08:00"},
+      {1797033903123, -330, "2026-12-11T18:35:03.123-05:30"},
+      {1797033599999, 60, "2026-12-12T00:59:59.999+01:00"},
+      {1797033599999, 0, "2026-12-11T23:59:59.999+00:00"},
+      {1709208000000, 0, "2024-02-29T12:00:00.000+00:00"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsoTime(c.utcMs, c.offset), c.iso) << c.utcMs << " " << c.offset;
+  EXPECT_EQ(LocalTimeText(1797033903123, 480), "2026-12-12 08:05:03.123");
+}
+
+TEST_F(TrafficLogTest, WhatTheModuleSendsIsEscapedInTheMeaning) {
+  GetDeviceID(t);
+  // An identity of quotes, a backslash, a tab and a control byte.
+  port.waiting = WireRtu(IdentityPdu(5, "\"A\\B\tC\x01       "));
+  Comm1_OnComm(t);
+  const std::string line = JsonLine(record.at(1));
+  EXPECT_NE(line.find(R"("meaning":"设备标识 \"A\\B\tC\u0001       ，版本 1.0")"), std::string::npos) << line;
+}
+
+TEST_F(TrafficLogTest, SavedAndCopiedRowsKeepTheirColumns) {
+  PlayThreeEntries();
+  EXPECT_EQ(CsvHeader(), "时间,方向,地址,格式,校验,延时(ms),帧,含义\n");
+  EXPECT_EQ(CsvLine(record.at(1)), "2026-12-12 08:05:03.165,接收,5,RTU,正确,42,05 03 01 00 F1 78,运行状态\n");
+  EXPECT_EQ(TabLine(record.at(2)), "2026-12-12 08:05:03.165\t发送\t5\tASCII\t\t\t:0511EA\\r\\n\t读设备标识\n");
+  // A field with a comma or a quote is quoted in CSV.
+  record.RequestWritten(WireRtu({5, 17}), false, 21);
+  record.ReplyRead(WireRtu(IdentityPdu(5, "say \"hi\", ok  ")), 21, false, true);
+  EXPECT_EQ(CsvLine(record.at(5)).substr(23),
+            ",接收,5,RTU,正确,0,05 11 10 73 61 79 20 22 68 69 22 2C 20 6F 6B 20 20 01 00 88 5A,"
+            "\"设备标识 say \"\"hi\"\", ok  ，版本 1.0\"\n");
+}
+
+TEST_F(TrafficLogTest, EveryEntryIsAppendedAsOneLine) {
+  const std::string path = dir + "/line.log";
+  { std::ofstream(path) << "earlier run\n"; }
+  TrafficLog log(path, t.Form1.Text6);
+  record.AddListener([&log](const TrafficEntry& e) { log.Append(e); });
+  PlayThreeEntries();
+  EXPECT_TRUE(log.writing());
+  const std::vector<std::string> lines = Lines(path);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "earlier run");
+  for (std::size_t i = 0; i < record.size(); ++i) EXPECT_EQ(lines[i + 1], JsonLine(record.at(i)));
+  EXPECT_EQ(t.Form1.Text6.Text, "取设备标识信息");
+}
+
+TEST_F(TrafficLogTest, AFolderThatDoesNotExistStopsTheLogWithAStatusText) {
+  const std::string path = dir + "/missing/line.log";
+  TrafficLog log(path, t.Form1.Text6);
+  EXPECT_FALSE(log.writing());
+  EXPECT_EQ(t.Form1.Text6.Text, "通讯记录文件 " + path + " 无法打开：文件夹不存在，已停止记录");
+  EXPECT_EQ(log.failure(), t.Form1.Text6.Text);
+  record.AddListener([&log](const TrafficEntry& e) { log.Append(e); });
+  PlayThreeEntries();
+  EXPECT_FALSE(std::filesystem::exists(dir + "/missing"));
+}
+
+TEST_F(TrafficLogTest, AFullDiskStopsTheLogAtTheFirstLineAndTheLinkGoesOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TrafficLog log("/dev/full", t.Form1.Text6);
+  ASSERT_TRUE(log.writing());
+  record.AddListener([&log](const TrafficEntry& e) { log.Append(e); });
+  GetModState(t);
+  EXPECT_FALSE(log.writing());
+  EXPECT_EQ(t.Form1.Text6.Text, "通讯记录文件 /dev/full 无法写入：磁盘已满，已停止记录");
+  // The exchange itself went on as ever.
+  EXPECT_TRUE(t.Form1.timMscon.Enabled);
+  EXPECT_EQ(port.written.size(), 1u);
+  port.waiting = WireRtu({5, 3, 1, 0});
+  Comm1_OnComm(t);
+  EXPECT_EQ(t.Form1.Text6.Text, "取运行状态成功");
+  EXPECT_EQ(record.size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+enum class TrafficDirection : uint8_t {
+  Sent,      // a request the tool wrote
+  Received,  // bytes a receive event read
+  TimedOut,  // the reply time-out, with whatever had arrived by then
+};
+
+// The check's verdict on a reply. None for a request and for a time-out with no bytes.
+enum class TrafficCheck : uint8_t {
+  None,
+  Ok,     // the CRC or LRC checks out and the reply holds every byte its layout reads
+  Crc,    // RTU: the CRC does not match
+  Lrc,    // ASCII: the LRC does not match, or the frame does not begin with a colon
+  Short,  // fewer bytes than the reply waited for and no good frame in them, or a good
+          // frame that ends before the positions its function reads
+};
+
+// What a reply or a time-out is read against: the request sent last before it. A reply
+// carries neither its start register nor its count, so its meaning depends on them.
+struct RequestKey {
+  bool Known = false;    // a request had been sent, and its frame could be read
+  uint8_t Address = 0;
+  uint8_t Function = 0;
+  uint16_t Start = 0;    // start register or bit (functions 1, 3, 5, 6, 16)
+  uint16_t Count = 0;    // count (functions 1, 3), value (5, 6)
+  int16_t ReplyLength = 0;  // what the reply was waited for with: bytes, or characters in ASCII
+};
+
+// One frame on the line, or one time-out. The meaning in words is not kept: it is
+// read from these fields again whenever it is shown or written.
+struct TrafficEntry {
+  uint64_t Serial = 0;            // running number since start-up
+  int64_t UtcMs = 0;              // wall clock, ms since 1970 UTC
+  int16_t OffsetMinutes = 0;      // local time's offset from UTC then
+  TrafficDirection Direction = TrafficDirection::Sent;
+  bool Ascii = false;
+  TrafficCheck Check = TrafficCheck::None;
+  int16_t Address = -1;           // station of the exchange; -1 unknown
+  int32_t DelayMs = -1;           // replies and time-outs: ms since the request; -1 none
+  int32_t Counted = 0;            // of Bytes, those taken as the frame (a receive may read more)
+  RequestKey Request;             // replies and time-outs: the request before them
+  std::vector<uint8_t> Bytes;     // as on the wire
+
+  bool IsError() const {
+    return Direction == TrafficDirection::TimedOut || Check == TrafficCheck::Crc ||
+           Check == TrafficCheck::Lrc || Check == TrafficCheck::Short;
+  }
+};

@@ -1,0 +1,67 @@
+#include "traffic/traffic_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "traffic/traffic_text.h"
+
+std::string FileErrorText(int error) {
+  switch (error) {
+    case ENOENT: return "文件夹不存在";
+    case ENOTDIR: return "路径中有一项不是文件夹";
+    case EACCES:
+    case EPERM: return "权限不足";
+    case ENOSPC: return "磁盘已满";
+    case EDQUOT: return "超出磁盘配额";
+    case EROFS: return "文件系统只读";
+    case EISDIR: return "这是一个文件夹";
+    case EFBIG: return "文件太大";
+    case EIO: return "输入输出错误";
+    default: return std::strerror(error);
+  }
+}
+
+TrafficLog::TrafficLog(const std::string& path, TextBox& statusLine) : path_(path), status_(statusLine) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) Stop("无法打开", errno);
+}
+
+TrafficLog::~TrafficLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TrafficLog::Append(const TrafficEntry& entry) {
+  if (fd_ < 0) return;
+  const std::string line = JsonLine(entry) + "\n";
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      // A line the file took only part of is taken back out, so that every line in
+      // the file is whole.
+      if (done > 0) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        const off_t before = end - static_cast<off_t>(done);
+        const bool takenBack = before >= 0 && ::ftruncate(fd_, before) == 0;
+        static_cast<void>(takenBack);  // the log stops either way
+      }
+      Stop("无法写入", error);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void TrafficLog::Stop(const char* what, int error) {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  failure_ = "通讯记录文件 " + path_ + " " + what + "：" + FileErrorText(error) + "，已停止记录";
+  status_.Text = failure_;
+  std::fprintf(stderr, "korvex88: %s\n", failure_.c_str());
+}

@@ -1,0 +1,314 @@
+#include "traffic/traffic_meaning.h"
+
+#include <algorithm>
+#include <array>
+
+#include "frame/ascii_frame.h"
+#include "frame/crc16.h"
+#include "frame/frame_buffer.h"
+#include "frame/rtu_frame.h"
+#include "protocol/reply_fields.h"
+#include "shell/number_text.h"
+#include "shell/startup.h"
+
+namespace {
+
+// The module's address map, as the requests use it.
+constexpr int kTimerValues = 0;
+constexpr int kCounterValues = 16;
+constexpr int kStateRegister = 32;
+constexpr int kAddressRegister = 33;
+constexpr int kBaudRegister = 34;
+constexpr int kImageRegister = 48;
+constexpr int kTimerFlags = 36;
+constexpr int kCounterFlags = 52;
+constexpr int kFirstDoBit = 24;
+constexpr int kFirstVBit = 68;
+constexpr int kSysRegister = 496;
+// Write request: header of 7 bytes, then the block, then the block CRC.
+constexpr int kPutSysBlock = 7;
+
+std::string D(int64_t value) { return PlainDecimal(value); }
+
+int Word(const std::vector<uint8_t>& d, int high) { return d[high] * 256 + d[high + 1]; }
+
+// Outputs as their buttons are captioned: DOout0 .. DOout11; V bits as v01 .. v16.
+std::string BitName(int bit) {
+  if (bit >= kFirstDoBit && bit < kFirstDoBit + 12) return "DO" + D(bit - kFirstDoBit);
+  if (bit >= kFirstVBit && bit < kFirstVBit + 16) return "V" + D(bit - kFirstVBit + 1);
+  return "位 " + D(bit);
+}
+
+std::string OnOff(uint8_t value) {
+  if (value == 0xFF) return "ON";
+  if (value == 0) return "OFF";
+  return "值 " + D(value);
+}
+
+std::string RateName(int index) {
+  const int rate = index & 7;  // the module keeps the index in three bits
+  return rate < kLineRateCount ? std::string(kLineRates[rate]) : "序号 " + D(index);
+}
+
+std::string Two(int value) { return ZeroPadded(value, 2); }
+
+std::string BlockText(const SysParamRecord& sp) {
+  return "地址 " + D(sp.Address) + "，波特率 " + RateName(sp.BaudIndex) + "，系列号 " + D(sp.SerialNo) +
+         "，制造日期 " + D(sp.Year) + "-" + Two(sp.Month) + "-" + Two(sp.Day) + " " + Two(sp.Hour) + ":" +
+         Two(sp.Minute) + ":" + Two(sp.Second);
+}
+
+// The numbers (from `first` on) of the set elements, or "无".
+template <std::size_t N>
+std::string SetList(const std::array<int16_t, N>& bits, const char* prefix, int first) {
+  std::string text;
+  for (std::size_t j = 0; j < N; ++j) {
+    if (bits[j] == 0) continue;
+    if (!text.empty()) text += ' ';
+    text += prefix + D(static_cast<int>(j) + first);
+  }
+  return text.empty() ? "无" : text;
+}
+
+std::string RequestMeaning(const std::vector<uint8_t>& d) {
+  if (d.size() < 2) return "请求不完整";
+  const int function = d[1];
+  const auto holds = [&](std::size_t n) { return d.size() >= n; };
+  switch (function) {
+    case 17: return "读设备标识";
+    case 1:
+    case 3: {
+      if (!holds(6)) break;
+      const int start = Word(d, 2);
+      const int count = Word(d, 4);
+      if (function == 1 && start == kTimerFlags) return "读定时器标志";
+      if (function == 1 && start == kCounterFlags) return "读计数器标志";
+      if (function == 3 && start == kTimerValues) return "读定时器值";
+      if (function == 3 && start == kCounterValues) return "读计数器值";
+      if (function == 3 && start == kStateRegister && count == 1) return "读运行状态";
+      if (function == 3 && start == kStateRegister && count == 7) return "读系统参数";
+      if (function == 3 && start == kImageRegister) return "读 DI/DO/V 映像";
+      return std::string(function == 1 ? "读位" : "读寄存器") + "，起始 " + D(start) + "，数量 " + D(count);
+    }
+    case 5:
+      // The module's one-bit write carries a single value byte.
+      if (!holds(5)) break;
+      return BitName(Word(d, 2)) + " 置 " + OnOff(d[4]);
+    case 6: {
+      if (!holds(6)) break;
+      const int reg = Word(d, 2);
+      const int value = Word(d, 4);
+      if (reg == kStateRegister) return value == 1 ? "切换为调试状态" : "切换为运行状态";
+      if (reg == kAddressRegister) return "写站号 " + D(value);
+      if (reg == kBaudRegister) return "写波特率 " + RateName(value);
+      return "写寄存器 " + D(reg) + " = " + D(value);
+    }
+    case 16: {
+      if (!holds(kPutSysBlock) || Word(d, 2) != kSysRegister) {
+        return holds(4) ? "写多个寄存器，起始 " + D(Word(d, 2)) : "请求不完整";
+      }
+      if (!holds(kPutSysBlock + kSysBlockSize + 2)) break;
+      SysParamRecord sp;
+      const int16_t state = ParseSysBlock(d, kPutSysBlock, sp);
+      const uint16_t crc = Crc16(&d[kPutSysBlock], kSysBlockSize);
+      const bool crcGood = d[kPutSysBlock + kSysBlockSize] == (crc & 0xFF) &&
+                           d[kPutSysBlock + kSysBlockSize + 1] == (crc >> 8);
+      return "写系统参数：" + BlockText(sp) + "，" + (state ? "调试状态" : "运行状态") +
+             (crcGood ? "" : "（参数块 CRC 错误）");
+    }
+    default: return "功能码 " + D(function);
+  }
+  return "请求不完整";
+}
+
+std::string ReadReplyMeaning(const std::vector<uint8_t>& d, const RequestKey& request) {
+  if (request.Function == 1) {
+    if (request.Start != kTimerFlags && request.Start != kCounterFlags) {
+      return "读位应答，起始 " + D(request.Start) + "，字节数 " + D(d[2]);
+    }
+    std::array<int16_t, 16> flags{};
+    UnpackFlags(d, flags);
+    // Numbered as the window's timers and counters, from 1.
+    return (request.Start == kTimerFlags ? "定时器标志置位：" : "计数器标志置位：") + SetList(flags, "", 1);
+  }
+  switch (request.Start) {
+    case kTimerValues:
+    case kCounterValues: {
+      std::array<int32_t, 16> values{};
+      const int m = ValueCount(d);
+      UnpackValues(d, m, values);
+      std::string text = request.Start == kTimerValues ? "定时器值：" : "计数器值：";
+      for (int k = 0; k < m; ++k) text += (k ? " " : "") + D(k + 1) + "=" + D(values[k]);
+      return m == 0 ? text + "无" : text;
+    }
+    case kStateRegister:
+      if (d[2] == kSysBlockSize) {
+        SysParamRecord sp;
+        const int16_t state = ParseSysBlock(d, kSysBlockStart, sp);
+        return std::string("系统参数：") + (state ? "调试状态" : "运行状态") + "，" + BlockText(sp);
+      }
+      if (d[2] == 1) return RunStateOf(d) ? "调试状态" : "运行状态";
+      return "字节数 " + D(d[2]) + "，既非运行状态也非系统参数";
+    case kImageRegister: {
+      std::array<int16_t, 23> inputs{};
+      std::array<int16_t, 12> outputs{};
+      std::array<int16_t, 16> vBits{};
+      UnpackBitImage(d, inputs, outputs, vBits);
+      // Inputs numbered as their lamps (1 .. 23), outputs and V bits as their buttons.
+      return "输入 " + SetList(inputs, "DI", 1) + "；输出 " + SetList(outputs, "DO", 0) + "；V 区 " +
+             SetList(vBits, "V", 1);
+    }
+    default: return "读寄存器应答，起始 " + D(request.Start) + "，字节数 " + D(d[2]);
+  }
+}
+
+// A reply whose frame checks out and holds what its layout reads.
+std::string GoodReplyMeaning(const std::vector<uint8_t>& d, const RequestKey& request) {
+  const int function = d[1];
+  if (function & 0x80) {
+    return "异常应答，功能码 " + D(function & 0x7F) + "，代码 " + D(d[2]) + "（" + ExceptionName(d[2]) + "）";
+  }
+  if (request.Known && function != request.Function) {
+    return "应答功能码 " + D(function) + " 与请求的功能码 " + D(request.Function) + " 不符";
+  }
+  switch (function) {
+    case 1:
+    case 3:
+      if (!request.Known) return std::string(function == 1 ? "读位" : "读寄存器") + "应答，字节数 " + D(d[2]);
+      return ReadReplyMeaning(d, request);
+    case 5:
+      if (d.size() >= 5) return BitName(Word(d, 2)) + " 已置 " + OnOff(d[4]);
+      return "写位成功";
+    case 6:
+      if (d.size() >= 6) {
+        const int reg = Word(d, 2);
+        const int value = Word(d, 4);
+        if (reg == kStateRegister) return value == 1 ? "已切换为调试状态" : "已切换为运行状态";
+        if (reg == kAddressRegister) return "站号已写为 " + D(value);
+        if (reg == kBaudRegister) return "波特率已写为 " + RateName(value);
+      }
+      return "写寄存器成功";
+    case 16: return "写系统参数成功";
+    case 17: return "设备标识 " + IdentityText(d) + "，版本 " + VersionText(d);
+    default: return "未知功能码 " + D(function);
+  }
+}
+
+std::string Units(bool ascii) { return ascii ? " 个字符" : " 字节"; }
+
+std::string ReplyMeaning(const TrafficEntry& e) {
+  const int counted = std::clamp<int>(e.Counted, 0, static_cast<int>(e.Bytes.size()));
+  if (counted == 0) return e.Direction == TrafficDirection::TimedOut ? "超时，无应答" : "没有收到数据";
+  const UnframedBytes frame = Unframe(e.Bytes, counted, e.Ascii);
+  std::string text;
+  if (!frame.CheckPassed) {
+    if (e.Check == TrafficCheck::Short) {
+      text = "应答不完整：收到 " + D(counted) + Units(e.Ascii);
+      if (e.Request.Known) text += "，应为 " + D(e.Request.ReplyLength);
+    } else {
+      text = e.Ascii ? "LRC 校验错误" : "CRC 校验错误";
+    }
+  } else {
+    const int need = ReplyBytesNeeded(frame.Pdu, e.Request);
+    if (static_cast<int>(frame.Pdu.size()) < need) {
+      text = "应答数据太短：" + D(static_cast<int64_t>(frame.Pdu.size())) + " 字节，需 " + D(need) + " 字节";
+    } else {
+      text = GoodReplyMeaning(frame.Pdu, e.Request);
+      if (e.Request.Known && frame.Pdu[0] != e.Request.Address) text += "（来自站号 " + D(frame.Pdu[0]) + "）";
+    }
+  }
+  return e.Direction == TrafficDirection::TimedOut ? "超时，收到 " + D(counted) + Units(e.Ascii) + "：" + text
+                                                    : text;
+}
+
+}  // namespace
+
+UnframedBytes Unframe(const std::vector<uint8_t>& bytes, int counted, bool ascii) {
+  FrameBufferRecord fb;
+  fb.Data = bytes;
+  fb.Length = static_cast<int16_t>(std::clamp<int>(counted, 0, std::min<int>(32767, static_cast<int>(bytes.size()))));
+  int pdu = 0;
+  if (ascii) {
+    AsciiFrameToBytes(fb);
+    pdu = UsableLength(fb) - 1;  // the LRC byte follows the PDU
+  } else {
+    CheckRtuReply(fb);
+    pdu = UsableLength(fb) - 2;  // the CRC's two bytes
+  }
+  UnframedBytes out;
+  out.CheckPassed = fb.Check == 0;
+  if (pdu > 0) out.Pdu.assign(fb.Data.begin(), fb.Data.begin() + pdu);
+  return out;
+}
+
+RequestKey RequestKeyOf(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {
+  RequestKey key;
+  key.ReplyLength = static_cast<int16_t>(std::clamp(replyLength, 0, 32767));
+  const UnframedBytes frame = Unframe(wire, static_cast<int>(wire.size()), ascii);
+  const std::vector<uint8_t>& d = frame.Pdu;
+  if (!frame.CheckPassed || d.size() < 2) return key;
+  key.Known = true;
+  key.Address = d[0];
+  key.Function = d[1];
+  if (d.size() >= 4) key.Start = static_cast<uint16_t>(Word(d, 2));
+  if (key.Function == 5 && d.size() >= 5) key.Count = d[4];
+  else if (d.size() >= 6) key.Count = static_cast<uint16_t>(Word(d, 4));
+  return key;
+}
+
+int ReplyBytesNeeded(const std::vector<uint8_t>& d, const RequestKey& request) {
+  if (d.size() < 2) return 2;
+  const int function = d[1];
+  if (function & 0x80) return 3;  // the exception code
+  if (request.Known && function != request.Function) return 2;
+  switch (function) {
+    case 1:
+      return request.Known && (request.Start == kTimerFlags || request.Start == kCounterFlags) ? kFlagReplyBytes
+                                                                                                : 3;
+    case 3:
+      if (d.size() < 3 || !request.Known) return 3;
+      switch (request.Start) {
+        case kTimerValues:
+        case kCounterValues: return 3 + 2 * ValueCount(d);
+        case kStateRegister: return d[2] == kSysBlockSize ? kSysReplyBytes : d[2] == 1 ? kRunStateReplyBytes : 3;
+        case kImageRegister: return kImageReplyBytes;
+        default: return 3;
+      }
+    case 17: return kIdentityReplyBytes;
+    default: return 2;  // the writes' echoes: their function is all that is read
+  }
+}
+
+TrafficCheck ReplyVerdict(const std::vector<uint8_t>& bytes, int counted, bool ascii, bool checkPassed,
+                          const RequestKey& request) {
+  if (!checkPassed) {
+    if (counted <= 0 || (request.Known && counted < request.ReplyLength)) return TrafficCheck::Short;
+    return ascii ? TrafficCheck::Lrc : TrafficCheck::Crc;
+  }
+  const UnframedBytes frame = Unframe(bytes, counted, ascii);
+  if (static_cast<int>(frame.Pdu.size()) < ReplyBytesNeeded(frame.Pdu, request)) return TrafficCheck::Short;
+  return TrafficCheck::Ok;
+}
+
+std::string MeaningOf(const TrafficEntry& e) {
+  if (e.Direction == TrafficDirection::Sent) {
+    const UnframedBytes frame = Unframe(e.Bytes, e.Counted, e.Ascii);
+    return frame.CheckPassed ? RequestMeaning(frame.Pdu) : "请求帧校验错误";
+  }
+  return ReplyMeaning(e);
+}
+
+std::string ExceptionName(uint8_t code) {
+  switch (code) {
+    case 1: return "非法功能";
+    case 2: return "非法数据地址";
+    case 3: return "非法数据值";
+    case 4: return "从站设备故障";
+    case 5: return "已确认，处理中";
+    case 6: return "从站设备忙";
+    case 8: return "存储奇偶校验错误";
+    case 10: return "网关路径不可用";
+    case 11: return "网关目标设备无响应";
+    default: return "未知代码";
+  }
+}

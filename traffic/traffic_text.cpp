@@ -1,0 +1,198 @@
+#include "traffic/traffic_text.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "frame/hex_text.h"
+#include "traffic/traffic_meaning.h"
+
+namespace {
+
+struct Civil {
+  int year, month, day, hour, minute, second, millis;
+};
+
+Civil LocalCivil(int64_t utcMs, int offsetMinutes) {
+  using namespace std::chrono;
+  const milliseconds local{utcMs + int64_t{offsetMinutes} * 60000};
+  const sys_days day = floor<days>(sys_time<milliseconds>(local));
+  const year_month_day date{day};
+  const int64_t inDay = (local - day.time_since_epoch()).count();
+  return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+          static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(inDay / 3600000),
+          static_cast<int>(inDay / 60000 % 60), static_cast<int>(inDay / 1000 % 60), static_cast<int>(inDay % 1000)};
+}
+
+std::string CivilText(int64_t utcMs, int offsetMinutes, char between) {
+  const Civil c = LocalCivil(utcMs, offsetMinutes);
+  char text[48];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d:%02d.%03d", c.year, c.month, c.day, between, c.hour,
+                c.minute, c.second, c.millis);
+  return text;
+}
+
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
+          out += escaped;
+        } else {
+          out += ch;
+        }
+    }
+  }
+  out += '"';
+}
+
+const char* JsonDirection(TrafficDirection d) {
+  switch (d) {
+    case TrafficDirection::Sent: return "tx";
+    case TrafficDirection::Received: return "rx";
+    default: return "timeout";
+  }
+}
+
+const char* JsonCheck(TrafficCheck c) {
+  switch (c) {
+    case TrafficCheck::Ok: return "ok";
+    case TrafficCheck::Crc: return "crc";
+    case TrafficCheck::Lrc: return "lrc";
+    case TrafficCheck::Short: return "short";
+    default: return nullptr;
+  }
+}
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// A tab or a line end inside a field would split the row.
+std::string TabField(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+template <class Field>
+std::string JoinLine(const std::vector<std::string>& fields, char separator, Field field) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) line += separator;
+    line += field(fields[i]);
+  }
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string IsoTime(int64_t utcMs, int offsetMinutes) {
+  const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  char offset[16];
+  std::snprintf(offset, sizeof offset, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60 % 100,
+                magnitude % 60);
+  return CivilText(utcMs, offsetMinutes, 'T') + offset;
+}
+
+std::string LocalTimeText(int64_t utcMs, int offsetMinutes) { return CivilText(utcMs, offsetMinutes, ' '); }
+
+std::string HexText(const std::vector<uint8_t>& bytes) {
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const uint8_t b : bytes) text += ByteToASC(b);
+  return text;
+}
+
+std::string WireText(const TrafficEntry& e) {
+  std::string text;
+  if (!e.Ascii) {
+    text.reserve(e.Bytes.size() * 3);
+    for (const uint8_t b : e.Bytes) {
+      if (!text.empty()) text += ' ';
+      text += ByteToASC(b);
+    }
+    return text;
+  }
+  for (const uint8_t b : e.Bytes) {
+    if (b == '\r') text += "\\r";
+    else if (b == '\n') text += "\\n";
+    else if (b == '\\') text += "\\\\";
+    else if (b < 0x20 || b >= 0x7F) text += "\\x" + ByteToASC(b);
+    else text += static_cast<char>(b);
+  }
+  return text;
+}
+
+const char* DirectionText(TrafficDirection d) {
+  switch (d) {
+    case TrafficDirection::Sent: return "发送";
+    case TrafficDirection::Received: return "接收";
+    default: return "超时";
+  }
+}
+
+const char* FramingText(bool ascii) { return ascii ? "ASCII" : "RTU"; }
+
+const char* CheckText(TrafficCheck c) {
+  switch (c) {
+    case TrafficCheck::Ok: return "正确";
+    case TrafficCheck::Crc: return "CRC 错误";
+    case TrafficCheck::Lrc: return "LRC 错误";
+    case TrafficCheck::Short: return "太短";
+    default: return "";
+  }
+}
+
+std::string DelayText(const TrafficEntry& e) { return e.DelayMs < 0 ? std::string() : std::to_string(e.DelayMs); }
+
+std::string JsonLine(const TrafficEntry& e) {
+  std::string line = "{\"t\":\"" + IsoTime(e.UtcMs, e.OffsetMinutes) + "\",\"dir\":\"" + JsonDirection(e.Direction) +
+                     "\",\"addr\":" + (e.Address < 0 ? std::string("null") : std::to_string(e.Address)) +
+                     ",\"framing\":\"" + (e.Ascii ? "ascii" : "rtu") + "\",\"hex\":\"" + HexText(e.Bytes) + "\"";
+  if (const char* check = JsonCheck(e.Check)) line += std::string(",\"check\":\"") + check + "\"";
+  if (e.DelayMs >= 0) line += ",\"delay_ms\":" + std::to_string(e.DelayMs);
+  line += ",\"meaning\":";
+  AppendJsonString(line, MeaningOf(e));
+  return line + "}";
+}
+
+std::vector<std::string> ColumnTitles() {
+  return {"时间", "方向", "地址", "格式", "校验", "延时(ms)", "帧", "含义"};
+}
+
+std::string ColumnText(const TrafficEntry& e, int column) {
+  switch (column) {
+    case 0: return LocalTimeText(e.UtcMs, e.OffsetMinutes);
+    case 1: return DirectionText(e.Direction);
+    case 2: return e.Address < 0 ? std::string() : std::to_string(e.Address);
+    case 3: return FramingText(e.Ascii);
+    case 4: return CheckText(e.Check);
+    case 5: return DelayText(e);
+    case 6: return WireText(e);
+    case kMeaningColumn: return MeaningOf(e);
+    default: return {};
+  }
+}
+
+std::vector<std::string> ColumnTexts(const TrafficEntry& e) {
+  std::vector<std::string> texts;
+  for (int column = 0; column < kTrafficColumns; ++column) texts.push_back(ColumnText(e, column));
+  return texts;
+}
+
+std::string CsvHeader() { return JoinLine(ColumnTitles(), ',', CsvField); }
+std::string CsvLine(const TrafficEntry& e) { return JoinLine(ColumnTexts(e), ',', CsvField); }
+std::string TabHeader() { return JoinLine(ColumnTitles(), '\t', TabField); }
+std::string TabLine(const TrafficEntry& e) { return JoinLine(ColumnTexts(e), '\t', TabField); }
