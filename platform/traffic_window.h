@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -17,10 +18,10 @@ class TrafficModel;
 
 // The monitor window 通讯记录: the traffic record as a table (one model over the ring,
 // one view), newest at the bottom and followed unless the user has scrolled up. New
-// entries come into the table in batches, a fraction of a second after they are
-// recorded and only while the window is shown, so that a burst of thousands is one
-// insertion and a closed window costs nothing. Pause, clear, a filter by station and
-// "errors only", copying the selected rows and saving the rows shown.
+// entries come into the table in batches, at most one a second and only while the
+// window is shown, so that a burst of thousands is one insertion and a closed window
+// costs nothing. Pause, clear, a filter by station and "errors only", copying the
+// selected rows and saving the rows shown.
 class TrafficWindow : public QWidget {
   Q_OBJECT
 
@@ -32,6 +33,9 @@ class TrafficWindow : public QWidget {
   void showBeside(QWidget* mainWindow);
   // Takes the record's new entries into the table now rather than at the next batch.
   void refresh();
+  // Takes them in at the next batch: a second after the last one, or at once after a
+  // quiet spell.
+  void scheduleRefresh();
 
   TrafficModel& model() { return *model_; }
   TrafficFilter& filter() { return *filter_; }
@@ -59,6 +63,7 @@ class TrafficWindow : public QWidget {
   QCheckBox* errorsOnly_;
   QLabel* status_;
   QTimer batch_;
+  QElapsedTimer lastRefresh_;
   bool placed_ = false;
 };
 

@@ -585,6 +585,10 @@ TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
   EXPECT_TRUE(about.contains(QString::fromLatin1(qVersion()))) << about.toStdString();
   EXPECT_TRUE(about.contains("MIT")) << about.toStdString();
 
+  // The bar's overflow button gets its icon when it is first drawn.
+  const QIcon overflow = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  EXPECT_FALSE(overflow.pixmap(QSize(16, 16)).isNull());
+
   // Without a traffic record the monitor stays unopened.
   form1->findChild<QAction*>("TrafficAction")->trigger();
   EXPECT_EQ(window.trafficMonitor(), nullptr);
