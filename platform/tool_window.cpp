@@ -19,6 +19,9 @@
 #include "platform/lamp_widget.h"
 #include "platform/menu_bar.h"
 #include "platform/qt_serial_port.h"
+#include "platform/scan_export.h"
+#include "platform/scan_status_bar.h"
+#include "platform/wide_scan_dialog.h"
 #include "platform/traffic_window.h"
 #include "shell/events.h"
 
@@ -183,7 +186,12 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setFont(client_->font());
   form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
-                      [this] { showTrafficMonitor(); }});
+                      [this] { showTrafficMonitor(); }, [this] { showWideScanDialog(); },
+                      [this] { exportScanResults(); }});
+  // Below the client area, the scan's progress.
+  status_ = new ScanStatusBar;
+  form1->setStatusBar(status_);
+  renderers_.push_back([this] { status_->draw(tool_.ScanProgress); });
   bindForm1();
   drawSoon_ = new QTimer(form1_.get());
   drawSoon_->setSingleShot(true);
@@ -351,20 +359,22 @@ void ToolWindow::bindForm1() {
     auto* l = Find<LampWidget>(form, name);
     renderers_.push_back([l, &record] { l->setFillColor(ColorOf(record.FillColor)); });
   };
-  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
+  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&), void (*onPick)(Tool&)) {
     auto* box = Find<QComboBox>(form, name);
     // The record as last drawn, picked or typed: the box is touched only where the
     // logic has changed the record since, so typing edits at the cursor.
     auto shown = std::make_shared<ComboBox>();
     shown->ListIndex = -2;  // nothing drawn yet
     renderers_.push_back([box, &record, shown] { DrawComboBox(box, record, *shown); });
-    // Picking an entry raises no event; typing leaves no entry selected and raises
-    // the box's text-change event where it has one.
-    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, shown](int index) {
+    // Picking an entry raises the box's pick event where it has one; typing leaves no
+    // entry selected and raises the box's text-change event where it has one.
+    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, onPick, shown](int index) {
       if (index < 0 || index >= record.ListCount()) return;
       record.Select(index);
       *shown = record;
-      raise(name, [](Tool&) {});
+      raise(name, [onPick](Tool& t) {
+        if (onPick) onPick(t);
+      });
     });
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
                      [this, name, &record, onType, shown](const QString& text) {
@@ -387,15 +397,15 @@ void ToolWindow::bindForm1() {
   textBox("Address", w.Address, Address_Change);
   textBox("Text4", w.Text4, nullptr);
   textBox("MadeDate", w.MadeDate, nullptr);
-  combo("Baud", w.Baud, nullptr);
+  combo("Baud", w.Baud, nullptr, nullptr);
   textBox("MadeTime", w.MadeTime, nullptr);
   button("Command4", w.Command4, Command4_Click);
   button("Command1", w.Command1, Command1_Click);
   button("Command6", w.Command6, Command6_Click);
 
-  combo("ComPort", w.ComPort, nullptr);
-  combo("CommRate", w.CommRate, nullptr);
-  combo("ModNO", w.ModNO, ModNO_Change);
+  combo("ComPort", w.ComPort, nullptr, nullptr);
+  combo("CommRate", w.CommRate, nullptr, nullptr);
+  combo("ModNO", w.ModNO, ModNO_Change, ModNO_Click);
   button("Command2", w.Command2, Command2_Click);
   button("Command3", w.Command3, Command3_Click);
   button("Start", w.Start, Start_Click);
@@ -589,6 +599,27 @@ void ToolWindow::saveTraffic() {
 }
 
 TrafficWindow* ToolWindow::trafficMonitor() const { return monitor_.get(); }
+
+void ToolWindow::showWideScanDialog() {
+  if (ended_) return;
+  if (!wideScan_) {
+    wideScan_ = new WideScanDialog(tool_.Form1.CommRate.List, form1_.get());
+    QObject::connect(wideScan_, &QDialog::accepted, wideScan_, [this] {
+      const WideScanChoice choice = wideScan_->choice();
+      raise("WideScanStart", [choice](Tool& t) {
+        t.WideScan = choice;
+        WideScanStart_Click(t);
+      });
+    });
+  }
+  // The dialog opens with the choices of the last wide scan.
+  wideScan_->setChoice(tool_.WideScan);
+  wideScan_->open();
+}
+
+WideScanDialog* ToolWindow::wideScanDialog() const { return wideScan_; }
+
+void ToolWindow::exportScanResults() { ExportScanResultsWithDialog(form1_.get(), tool_.FoundModules); }
 
 QMainWindow* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::clientArea() const { return client_; }

@@ -14,6 +14,8 @@ class QMainWindow;
 class QTimer;
 class QWidget;
 class QtSerialPort;
+class ScanStatusBar;
+class WideScanDialog;
 class TrafficLog;
 class TrafficRecord;
 class TrafficWindow;
@@ -51,8 +53,16 @@ class ToolWindow {
   // The monitor window, or null while it has never been opened.
   TrafficWindow* trafficMonitor() const;
 
+  // Opens 全面扫描 (built on its first opening) with the last wide scan's choices; its
+  // 开始扫描 raises WideScanStart_Click with the choices made. As 工具 > 全面扫描… does.
+  void showWideScanDialog();
+  // The dialog, or null while it has never been opened.
+  WideScanDialog* wideScanDialog() const;
+  // Saves the modules the last scan found as CSV, asking where: 文件 > 导出扫描结果….
+  void exportScanResults();
+
   // Form1 is a main window with a menu bar above its client area, which holds the
-  // controls where the layout places them.
+  // controls where the layout places them, and the scan's status bar below it.
   QMainWindow* mainWindow() const;
   QWidget* clientArea() const;
   QWidget* dateDialog() const;
@@ -97,4 +107,6 @@ class ToolWindow {
   TrafficRecord* traffic_ = nullptr;
   const TrafficLog* trafficLog_ = nullptr;
   std::unique_ptr<TrafficWindow> monitor_;
+  ScanStatusBar* status_ = nullptr;
+  WideScanDialog* wideScan_ = nullptr;  // a child of Form1, which deletes it
 };

@@ -126,8 +126,9 @@ void DecodeIdentity(Tool& t, int have) {
   if (!Holds(t, have, kIdentityReplyBytes)) return;
   t.Form1.Text6.Text = "取设备信息成功";
   const std::string identity = IdentityText(d);
-  t.Form1.Label12.Caption = identity + "  Version" + VersionText(d);
-  AddFoundModule(t, identity);
+  const std::string version = VersionText(d);
+  t.Form1.Label12.Caption = identity + "  Version" + version;
+  AddFoundModule(t, identity, version);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -204,7 +205,8 @@ TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
   const int bar = window.mainWindow()->menuBar()->height();
   EXPECT_GT(bar, 0);
   EXPECT_EQ(client->pos(), QPoint(0, bar));
-  EXPECT_EQ(form1->size(), QSize(748, 565 + bar));
+  // Below it, the scan's status bar.
+  EXPECT_EQ(form1->size(), QSize(748, 565 + bar + qobject_cast<QMainWindow*>(form1)->statusBar()->height()));
   for (const Row& row : kForm1Rows) ExpectRow(window.control(Q(row.name)), row);
 
   QWidget* form2 = window.dateDialog();
@@ -602,7 +604,9 @@ TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
   for (QAction* menu : form1->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, QStringList({Q("文件(&F)"), Q("查看(&V)"), Q("工具(&T)"), Q("帮助(&H)")}));
   EXPECT_EQ(form1->findChild<QAction*>("TrafficAction")->shortcut(), QKeySequence(Q("Ctrl+L")));
-  EXPECT_FALSE(form1->findChild<QMenu*>("ToolsMenu")->isEnabled());
+  EXPECT_TRUE(form1->findChild<QMenu*>("ToolsMenu")->isEnabled());
+  EXPECT_EQ(form1->findChild<QAction*>("WideScanAction")->text(), Q("全面扫描(&W)…"));
+  EXPECT_EQ(form1->findChild<QAction*>("ExportScanAction")->text(), Q("导出扫描结果(&E)…"));
   EXPECT_TRUE(window.dateDialog()->findChildren<QMenuBar*>().isEmpty());
   const QString about = AboutText();
   EXPECT_TRUE(about.contains("1.0.0")) << about.toStdString();
