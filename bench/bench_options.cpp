@@ -10,14 +10,15 @@ namespace {
 const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
     "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "                      [--cpu-runs N] [--cpu-seconds N]\n"
-    "sections: latency, cadence, lost, cpu, startup, traffic\n"
+    "                      [--cpu-runs N] [--cpu-seconds N] [--monitor]\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s\n"
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
-    "  --monitor         the tool polls with its monitor window (通讯记录) open\n"
+    "  --click-points    print where the address box and 运行 are in the main window (x y x y)\n"
+    "  --monitor         the in-process tool polls with its monitor window (通讯记录) open\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
     "          5 CPU runs of 60 s\n";
 
@@ -36,7 +37,9 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
     const std::string arg = argv[i];
     const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
-    if (arg == "--quick") {
+    if (arg == "--click-points") {
+      options->ClickPoints = true;
+    } else if (arg == "--quick") {
       options->Quick = true;
       options->Exchanges = 200;
       options->Ticks = 50;

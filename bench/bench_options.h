@@ -5,6 +5,7 @@
 // Command-line choices of the benchmark.
 struct BenchOptions {
   bool Help = false;               // --help: the usage was printed
+  bool ClickPoints = false;        // --click-points: print where to click in the window, run nothing
   bool Quick = false;              // shorter runs, for a first look (figures are rougher)
   std::set<std::string> Only;      // sections to run; empty: all
   bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb

@@ -2,7 +2,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,15 +11,12 @@
 #include <thread>
 
 #include "bench/bench_sections.h"
+#include "bench/click_points.h"
 #include "bench/line_recorder.h"
 #include "bench/report_table.h"
 #include "bench/spawn.h"
 #include "bench/stats.h"
 #include "bench/x_map_watch.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/tool_window.h"
-#include "shell/tool.h"
 #include "sim/pty_line.h"
 
 // The tool as a user runs it: its own program on an X display, polling a living
@@ -43,24 +39,6 @@ double ProcessThreadsCpuNs(int pid) {
   }
   closedir(dir);
   return total;
-}
-
-// Where the user clicks: the centres of the address box and of 运行 in the main
-// window's own pixels, read from the same window built here on the benchmark's
-// platform (the same layout, menu bar and fonts as the program's).
-struct ClickPoints {
-  QPoint Address, Start;
-};
-ClickPoints WindowClickPoints() {
-  QtSerialPort port;
-  QtServices services([] {});
-  Tool tool(port, services);
-  ToolWindow window(tool);
-  auto centre = [&](const char* name) {
-    QWidget* w = window.control(QString::fromLatin1(name));
-    return w ? w->mapTo(window.mainWindow(), w->rect().center()) : QPoint();
-  };
-  return {centre("Address"), centre("Start")};
 }
 
 struct CpuRun {
@@ -115,7 +93,7 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
     return done.Finished;
   };
   xdotool({"mousemove", "--window", window, std::to_string(at.Address.x()), std::to_string(at.Address.y()),
-           "click", "1", "type", "1"});
+           "click", "1", "key", "ctrl+a", "type", "1"});
   xdotool({"mousemove", "--window", window, std::to_string(at.Start.x()), std::to_string(at.Start.y()),
            "click", "1", "mousemove", std::to_string(mapped.Width + 100), "0"});
   for (const std::string& key : keysAfterStart) xdotool({"key", "--window", window, key});

@@ -6,6 +6,7 @@
 #include "frame/hex_text.h"
 #include "link/port_setup.h"
 #include "link/scan_plan.h"
+#include "protocol/address_map.h"
 #include "protocol/request_builders.h"
 #include "protocol/sys_param.h"
 #include "shell/events.h"
@@ -50,13 +51,13 @@ const ReadRequest kFullRead[] = {
 // Which of the poll cycle's reads a request is, as a bit; 0 for none.
 unsigned ReadGroup(const RequestKey& k) {
   if (!k.Known) return 0;
-  if (k.Function == 1 && k.Start == 36) return 1;
-  if (k.Function == 1 && k.Start == 52) return 2;
-  if (k.Function == 3 && k.Start == 0) return 4;
-  if (k.Function == 3 && k.Start == 16) return 8;
-  if (k.Function == 3 && k.Start == 48) return 16;
-  if (k.Function == 3 && k.Start == 32 && k.Count == 1) return 32;
-  if (k.Function == 3 && k.Start == 32) return 64;
+  if (k.Function == 1 && k.Start == kTimerFlags) return 1;
+  if (k.Function == 1 && k.Start == kCounterFlags) return 2;
+  if (k.Function == 3 && k.Start == kTimerValues) return 4;
+  if (k.Function == 3 && k.Start == kCounterValues) return 8;
+  if (k.Function == 3 && k.Start == kImageRegister) return 16;
+  if (k.Function == 3 && k.Start == kStateRegister && k.Count == 1) return 32;
+  if (k.Function == 3 && k.Start == kStateRegister) return 64;
   return 0;
 }
 constexpr unsigned kAllGroups = 127;

@@ -2,16 +2,11 @@
 
 #include <algorithm>
 
+#include "protocol/address_map.h"
 #include "shell/number_text.h"
 #include "traffic/traffic_meaning.h"
 
 namespace {
-
-// The module's address map, as far as the replies' sizes depend on it.
-constexpr int kTimerValues = 0;
-constexpr int kCounterValues = 16;
-constexpr int kStateRegister = 32;
-constexpr int kImageRegister = 48;
 
 std::string D(int64_t n) { return PlainDecimal(n); }
 

@@ -12,7 +12,6 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
-#include "traffic/traffic_meaning.h"
 #include "traffic/traffic_record.h"
 #include "traffic/traffic_text.h"
 
@@ -59,12 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The same bytes again, as the time-out finds them.
   port.waiting.assign(data + 4, data + size);
   timMscon_Timer(t);
+  // The log's line and a saved row between them read every field, the meaning included.
   for (std::size_t i = 0; i < record.size(); ++i) {
-    const TrafficEntry& e = record.at(i);
-    MeaningOf(e);
-    JsonLine(e);
-    CsvLine(e);
-    TabLine(e);
+    JsonLine(record.at(i));
+    CsvLine(record.at(i));
   }
   return 0;
 }

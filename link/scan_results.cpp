@@ -1,18 +1,9 @@
 #include "link/scan_results.h"
 
+#include "shell/csv_text.h"
 #include "shell/number_text.h"
 
 namespace {
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
 
 std::string TimeText(const DateTime& d) {
   return ZeroPadded(d.Year, 4) + "-" + ZeroPadded(d.Month, 2) + "-" + ZeroPadded(d.Day, 2) + " " +

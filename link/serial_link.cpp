@@ -86,7 +86,8 @@ void timMscon_Timer(Tool& t) {
   t.Form1.timMscon.Disable();
   ++t.ErrCount;
   t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
-  // An exception reply is shorter than any threshold: it only ever shows here.
+  // An exception reply is shorter than any reply waited for and never raises the
+  // receive event: what is waiting now is the observer's only sight of it.
   const std::vector<uint8_t> arrived = t.Observer ? t.Comm1.PeekInput() : std::vector<uint8_t>();
   t.Comm1.DiscardInput();
   ScanProbeSettled(t);

@@ -35,6 +35,25 @@ void Print(std::FILE* to, const QString& text) {
 
 QString UsageLine() { return QStringLiteral("Usage: korvex88 [options]\n"); }
 
+// What --log writes, after the option list.
+QString LogFileHelp() {
+  return QStringLiteral(
+      "\nThe log file gets one JSON object a line for every entry of the traffic record\n"
+      "(the window's 查看 > 通讯记录, Ctrl+L) from start-up on, each line written whole\n"
+      "and handed to the system at once:\n"
+      "  t         local time with milliseconds and offset: 2026-12-13T09:41:07.123+08:00\n"
+      "  dir       tx (a request sent), rx (a reply received), timeout\n"
+      "  addr      station address of the exchange (null when not known)\n"
+      "  framing   rtu or ascii\n"
+      "  hex       the bytes on the wire in hexadecimal (an ASCII frame's characters)\n"
+      "  check     ok, crc, lrc or short; not there for a request, nor for a time-out\n"
+      "            that caught no bytes\n"
+      "  delay_ms  milliseconds since the request (replies and time-outs)\n"
+      "  meaning   what the frame says in the module's protocol, in words\n"
+      "A file that cannot be opened or written stops the log with a text on the status\n"
+      "line; the tool goes on polling.\n");
+}
+
 }  // namespace
 
 std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& out) {
@@ -49,7 +68,8 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
                                    QStringLiteral("Show the program's version and exit."));
   const QCommandLineOption log(QStringLiteral("log"),
                                QStringLiteral("Append every frame sent and received, and every "
-                                              "time-out, to FILE as one JSON object per line."),
+                                              "time-out, to FILE as one JSON object per line "
+                                              "(fields below)."),
                                QStringLiteral("FILE"));
   parser.setApplicationDescription(
       QStringLiteral("Finds KORVEX88 digital I/O modules on a serial line, polls their inputs, outputs,\n"
@@ -60,6 +80,11 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(log);
+  const QCommandLineOption reset(QStringLiteral("reset-settings"),
+                                 QStringLiteral("Forget the port, rate, station and monitor window kept "
+                                                "from earlier runs (~/.config/korvex88/korvex88.ini), "
+                                                "then start as on the first run."));
+  parser.addOption(reset);
   AddQtOptions(parser);
 
   if (!parser.parse(arguments)) {
@@ -76,7 +101,7 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
     // The option list is Qt's; the usage line names the program as it is installed.
     QString text = parser.helpText();
     text.replace(0, text.indexOf(QLatin1Char('\n')) + 1, UsageLine());
-    Print(stdout, text);
+    Print(stdout, text + LogFileHelp());
     return 0;
   }
   if (parser.isSet(version)) {
@@ -84,5 +109,6 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
     return 0;
   }
   out.logFile = parser.value(log);
+  out.resetSettings = parser.isSet(reset);
   return std::nullopt;
 }

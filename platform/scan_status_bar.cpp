@@ -18,9 +18,12 @@ void ScanStatusBar::draw(const ScanProgressRecord& p) {
     text_->setText(QString::fromStdString(p.Text));
   }
   if (p.Running && bar_ == nullptr) {
+    // The window keeps its height as a scan starts: the bar fits the status bar as it is.
+    if (isVisible()) setFixedHeight(height());
     bar_ = new QProgressBar(this);
     bar_->setObjectName("ScanProgressBar");
     bar_->setFixedWidth(160);
+    bar_->setMaximumHeight(text_->height());
     bar_->setTextVisible(true);
     addPermanentWidget(bar_);
   }

@@ -22,6 +22,7 @@
 #include "platform/scan_export.h"
 #include "platform/scan_status_bar.h"
 #include "platform/wide_scan_dialog.h"
+#include "platform/tool_settings.h"
 #include "platform/traffic_window.h"
 #include "shell/events.h"
 
@@ -175,7 +176,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
 
   QPalette light = form1_->palette();
   light.setColor(QPalette::Window, Light3D());
-  for (QWidget* w : {form1_.get(), client_}) {
+  for (QWidget* w : {static_cast<QWidget*>(form1_.get()), client_}) {
     w->setPalette(light);
     w->setAutoFillBackground(true);
   }
@@ -556,16 +557,20 @@ void ToolWindow::runAndRender(const std::string& key, const std::function<void(T
   const Timer& timeOut = tool_.Form1.timMscon;
   const unsigned arms = timeOut.Arms;
   handler(tool_);
+  if (settings_ != nullptr) settings_->NoteEvent(key, tool_);
   const bool exchangeBegun = timerKeys_.count(key) != 0 && timeOut.Enabled && timeOut.Arms != arms;
   render(!exchangeBegun);
 }
 
 void ToolWindow::load() {
-  raise("Form1_Load", [](Tool& t) {
+  raise("Form1_Load", [this](Tool& t) {
     Form1_Load(t);
+    if (settings_ != nullptr) settings_->RestoreLists(t);
     t.Form1.Window.Visible = true;
   });
 }
+
+void ToolWindow::setSettings(ToolSettings* settings) { settings_ = settings; }
 
 void ToolWindow::connectPort(QtSerialPort& port) {
   port_ = &port;
@@ -590,7 +595,13 @@ void ToolWindow::setTraffic(TrafficRecord* record, const TrafficLog* log) {
 
 void ToolWindow::showTrafficMonitor() {
   if (traffic_ == nullptr || ended_) return;
-  if (!monitor_) monitor_ = std::make_unique<TrafficWindow>(*traffic_, trafficLog_);
+  if (!monitor_) {
+    monitor_ = std::make_unique<TrafficWindow>(*traffic_, trafficLog_);
+    if (settings_ != nullptr) {
+      monitor_->restorePlace(settings_->MonitorGeometry(), settings_->MonitorColumns());
+      monitor_->onHidden = [this] { settings_->SaveMonitor(monitor_->saveGeometry(), monitor_->columnsState()); };
+    }
+  }
   monitor_->showBeside(form1_.get());
 }
 
@@ -621,7 +632,7 @@ WideScanDialog* ToolWindow::wideScanDialog() const { return wideScan_; }
 
 void ToolWindow::exportScanResults() { ExportScanResultsWithDialog(form1_.get(), tool_.FoundModules); }
 
-QWidget* ToolWindow::mainWindow() const { return form1_.get(); }
+QMainWindow* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::clientArea() const { return client_; }
 QWidget* ToolWindow::dateDialog() const { return form2_.get(); }
 QWidget* ToolWindow::control(const QString& name) const { return form1_->findChild<QWidget*>(name); }

@@ -19,6 +19,7 @@ class WideScanDialog;
 class TrafficLog;
 class TrafficRecord;
 class TrafficWindow;
+class ToolSettings;
 
 // The two windows of a Tool as Qt widgets, built from the layout table. The widgets
 // only show the records: after every event the records are drawn again, and the
@@ -34,6 +35,9 @@ class ToolWindow {
 
   // Loads the main window (Form1_Load), then shows it as the run time does.
   void load();
+  // What the user chose last time (port, rate, station, the monitor's place), put
+  // back after the load and kept as the user goes on; none by default.
+  void setSettings(ToolSettings* settings);
   // Draws every record into its widget, shows and hides the windows and starts,
   // stops or restarts the timers to match their records.
   void render();
@@ -63,7 +67,7 @@ class ToolWindow {
 
   // Form1 is a main window with a menu bar above its client area, which holds the
   // controls where the layout places them, and the scan's status bar below it.
-  QWidget* mainWindow() const;
+  QMainWindow* mainWindow() const;
   QWidget* clientArea() const;
   QWidget* dateDialog() const;
   QWidget* control(const QString& name) const;        // a control of Form1, e.g. "DOoutP(3)"
@@ -89,7 +93,7 @@ class ToolWindow {
   void saveTraffic();
 
   Tool& tool_;
-  std::unique_ptr<QWidget> form1_;
+  std::unique_ptr<QMainWindow> form1_;
   QWidget* client_ = nullptr;
   std::unique_ptr<QWidget> form2_;
   std::vector<std::function<void()>> renderers_;
@@ -99,6 +103,7 @@ class ToolWindow {
   std::set<std::string> timerKeys_;
   QtSerialPort* port_ = nullptr;
   QTimer* drawSoon_ = nullptr;
+  ToolSettings* settings_ = nullptr;
   std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
   bool busy_ = false;
   bool rendering_ = false;

@@ -17,7 +17,10 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 TrafficModel::TrafficModel(const TrafficRecord& record, QObject* parent)
-    : QAbstractTableModel(parent), record_(record), firstShown_(record.firstSerial()) {}
+    : QAbstractTableModel(parent),
+      record_(record),
+      frameFont_(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
+      firstShown_(record.firstSerial()) {}
 
 int TrafficModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
@@ -48,10 +51,11 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
       if (e->IsError()) return QBrush(QColor(255, 196, 196));
       return {};
     case Qt::FontRole:
-      if (index.column() == kFrameColumn) return QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      if (index.column() == kFrameColumn) return frameFont_;
       return {};
     case ErrorRole: return e->IsError();
     case AddressRole: return static_cast<int>(e->Address);
+    case SerialRole: return static_cast<qulonglong>(e->Serial);
     default: return {};
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QSortFilterProxyModel>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ class TrafficModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  enum Role { ErrorRole = Qt::UserRole + 1, AddressRole };
+  enum Role { ErrorRole = Qt::UserRole + 1, AddressRole, SerialRole };
 
   explicit TrafficModel(const TrafficRecord& record, QObject* parent = nullptr);
 
@@ -32,6 +33,7 @@ class TrafficModel : public QAbstractTableModel {
 
  private:
   const TrafficRecord& record_;
+  QFont frameFont_;          // frames in a fixed-pitch font, so that their bytes line up
   uint64_t firstShown_ = 0;  // serial of row 0
   int shown_ = 0;
   bool paused_ = false;

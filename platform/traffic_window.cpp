@@ -1,6 +1,7 @@
 #include "platform/traffic_window.h"
 
 #include <QApplication>
+#include <QCache>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDateTime>
@@ -14,12 +15,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,13 +36,66 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// New entries are taken into the table this long after the first of them comes: a
-// poll's request and reply land in one batch, a burst in a few.
-constexpr int kBatchMs = 200;
+// New entries are taken into the table in batches, at most one a second: each batch
+// repaints the whole table, and the glyphs of a screenful of rows are most of what
+// an open monitor costs while polling. After a quiet spell the first entry shows at
+// once, so a click's request and reply appear as they happen.
+constexpr int kBatchMs = 1000;
+constexpr int kQuietBatchMs = 50;
 
 // Widths of the columns before the meaning, which takes the rest: time, direction,
 // station, framing, check, delay, frame.
 constexpr int kColumnWidths[] = {92, 40, 40, 50, 64, 62, 250};
+
+// Paints the cells from a cache of laid-out texts. As the record grows the rows move
+// up the view, so nearly every cell painted is one painted before; the item view's own
+// delegate shapes and elides every text again at every paint, which made the open
+// monitor cost the polling tool several times its CPU.
+class CachedTextDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const bool selected = option.state & QStyle::State_Selected;
+    const QPalette::ColorGroup group = option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+    if (selected) {
+      painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+    } else if (const QVariant background = index.data(Qt::BackgroundRole); background.canConvert<QBrush>()) {
+      painter->fillRect(option.rect, background.value<QBrush>());
+    }
+    const QVariant fontData = index.data(Qt::FontRole);
+    const QFont font = fontData.isValid() ? fontData.value<QFont>() : option.font;
+    const QRect area = option.rect.adjusted(kMargin, 0, -kMargin, 0);
+    const Key key{index.data(TrafficModel::SerialRole).toULongLong(), index.column(), area.width()};
+    const QStaticText* text = texts_.object(key);
+    if (text == nullptr) {
+      const QFontMetrics metrics(font);
+      auto* laid = new QStaticText(metrics.elidedText(index.data().toString(), Qt::ElideRight, area.width()));
+      laid->setTextFormat(Qt::PlainText);
+      laid->prepare(QTransform(), font);
+      texts_.insert(key, laid);
+      text = laid;
+    }
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+    const qreal top = area.top() + (area.height() - text->size().height()) / 2;
+    painter->drawStaticText(QPointF(area.left(), top), *text);
+    painter->restore();
+  }
+
+ private:
+  static constexpr int kMargin = 3;
+  struct Key {
+    quint64 serial;
+    int column;
+    int width;
+    bool operator==(const Key& o) const { return serial == o.serial && column == o.column && width == o.width; }
+  };
+  friend size_t qHash(const Key& k, size_t seed) { return qHashMulti(seed, k.serial, k.column, k.width); }
+  // A few screens of cells.
+  mutable QCache<Key, QStaticText> texts_{4096};
+};
 
 }  // namespace
 
@@ -81,6 +138,7 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   view_ = new QTableView;
   view_->setObjectName("TrafficTable");
   view_->setModel(filter_);
+  view_->setItemDelegate(new CachedTextDelegate(view_));
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -109,12 +167,11 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   resize(920, 585);
 
   batch_.setSingleShot(true);
-  batch_.setInterval(kBatchMs);
   connect(&batch_, &QTimer::timeout, this, &TrafficWindow::refresh);
-  // The record outlives nothing here: a listener left behind after the window has
-  // gone finds its timer gone and does nothing.
-  record_.AddListener([timer = QPointer<QTimer>(&batch_)](const TrafficEntry&) {
-    if (timer && !timer->isActive()) timer->start();
+  // The record outlives this window: a listener left behind after the window has
+  // gone finds it gone and does nothing.
+  record_.AddListener([window = QPointer<TrafficWindow>(this)](const TrafficEntry&) {
+    if (window) window->scheduleRefresh();
   });
 
   connect(pause_, &QPushButton::toggled, this, [this](bool paused) {
@@ -161,14 +218,34 @@ void TrafficWindow::showBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
+void TrafficWindow::restorePlace(const QByteArray& geometry, const QByteArray& columns) {
+  if (!geometry.isEmpty() && restoreGeometry(geometry)) placed_ = true;
+  if (!columns.isEmpty()) view_->horizontalHeader()->restoreState(columns);
+}
+
+QByteArray TrafficWindow::columnsState() const { return view_->horizontalHeader()->saveState(); }
+
+void TrafficWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (onHidden) onHidden();
+}
+
 void TrafficWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
   view_->scrollToBottom();
 }
 
+void TrafficWindow::scheduleRefresh() {
+  if (batch_.isActive() || !isVisible()) return;
+  const qint64 since = lastRefresh_.isValid() ? lastRefresh_.elapsed() : kBatchMs;
+  batch_.start(static_cast<int>(std::clamp<qint64>(kBatchMs - since, kQuietBatchMs, kBatchMs)));
+}
+
 void TrafficWindow::refresh() {
   if (!isVisible()) return;
+  lastRefresh_.start();
+  batch_.stop();
   const QScrollBar* bar = view_->verticalScrollBar();
   const bool follow = bar->value() >= bar->maximum();
   model_->refresh();

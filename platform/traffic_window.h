@@ -1,7 +1,9 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "traffic/traffic_record.h"
@@ -17,10 +19,10 @@ class TrafficModel;
 
 // The monitor window 通讯记录: the traffic record as a table (one model over the ring,
 // one view), newest at the bottom and followed unless the user has scrolled up. New
-// entries come into the table in batches, a fraction of a second after they are
-// recorded and only while the window is shown, so that a burst of thousands is one
-// insertion and a closed window costs nothing. Pause, clear, a filter by station and
-// "errors only", copying the selected rows and saving the rows shown.
+// entries come into the table in batches, at most one a second and only while the
+// window is shown, so that a burst of thousands is one insertion and a closed window
+// costs nothing. Pause, clear, a filter by station and "errors only", copying the
+// selected rows and saving the rows shown.
 class TrafficWindow : public QWidget {
   Q_OBJECT
 
@@ -30,8 +32,17 @@ class TrafficWindow : public QWidget {
 
   // Shows the window (beside `mainWindow` on its first showing, where the screen has room).
   void showBeside(QWidget* mainWindow);
+  // The place and column widths it had when last closed, from saveGeometry() and
+  // columnsState(); data that does not restore leaves the window as it is made.
+  void restorePlace(const QByteArray& geometry, const QByteArray& columns);
+  QByteArray columnsState() const;
+  // Called each time the window is closed or hidden.
+  std::function<void()> onHidden;
   // Takes the record's new entries into the table now rather than at the next batch.
   void refresh();
+  // Takes them in at the next batch: a second after the last one, or at once after a
+  // quiet spell.
+  void scheduleRefresh();
 
   TrafficModel& model() { return *model_; }
   TrafficFilter& filter() { return *filter_; }
@@ -44,6 +55,7 @@ class TrafficWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void saveShown();
@@ -59,6 +71,7 @@ class TrafficWindow : public QWidget {
   QCheckBox* errorsOnly_;
   QLabel* status_;
   QTimer batch_;
+  QElapsedTimer lastRefresh_;
   bool placed_ = false;
 };
 

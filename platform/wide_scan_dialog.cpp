@@ -65,7 +65,6 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
   form->addRow(QStringLiteral("波特率"), rateGrid);
 
   estimate_->setObjectName("ScanEstimate");
-  estimate_->setWordWrap(true);
 
   QPushButton* start = buttons_->addButton(QStringLiteral("开始扫描"), QDialogButtonBox::AcceptRole);
   start->setObjectName("StartScan");
@@ -105,6 +104,12 @@ WideScanChoice WideScanDialog::choice() const {
   c.Rates.assign(rates_.size(), false);
   for (std::size_t k = 0; k < rates_.size(); ++k) c.Rates[k] = rates_[k]->isChecked();
   return c;
+}
+
+void WideScanDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  first_->setFocus();
+  first_->selectAll();
 }
 
 void WideScanDialog::showEstimate() {

@@ -22,6 +22,10 @@ class WideScanDialog : public QDialog {
   void setChoice(const WideScanChoice& choice);
   WideScanChoice choice() const;
 
+ protected:
+  // Each opening starts at the first address, its text selected for typing over.
+  void showEvent(QShowEvent* event) override;
+
  private:
   void showEstimate();
 

@@ -26,7 +26,7 @@ void Command2_Click(Tool& t);
 void ScanModTimer_Timer(Tool& t);
 void ModNO_Change(Tool& t);
 void ModNO_Click(Tool& t);  // an entry picked from the drop-down list
-// The wide scan dialog's 开始, its choices in WideScan
+// 开始扫描 of the wide scan's dialog, its choices in WideScan
 void WideScanStart_Click(Tool& t);
 
 // System parameters

@@ -42,7 +42,16 @@ void TrafficLog::Append(const TrafficEntry& entry) {
     const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      Stop("无法写入", n < 0 ? errno : ENOSPC);
+      const int error = n < 0 ? errno : ENOSPC;
+      // A line the file took only part of is taken back out, so that every line in
+      // the file is whole.
+      if (done > 0) {
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        const off_t before = end - static_cast<off_t>(done);
+        const bool takenBack = before >= 0 && ::ftruncate(fd_, before) == 0;
+        static_cast<void>(takenBack);  // the log stops either way
+      }
+      Stop("无法写入", error);
       return;
     }
     done += static_cast<std::size_t>(n);

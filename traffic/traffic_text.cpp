@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "frame/hex_text.h"
+#include "shell/csv_text.h"
 #include "traffic/traffic_meaning.h"
 
 namespace {
@@ -70,13 +71,6 @@ const char* JsonCheck(TrafficCheck c) {
     case TrafficCheck::Short: return "short";
     default: return nullptr;
   }
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }
 
 // A tab or a line end inside a field would split the row.

@@ -83,8 +83,10 @@ TEST_F(ScanWindowTest, TheStatusBarSitsBelowTheClientAreaWhichKeepsItsPlace) {
 
 TEST_F(ScanWindowTest, TheStatusBarFollowsAClassicScan) {
   services.monotonic = 1000;
+  const QSize before = Form1()->size();
   Find<QPushButton>(Form1(), "Command2")->click();
   ASSERT_NE(Progress(), nullptr);
+  EXPECT_EQ(Form1()->size(), before);  // the progress bar fits the status bar as it is
   EXPECT_TRUE(Progress()->isVisible());
   EXPECT_EQ(Progress()->maximum(), 512);
   EXPECT_EQ(Progress()->value(), 0);
@@ -166,10 +168,12 @@ TEST_F(ScanWindowTest, TheToolsMenuOpensTheWideScanDialogAndStartsAWideScan) {
   EXPECT_FALSE(window.timer("ScanModTimer")->isActive());
   EXPECT_TRUE(StatusText()->text().startsWith(Q("扫描结束：找到 0 个模块，用时 "))) << StatusText()->text().toStdString();
 
-  // The dialog opens again with the choices of the last scan.
+  // The dialog opens again with the choices of the last scan, at the first address.
+  last->setFocus();
   Find<QAction>(Form1(), "WideScanAction")->trigger();
   EXPECT_EQ(window.wideScanDialog(), dialog);
   EXPECT_EQ(first->value(), 7);
+  EXPECT_EQ(dialog->focusWidget(), first);
   EXPECT_FALSE(Find<QCheckBox>(dialog, "AsciiFraming")->isChecked());
   Find<QPushButton>(dialog, "CancelScan")->click();
   EXPECT_FALSE(dialog->isVisible());

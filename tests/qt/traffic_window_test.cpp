@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 #include "platform/classic_style.h"
 #include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
 #include "platform/tool_window.h"
 #include "platform/traffic_model.h"
 #include "platform/traffic_window.h"
@@ -292,6 +294,19 @@ TEST_F(TrafficWindowTest, TheStatusLineNamesTheLogFileOrWhyItStopped) {
   TrafficWindow monitor(record, &log);
   monitor.show();
   EXPECT_TRUE(monitor.findChild<QLabel*>("TrafficStatus")->text().contains(QString::fromStdString(log.failure())));
+}
+
+TEST(QtServicesClock, WallClockIsUtcMillisecondsWithTheLocalOffset) {
+  QtServices services([] {});
+  const qint64 before = QDateTime::currentMSecsSinceEpoch();
+  const WallTime now = services.WallClock();
+  const qint64 after = QDateTime::currentMSecsSinceEpoch();
+  EXPECT_GE(now.UtcMs, before);
+  EXPECT_LE(now.UtcMs, after);
+  EXPECT_EQ(now.OffsetMinutes, QDateTime::fromMSecsSinceEpoch(now.UtcMs).offsetFromUtc() / 60);
+  const int64_t start = services.MonotonicMs();
+  QTest::qWait(20);
+  EXPECT_GE(services.MonotonicMs() - start, 20);
 }
 
 // The real timers poll a simulated module while the monitor opens and closes: every

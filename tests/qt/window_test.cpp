@@ -202,7 +202,7 @@ TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
   QWidget* client = window.clientArea();
   EXPECT_EQ(client->objectName(), "Form1");
   EXPECT_EQ(client->size(), QSize(748, 565));
-  const int bar = qobject_cast<QMainWindow*>(form1)->menuBar()->height();
+  const int bar = window.mainWindow()->menuBar()->height();
   EXPECT_GT(bar, 0);
   EXPECT_EQ(client->pos(), QPoint(0, bar));
   // Below it, the scan's status bar.
@@ -599,8 +599,7 @@ TEST_F(WindowTest, ClosingTheMainWindowEndsTheTool) {
 }
 
 TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
-  auto* form1 = qobject_cast<QMainWindow*>(window.mainWindow());
-  ASSERT_NE(form1, nullptr);
+  QMainWindow* form1 = window.mainWindow();
   QStringList titles;
   for (QAction* menu : form1->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, QStringList({Q("文件(&F)"), Q("查看(&V)"), Q("工具(&T)"), Q("帮助(&H)")}));
@@ -613,6 +612,10 @@ TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
   EXPECT_TRUE(about.contains("1.0.0")) << about.toStdString();
   EXPECT_TRUE(about.contains(QString::fromLatin1(qVersion()))) << about.toStdString();
   EXPECT_TRUE(about.contains("MIT")) << about.toStdString();
+
+  // The bar's overflow button gets its icon when it is first drawn.
+  const QIcon overflow = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+  EXPECT_FALSE(overflow.pixmap(QSize(16, 16)).isNull());
 
   // Without a traffic record the monitor stays unopened.
   form1->findChild<QAction*>("TrafficAction")->trigger();
