@@ -9,16 +9,21 @@ namespace {
 
 const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
-    "                      [--trend]\n"
-    "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "sections: latency, cadence, startup, lost, traffic\n"
-    "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400\n"
-    "  --offscreen       start-up windows on Qt's offscreen platform (default: a private Xvfb\n"
-    "                    if installed)\n"
+    "                      [--trend] [--exchanges N] [--ticks N] [--startup-runs N]\n"
+    "                      [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup\n"
+    "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
+    "                    2 CPU runs of 20 s\n"
+    "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
+    "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
-    "  --monitor         the tool polls with its monitor window (通讯记录) open\n"
-    "  --trend           the tool polls with its trend window (趋势图) open\n"
-    "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges\n";
+    "  --click-points    print where the address box and 运行 are in the main window (x y x y)\n"
+    "  --monitor         the in-process tool polls with its monitor window (通讯记录) open\n"
+    "  --trend           the cpu section measures the program with its trend window (趋势图)\n"
+    "                    open too, beside the figure with it closed; the in-process tool of\n"
+    "                    the cadence section polls with it open\n"
+    "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
+    "          5 CPU runs of 60 s\n";
 
 bool Number(const char* text, int* into) {
   char* end = nullptr;
@@ -35,12 +40,16 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
     const std::string arg = argv[i];
     const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = true;
-    if (arg == "--quick") {
+    if (arg == "--click-points") {
+      options->ClickPoints = true;
+    } else if (arg == "--quick") {
       options->Quick = true;
       options->Exchanges = 200;
       options->Ticks = 50;
       options->StartupRuns = 5;
       options->LostExchanges = 1000;
+      options->CpuRuns = 2;
+      options->CpuSeconds = 20;
     } else if (arg == "--offscreen") {
       options->Offscreen = true;
     } else if (arg == "--x11") {
@@ -54,7 +63,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       std::string section;
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
-                    section == "lost" || section == "traffic");
+                    section == "lost" || section == "cpu" || section == "traffic");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {
@@ -63,6 +72,10 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       ok = Number(next, &options->Ticks), ++i;
     } else if (arg == "--startup-runs") {
       ok = Number(next, &options->StartupRuns), ++i;
+    } else if (arg == "--cpu-runs") {
+      ok = Number(next, &options->CpuRuns), ++i;
+    } else if (arg == "--cpu-seconds") {
+      ok = Number(next, &options->CpuSeconds), ++i;
     } else if (arg == "--lost-exchanges") {
       ok = Number(next, &options->LostExchanges), ++i;
     } else {

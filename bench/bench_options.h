@@ -5,6 +5,7 @@
 // Command-line choices of the benchmark.
 struct BenchOptions {
   bool Help = false;               // --help: the usage was printed
+  bool ClickPoints = false;        // --click-points: print where to click in the window, run nothing
   bool Quick = false;              // shorter runs, for a first look (figures are rougher)
   std::set<std::string> Only;      // sections to run; empty: all
   bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb
@@ -15,6 +16,8 @@ struct BenchOptions {
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program
   int LostExchanges = 10000;       // at 38400 bit/s
+  int CpuRuns = 5;                 // runs of the program on X11, each measured apart
+  int CpuSeconds = 60;             // measured seconds a run
 
   bool Runs(const std::string& section) const { return Only.empty() || Only.count(section); }
 };

@@ -13,4 +13,13 @@ void RunStartupSection(const BenchOptions& options, const std::string& binDir,
 void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals);
 void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 void RunLostSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// The program on the display polling a living module, several runs; needs xdotool.
+void RunCpuSection(const BenchOptions& options, const std::string& binDir, const std::string& display,
+                   std::vector<GoalRow>* goals);
+// Runs of the CPU measurement with keys pressed in the window after Start (a
+// window of the tool opened beside the main one, say); the shares of the runs that
+// measured, printed under the title.
+std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& display, int runs,
+                               int seconds, const std::vector<std::string>& keysAfterStart,
+                               const std::string& title);
 void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals);

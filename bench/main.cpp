@@ -6,6 +6,7 @@
 
 #include "bench/bench_options.h"
 #include "bench/bench_sections.h"
+#include "bench/click_points.h"
 #include "bench/goal_table.h"
 #include "bench/machine_info.h"
 #include "bench/report_table.h"
@@ -27,6 +28,15 @@ std::string FolderOfThisProgram() {
 int main(int argc, char** argv) {
   BenchOptions options;
   if (!ParseBenchOptions(argc, argv, &options)) return options.Help ? 0 : 2;
+  if (options.ClickPoints) {
+    // For scripts that drive the real program with xdotool: where to click.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    UseClassicStyle();
+    const ClickPoints at = WindowClickPoints();
+    std::cout << at.Address.x() << " " << at.Address.y() << " " << at.Start.x() << " " << at.Start.y() << "\n";
+    return 0;
+  }
   const std::string binDir = FolderOfThisProgram();
 
   std::cout << "# korvex88 benchmark" << (options.Quick ? " (--quick: short runs)" : "") << "\n\n";
@@ -64,6 +74,7 @@ int main(int argc, char** argv) {
   if (options.Runs("latency")) RunLatencySection(options, &goals);
   if (options.Runs("cadence")) RunCadenceSection(options, &goals);
   if (options.Runs("lost")) RunLostSection(options, &goals);
+  if (options.Runs("cpu")) RunCpuSection(options, binDir, display, &goals);
   if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
   if (options.Runs("traffic")) RunTrafficSection(options, &goals);
 

@@ -18,5 +18,15 @@ struct ChildRun {
 ChildRun RunChild(const std::string& path, const std::vector<std::string>& args,
                   const std::vector<std::string>& environment, double timeLimitSeconds);
 
+// Starts a program that goes on running, its output to /dev/null; -1 when it cannot.
+// StartedAtNs: CLOCK_MONOTONIC just before the spawn.
+int SpawnChild(const std::string& path, const std::vector<std::string>& args,
+               const std::vector<std::string>& environment, double* startedAtNs);
+// Ends a child started by SpawnChild (SIGTERM, then SIGKILL after a second) and
+// gives its CPU time (user + system) in ms.
+double EndChild(int pid);
+// The peak resident set of a running process so far (VmHWM), in kB; -1 if unknown.
+long PeakRssKbOf(int pid);
+
 // CLOCK_MONOTONIC in nanoseconds, as a double (exact to well below a microsecond).
 double MonotonicNs();

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "link/serial_port.h"
 
 // The tool's serial port, passed through, with the time of the latest write and
@@ -9,6 +11,9 @@ class TimedPort : public SerialPort {
   explicit TimedPort(SerialPort& inner) : inner_(inner) {}
 
   double LastOutputNs() const { return lastOutputNs_; }
+  // Called after each read of the waiting bytes: the receive step reads them once,
+  // whether the port's event or a timer step that found the reply in ran it.
+  std::function<void()> onInput;
   double LastDiscardNs() const { return lastDiscardNs_; }
 
   void SetCommPort(int number) override { inner_.SetCommPort(number); }
@@ -22,7 +27,11 @@ class TimedPort : public SerialPort {
   bool Output(const std::vector<uint8_t>& bytes) override;
   int InBufferCount() override { return inner_.InBufferCount(); }
   void DiscardInput() override;
-  std::vector<uint8_t> Input() override { return inner_.Input(); }
+  std::vector<uint8_t> Input() override {
+    auto bytes = inner_.Input();
+    if (onInput) onInput();
+    return bytes;
+  }
   std::vector<uint8_t> PeekInput() override { return inner_.PeekInput(); }
   void SetRThreshold(int count) override { inner_.SetRThreshold(count); }
   std::vector<std::string> AvailableDevices() override { return inner_.AvailableDevices(); }

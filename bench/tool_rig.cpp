@@ -119,14 +119,19 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
   window_ = std::make_unique<ToolWindow>(*tool_);
   window_->setTraffic(traffic_.get(), nullptr);
   window_->connectPort(*port_);
-  // The window's own receive handler decodes and draws; the time stamp is taken
-  // when it returns.
+  // Every receive step reads the waiting bytes once: that counts it, whether the
+  // port's event ran it or a timer step that found the reply in (the window's thread
+  // held up). The port's event stamps the time again when the handler has decoded
+  // and drawn.
+  timed_->onInput = [this] {
+    handledAtNs_ = NowNs();
+    ++handled_;
+    if (waiting_) waiting_->quit();
+  };
   auto handle = port_->onComm;
   port_->onComm = [this, handle] {
     handle();
     handledAtNs_ = NowNs();
-    ++handled_;
-    if (waiting_) waiting_->quit();
   };
   window_->load();
   paints_ = std::make_unique<PaintWatch>();

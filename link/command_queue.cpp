@@ -1,6 +1,8 @@
 #include "link/command_queue.h"
 
 #include "link/port_setup.h"
+#include "link/scan_progress.h"
+#include "link/wide_scan.h"
 #include "protocol/request_builders.h"
 #include "protocol/sys_param.h"
 #include "shell/events.h"
@@ -91,6 +93,7 @@ void Start_Click(Tool& t) {
   cs.Queue[5] = kGetALLDVALUE;
   cs.Queue[6] = kGetSys;
   cs.QueueTop = 6;
+  EndWideScanForStart(t);
   ClosePortIfOpen(t);
   ConfigurePortFromLists(t);
   w.Timer1.Enable();
@@ -101,6 +104,7 @@ void Command3_Click(Tool& t) {
   t.Form1.ScanModTimer.Disable();
   t.Form1.Timer1.Disable();
   t.ModuleTable.Scanning = 0;
+  EndScanProgress(t, ScanEnd::Stopped);
 }
 
 void DOoutP_Click(Tool& t, int index) {

@@ -1,6 +1,8 @@
 #include "link/module_scan.h"
 
 #include "link/port_setup.h"
+#include "link/scan_progress.h"
+#include "link/wide_scan.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
@@ -45,13 +47,19 @@ void Command2_Click(Tool& t) {
   mt.Current = 0;
   mt.Scanning = -1;
   t.ScanMode = 0;
+  BeginScanProgress(t, ClassicScanPlan(k), false);
 }
 
 // Each address is probed on two ticks, ASCII first, then RTU; the probe slot takes
 // the address before it advances.
 void ScanModTimer_Timer(Tool& t) {
+  if (t.ScanProgress.Wide) {
+    WideScanTick(t);
+    return;
+  }
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
+  NoteScanTick(t);
   mt.Addr[mt.Current] = mt.ScanAddr;
   if (t.ScanMode == -1) {
     t.ScanMode = 0;
@@ -76,17 +84,26 @@ void ScanModTimer_Timer(Tool& t) {
 void ScanProbeSettled(Tool& t) {
   ModuleTableRecord& mt = t.ModuleTable;
   const MainWindow& w = t.Form1;
-  if (mt.Scanning == -1 && mt.ScanAddr > 255 && !w.ScanModTimer.Enabled && !w.timMscon.Enabled)
+  const ScanProgressRecord& p = t.ScanProgress;
+  const bool lastProbeOut = p.Wide ? p.Tick >= p.Total : mt.ScanAddr > 255;
+  if (mt.Scanning == -1 && lastProbeOut && !w.ScanModTimer.Enabled && !w.timMscon.Enabled) {
     mt.Scanning = 0;
+    EndScanProgress(t, ScanEnd::Finished);
+  }
 }
 
-void AddFoundModule(Tool& t, const std::string& identity) {
+void AddFoundModule(Tool& t, const std::string& identity, const std::string& version) {
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
+  const ScanProgressRecord& p = t.ScanProgress;
+  // The list is full: a wide scan ends as it fills it, so this is a reply that was
+  // still on its way; it has no slot to go to.
+  if (p.Wide && w.ModNO.ListCount() >= kScanListLimit) return;
   const std::string digits = AddressDigits(mt.Addr[mt.Current]);
   const int entry = w.ModNO.ListCount();
-  w.ModNO.AddItem("MOD(" + digits + ")");
+  // The wide scan names the rate the module answered at; 扫描模块 scans one rate.
+  w.ModNO.AddItem("MOD(" + digits + ")" + (p.Wide ? " " + p.Rate : std::string()));
   // The slot keeps the framing in which the module answered.
   mt.AsciiMode[mt.Current] = t.ScanMode;
   // Entry k describes slot k. The probe slot is that slot unless Start moved the slot
@@ -98,7 +115,20 @@ void AddFoundModule(Tool& t, const std::string& identity) {
   }
   w.ModNO.Select(entry);
   w.Text6.Text = "找到模块地址为:" + digits;
+  t.FoundModules.push_back(
+      {mt.Addr[mt.Current], t.ScanMode, p.RateIndex, p.Rate, identity, version, t.System.Now(), p.Wide});
+  NoteScanFound(t);
   ++mt.Current;
+  if (p.Wide && w.ModNO.ListCount() >= kScanListLimit) EndWideScanListFull(t);
+}
+
+void ModNO_Click(Tool& t) {
+  MainWindow& w = t.Form1;
+  const int entry = w.ModNO.ListIndex;
+  if (entry < 0 || entry >= static_cast<int>(t.FoundModules.size())) return;
+  const FoundModule& found = t.FoundModules[entry];
+  // The slot and its framing are the entry's already; Start takes the rate from the list.
+  if (found.ListedWithRate) w.CommRate.Select(found.RateIndex);
 }
 
 void ModNO_Change(Tool& t) {

@@ -3,10 +3,14 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -47,6 +51,11 @@ class StandardIconOnDemand : public QIconEngine {
   bool made_ = false;
 };
 
+// The Windows style draws a text box's sunken frame as four polylines, which the
+// raster engine strokes at a cost of many times the box's text. The tool redraws
+// several boxes at every exchange, always the same few sizes in the same colours:
+// each panel is drawn once by the Windows style into a pixmap and copied from there,
+// pixel for pixel the same.
 class ClassicStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -57,11 +66,55 @@ class ClassicStyle : public QProxyStyle {
     }
     return QProxyStyle::standardIcon(which, option, widget);
   }
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    if (element == PE_PanelLineEdit && DrawCachedPanel(option, painter, widget)) return;
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+  }
+
+ private:
+  using Key = std::tuple<int, int, int, qint64, int, int, int, qreal>;
+
+  bool DrawCachedPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+    const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+    const QSize size = option->rect.size();
+    // Only what a pixmap copies exactly: a plain offset, solid colours, a box's size.
+    if (frame == nullptr || size.isEmpty() || size.width() > 2000 || size.height() > 200 ||
+        painter->worldTransform().type() > QTransform::TxTranslate ||
+        option->palette.brush(QPalette::Base).style() != Qt::SolidPattern)
+      return false;
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatio() : 1.0;
+    const Key key{size.width(), size.height(), static_cast<int>(option->state), option->palette.cacheKey(),
+                  frame->lineWidth, frame->midLineWidth, static_cast<int>(frame->features), ratio};
+    auto cached = panels_.find(key);
+    if (cached == panels_.end()) {
+      if (panels_.size() > 64) panels_.clear();  // a bound; the tool uses a handful
+      QPixmap pixmap(size * ratio);
+      pixmap.setDevicePixelRatio(ratio);
+      pixmap.fill(Qt::transparent);
+      QPainter into(&pixmap);
+      QStyleOptionFrame at = *frame;
+      at.rect = QRect(QPoint(0, 0), size);
+      QProxyStyle::drawPrimitive(PE_PanelLineEdit, &at, &into, widget);
+      into.end();
+      cached = panels_.emplace(key, pixmap).first;
+    }
+    painter->drawPixmap(option->rect.topLeft(), cached->second);
+    return true;
+  }
+
+  mutable std::map<Key, QPixmap> panels_;
 };
 
 }  // namespace
 
+QStyle* NewClassicStyle() {
+  QStyle* windows = QStyleFactory::create(QStringLiteral("Windows"));
+  return windows != nullptr ? new ClassicStyle(windows) : nullptr;
+}
+
 void UseClassicStyle() {
   if (!qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE")) return;
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) QApplication::setStyle(new ClassicStyle(style));
+  if (QStyle* style = NewClassicStyle()) QApplication::setStyle(style);
 }

@@ -6,3 +6,7 @@
 // whose text changes at every exchange. A style the user names through
 // QT_STYLE_OVERRIDE wins. Call after the QApplication exists, before any widget.
 void UseClassicStyle();
+
+class QStyle;
+// The style UseClassicStyle installs, for a caller that places it itself.
+QStyle* NewClassicStyle();

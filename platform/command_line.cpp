@@ -80,6 +80,11 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(log);
+  const QCommandLineOption reset(QStringLiteral("reset-settings"),
+                                 QStringLiteral("Forget the port, rate, station and monitor window kept "
+                                                "from earlier runs (~/.config/korvex88/korvex88.ini), "
+                                                "then start as on the first run."));
+  parser.addOption(reset);
   AddQtOptions(parser);
 
   if (!parser.parse(arguments)) {
@@ -104,5 +109,6 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
     return 0;
   }
   out.logFile = parser.value(log);
+  out.resetSettings = parser.isSet(reset);
   return std::nullopt;
 }

@@ -5,6 +5,7 @@
 // What the window program is told on its command line.
 struct ToolCommandLine {
   QString logFile;  // --log FILE: every frame appended to FILE; empty for none
+  bool resetSettings = false;  // --reset-settings: start as on the first run
 };
 
 // Reads the window program's arguments before any window exists, so that --help and

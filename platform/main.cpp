@@ -1,11 +1,14 @@
 #include <QApplication>
+#include <QMainWindow>
 #include <memory>
 
 #include "platform/classic_style.h"
 #include "platform/command_line.h"
+#include "platform/desktop_identity.h"
 #include "platform/first_shown.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_services.h"
+#include "platform/tool_settings.h"
 #include "platform/tool_window.h"
 #include "shell/tool.h"
 #include "traffic/traffic_log.h"
@@ -16,6 +19,8 @@ int main(int argc, char** argv) {
   if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
 
   QApplication app(argc, argv);
+  if (options.resetSettings) ToolSettings::Forget();
+  ToolSettings settings;
   UseClassicStyle();
   InstallFirstShownHook(app);
   // The tool ends through "结束" or the main window's close button, never because
@@ -40,7 +45,9 @@ int main(int argc, char** argv) {
   }
   ToolWindow toolWindow(tool);
   toolWindow.setTraffic(&traffic, log.get());
+  toolWindow.setSettings(&settings);
   window = &toolWindow;
+  UseDesktopIdentity(*toolWindow.mainWindow());
   toolWindow.connectPort(port);
   toolWindow.load();
   return app.exec();

@@ -32,6 +32,7 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
   QMenu* file = bar->addMenu(QStringLiteral("文件(&F)"));
   file->setObjectName("FileMenu");
   AddCommand(file, "SaveTrafficAction", QStringLiteral("保存通讯记录(&S)…"), commands.saveTraffic);
+  AddCommand(file, "ExportScanAction", QStringLiteral("导出扫描结果(&E)…"), commands.exportScan);
   file->addSeparator();
   AddCommand(file, "ExitAction", QStringLiteral("退出(&X)"), commands.exit);
 
@@ -42,10 +43,9 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
   QAction* trend = AddCommand(view, "TrendAction", QStringLiteral("趋势图(&T)"), commands.showTrend);
   trend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
-  // The scan's commands will live here; until then the menu is there but cannot open.
   QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
   tools->setObjectName("ToolsMenu");
-  tools->setEnabled(false);
+  AddCommand(tools, "WideScanAction", QStringLiteral("全面扫描(&W)…"), commands.wideScan);
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
   help->setObjectName("HelpMenu");

@@ -19,6 +19,10 @@
 #include "platform/lamp_widget.h"
 #include "platform/menu_bar.h"
 #include "platform/qt_serial_port.h"
+#include "platform/scan_export.h"
+#include "platform/scan_status_bar.h"
+#include "platform/wide_scan_dialog.h"
+#include "platform/tool_settings.h"
 #include "platform/traffic_window.h"
 #include "platform/trend_window.h"
 #include "shell/events.h"
@@ -184,9 +188,19 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setFont(client_->font());
   form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
-                      [this] { showTrafficMonitor(); }, [this] { showTrend(); }});
+                      [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
+                      [this] { exportScanResults(); }});
+  // Below the client area, the scan's progress.
+  status_ = new ScanStatusBar;
+  form1->setStatusBar(status_);
+  renderers_.push_back([this] { status_->draw(tool_.ScanProgress); });
   bindForm1();
   tool_.ImageHook = &history_;
+  drawSoon_ = new QTimer(form1_.get());
+  drawSoon_->setSingleShot(true);
+  QObject::connect(drawSoon_, &QTimer::timeout, drawSoon_, [this] {
+    if (!busy_) render();
+  });
   // The date dialog's controls (a calendar among them) are built when it is first
   // shown or looked into; until then it is an empty window and its timer.
   buildForm(*form2_, Form2Layout());
@@ -361,20 +375,22 @@ void ToolWindow::bindForm1() {
     auto* l = Find<LampWidget>(form, name);
     renderers_.push_back([l, &record] { l->setFillColor(ColorOf(record.FillColor)); });
   };
-  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&)) {
+  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&), void (*onPick)(Tool&)) {
     auto* box = Find<QComboBox>(form, name);
     // The record as last drawn, picked or typed: the box is touched only where the
     // logic has changed the record since, so typing edits at the cursor.
     auto shown = std::make_shared<ComboBox>();
     shown->ListIndex = -2;  // nothing drawn yet
     renderers_.push_back([box, &record, shown] { DrawComboBox(box, record, *shown); });
-    // Picking an entry raises no event; typing leaves no entry selected and raises
-    // the box's text-change event where it has one.
-    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, shown](int index) {
+    // Picking an entry raises the box's pick event where it has one; typing leaves no
+    // entry selected and raises the box's text-change event where it has one.
+    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, onPick, shown](int index) {
       if (index < 0 || index >= record.ListCount()) return;
       record.Select(index);
       *shown = record;
-      raise(name, [](Tool&) {});
+      raise(name, [onPick](Tool& t) {
+        if (onPick) onPick(t);
+      });
     });
     QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
                      [this, name, &record, onType, shown](const QString& text) {
@@ -397,15 +413,15 @@ void ToolWindow::bindForm1() {
   textBox("Address", w.Address, Address_Change);
   textBox("Text4", w.Text4, nullptr);
   textBox("MadeDate", w.MadeDate, nullptr);
-  combo("Baud", w.Baud, nullptr);
+  combo("Baud", w.Baud, nullptr, nullptr);
   textBox("MadeTime", w.MadeTime, nullptr);
   button("Command4", w.Command4, Command4_Click);
   button("Command1", w.Command1, Command1_Click);
   button("Command6", w.Command6, Command6_Click);
 
-  combo("ComPort", w.ComPort, nullptr);
-  combo("CommRate", w.CommRate, nullptr);
-  combo("ModNO", w.ModNO, ModNO_Change);
+  combo("ComPort", w.ComPort, nullptr, nullptr);
+  combo("CommRate", w.CommRate, nullptr, nullptr);
+  combo("ModNO", w.ModNO, ModNO_Change, ModNO_Click);
   button("Command2", w.Command2, Command2_Click);
   button("Command3", w.Command3, Command3_Click);
   button("Start", w.Start, Start_Click);
@@ -491,12 +507,19 @@ void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void
   timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }
 
-void ToolWindow::render() {
+void ToolWindow::render() { render(true); }
+
+void ToolWindow::render(bool drawNow) {
   if (ended_) return;
   rendering_ = true;
-  for (const auto& draw : renderers_) draw();
-  if (tool_.Form2.Window.Visible) buildDateDialog();
-  for (const auto& draw : dialogRenderers_) draw();
+  if (drawNow) {
+    drawSoon_->stop();
+    for (const auto& draw : renderers_) draw();
+    if (tool_.Form2.Window.Visible) buildDateDialog();
+    for (const auto& draw : dialogRenderers_) draw();
+  } else if (!drawSoon_->isActive()) {
+    drawSoon_->start(kDrawExchangeWithin);
+  }
   windowRenderer_();
   // A timer runs while its record is enabled with an interval; each Enable()
   // starts a full interval again.
@@ -531,23 +554,38 @@ void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handle
     explicit Busy(bool& f) : flag(f) { flag = true; }
     ~Busy() { flag = false; }
   } busy(busy_);
-  handler(tool_);
-  render();
+  runAndRender(key, handler);
   while (!pending_.empty() && !ended_) {
     auto next = std::move(pending_.front());
     pending_.erase(pending_.begin());
-    next.second(tool_);
-    render();
+    runAndRender(next.first, next.second);
   }
   pending_.clear();
 }
 
+// A tick that has just sent a request is drawn together with the end of its
+// exchange (the reply, the time-out or any other event), at the latest after
+// kDrawExchangeWithin: the request's frame and status text then reach the screen
+// with the reply's, in one repaint instead of two a few milliseconds apart. The
+// records change at once; only the drawing waits, and the timers are set at once.
+void ToolWindow::runAndRender(const std::string& key, const std::function<void(Tool&)>& handler) {
+  const Timer& timeOut = tool_.Form1.timMscon;
+  const unsigned arms = timeOut.Arms;
+  handler(tool_);
+  if (settings_ != nullptr) settings_->NoteEvent(key, tool_);
+  const bool exchangeBegun = timerKeys_.count(key) != 0 && timeOut.Enabled && timeOut.Arms != arms;
+  render(!exchangeBegun);
+}
+
 void ToolWindow::load() {
-  raise("Form1_Load", [](Tool& t) {
+  raise("Form1_Load", [this](Tool& t) {
     Form1_Load(t);
+    if (settings_ != nullptr) settings_->RestoreLists(t);
     t.Form1.Window.Visible = true;
   });
 }
+
+void ToolWindow::setSettings(ToolSettings* settings) { settings_ = settings; }
 
 void ToolWindow::connectPort(QtSerialPort& port) {
   port_ = &port;
@@ -573,7 +611,13 @@ void ToolWindow::setTraffic(TrafficRecord* record, const TrafficLog* log) {
 
 void ToolWindow::showTrafficMonitor() {
   if (traffic_ == nullptr || ended_) return;
-  if (!monitor_) monitor_ = std::make_unique<TrafficWindow>(*traffic_, trafficLog_);
+  if (!monitor_) {
+    monitor_ = std::make_unique<TrafficWindow>(*traffic_, trafficLog_);
+    if (settings_ != nullptr) {
+      monitor_->restorePlace(settings_->MonitorGeometry(), settings_->MonitorColumns());
+      monitor_->onHidden = [this] { settings_->SaveMonitor(monitor_->saveGeometry(), monitor_->columnsState()); };
+    }
+  }
   monitor_->showBeside(form1_.get());
 }
 
@@ -582,6 +626,27 @@ void ToolWindow::saveTraffic() {
 }
 
 TrafficWindow* ToolWindow::trafficMonitor() const { return monitor_.get(); }
+
+void ToolWindow::showWideScanDialog() {
+  if (ended_) return;
+  if (!wideScan_) {
+    wideScan_ = new WideScanDialog(tool_.Form1.CommRate.List, form1_.get());
+    QObject::connect(wideScan_, &QDialog::accepted, wideScan_, [this] {
+      const WideScanChoice choice = wideScan_->choice();
+      raise("WideScanStart", [choice](Tool& t) {
+        t.WideScan = choice;
+        WideScanStart_Click(t);
+      });
+    });
+  }
+  // The dialog opens with the choices of the last wide scan.
+  wideScan_->setChoice(tool_.WideScan);
+  wideScan_->open();
+}
+
+WideScanDialog* ToolWindow::wideScanDialog() const { return wideScan_; }
+
+void ToolWindow::exportScanResults() { ExportScanResultsWithDialog(form1_.get(), tool_.FoundModules); }
 
 QMainWindow* ToolWindow::mainWindow() const { return form1_.get(); }
 QWidget* ToolWindow::clientArea() const { return client_; }

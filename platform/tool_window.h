@@ -15,9 +15,12 @@ class QMainWindow;
 class QTimer;
 class QWidget;
 class QtSerialPort;
+class ScanStatusBar;
+class WideScanDialog;
 class TrafficLog;
 class TrafficRecord;
 class TrafficWindow;
+class ToolSettings;
 class TrendWindow;
 
 // The two windows of a Tool as Qt widgets, built from the layout table. The widgets
@@ -34,6 +37,9 @@ class ToolWindow {
 
   // Loads the main window (Form1_Load), then shows it as the run time does.
   void load();
+  // What the user chose last time (port, rate, station, the monitor's place), put
+  // back after the load and kept as the user goes on; none by default.
+  void setSettings(ToolSettings* settings);
   // Draws every record into its widget, shows and hides the windows and starts,
   // stops or restarts the timers to match their records.
   void render();
@@ -53,8 +59,16 @@ class ToolWindow {
   // The monitor window, or null while it has never been opened.
   TrafficWindow* trafficMonitor() const;
 
+  // Opens 全面扫描 (built on its first opening) with the last wide scan's choices; its
+  // 开始扫描 raises WideScanStart_Click with the choices made. As 工具 > 全面扫描… does.
+  void showWideScanDialog();
+  // The dialog, or null while it has never been opened.
+  WideScanDialog* wideScanDialog() const;
+  // Saves the modules the last scan found as CSV, asking where: 文件 > 导出扫描结果….
+  void exportScanResults();
+
   // Form1 is a main window with a menu bar above its client area, which holds the
-  // controls where the layout places them.
+  // controls where the layout places them, and the scan's status bar below it.
   QMainWindow* mainWindow() const;
   QWidget* clientArea() const;
   QWidget* dateDialog() const;
@@ -80,6 +94,11 @@ class ToolWindow {
   void bindForm1();
   void bindForm2();
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
+  void render(bool drawNow);
+  void runAndRender(const std::string& key, const std::function<void(Tool&)>& handler);
+
+  // How long the drawing of a request just sent may wait for its reply's.
+  static constexpr int kDrawExchangeWithin = 100;
   void saveTraffic();
 
   Tool& tool_;
@@ -94,6 +113,8 @@ class ToolWindow {
   std::vector<std::unique_ptr<TimerBinding>> timers_;
   std::set<std::string> timerKeys_;
   QtSerialPort* port_ = nullptr;
+  QTimer* drawSoon_ = nullptr;
+  ToolSettings* settings_ = nullptr;
   std::vector<std::pair<std::string, std::function<void(Tool&)>>> pending_;
   bool busy_ = false;
   bool rendering_ = false;
@@ -102,4 +123,6 @@ class ToolWindow {
   TrafficRecord* traffic_ = nullptr;
   const TrafficLog* trafficLog_ = nullptr;
   std::unique_ptr<TrafficWindow> monitor_;
+  ScanStatusBar* status_ = nullptr;
+  WideScanDialog* wideScan_ = nullptr;  // a child of Form1, which deletes it
 };

@@ -218,6 +218,18 @@ void TrafficWindow::showBeside(QWidget* mainWindow) {
   activateWindow();
 }
 
+void TrafficWindow::restorePlace(const QByteArray& geometry, const QByteArray& columns) {
+  if (!geometry.isEmpty() && restoreGeometry(geometry)) placed_ = true;
+  if (!columns.isEmpty()) view_->horizontalHeader()->restoreState(columns);
+}
+
+QByteArray TrafficWindow::columnsState() const { return view_->horizontalHeader()->saveState(); }
+
+void TrafficWindow::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (onHidden) onHidden();
+}
+
 void TrafficWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "traffic/traffic_record.h"
@@ -31,6 +32,12 @@ class TrafficWindow : public QWidget {
 
   // Shows the window (beside `mainWindow` on its first showing, where the screen has room).
   void showBeside(QWidget* mainWindow);
+  // The place and column widths it had when last closed, from saveGeometry() and
+  // columnsState(); data that does not restore leaves the window as it is made.
+  void restorePlace(const QByteArray& geometry, const QByteArray& columns);
+  QByteArray columnsState() const;
+  // Called each time the window is closed or hidden.
+  std::function<void()> onHidden;
   // Takes the record's new entries into the table now rather than at the next batch.
   void refresh();
   // Takes them in at the next batch: a second after the last one, or at once after a
@@ -48,6 +55,7 @@ class TrafficWindow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void saveShown();

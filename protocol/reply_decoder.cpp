@@ -1,5 +1,6 @@
 #include "protocol/reply_decoder.h"
 
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -9,6 +10,7 @@
 
 #include "link/module_scan.h"
 #include "link/serial_link.h"
+#include "protocol/address_map.h"
 #include "protocol/image_observer.h"
 #include "protocol/reply_fields.h"
 #include "protocol/sys_param.h"
@@ -49,13 +51,13 @@ void PaintButtons(std::array<Button, N>& buttons, const std::array<int16_t, N>& 
 void DecodeFlags(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   MainWindow& w = t.Form1;
-  if (t.StartAddr == 36) {
+  if (t.StartAddr == kTimerFlags) {
     if (!Holds(t, have, kFlagReplyBytes)) return;
     w.Text6.Text = "取定时器标志位成功";
     UnpackFlags(d, t.TimerBit);
     PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
     TellImageWritten(t, ImagePart::TimerFlags);
-  } else if (t.StartAddr == 52) {
+  } else if (t.StartAddr == kCounterFlags) {
     if (!Holds(t, have, kFlagReplyBytes)) return;
     w.Text6.Text = "取计数器标志位成功";
     UnpackFlags(d, t.CounterBit);
@@ -109,10 +111,14 @@ void DecodeBitImage(Tool& t, int have) {
 
 void DecodeRead(Tool& t, int have) {
   switch (t.StartAddr) {
-    case 0: DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功", ImagePart::TimerValues); break;
-    case 16: DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功", ImagePart::CounterValues); break;
-    case 32: DecodeParameterRead(t, have); break;
-    case 48: DecodeBitImage(t, have); break;
+    case kTimerValues:
+      DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功", ImagePart::TimerValues);
+      break;
+    case kCounterValues:
+      DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功", ImagePart::CounterValues);
+      break;
+    case kStateRegister: DecodeParameterRead(t, have); break;
+    case kImageRegister: DecodeBitImage(t, have); break;
     default: t.Form1.Text6.Text = "无此起始地址号"; break;
   }
 }
@@ -120,9 +126,9 @@ void DecodeRead(Tool& t, int have) {
 void DecodeSingleWrite(Tool& t) {
   std::string& status = t.Form1.Text6.Text;
   switch (t.StartAddr) {
-    case 32: status = "修改运行状态成功"; break;
-    case 33: status = "写模块地址成功"; break;
-    case 34: status = "写波特率成功"; break;
+    case kStateRegister: status = "修改运行状态成功"; break;
+    case kAddressRegister: status = "写模块地址成功"; break;
+    case kBaudRegister: status = "写波特率成功"; break;
     default: break;
   }
 }
@@ -132,8 +138,9 @@ void DecodeIdentity(Tool& t, int have) {
   if (!Holds(t, have, kIdentityReplyBytes)) return;
   t.Form1.Text6.Text = "取设备信息成功";
   const std::string identity = IdentityText(d);
-  t.Form1.Label12.Caption = identity + "  Version" + VersionText(d);
-  AddFoundModule(t, identity);
+  const std::string version = VersionText(d);
+  t.Form1.Label12.Caption = identity + "  Version" + version;
+  AddFoundModule(t, identity, version);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "protocol/request_builders.h"
 
+
 #include "link/serial_link.h"
+#include "protocol/address_map.h"
 #include "shell/number_text.h"
 
 std::string AddressRefusedText(int address) {
@@ -66,32 +68,32 @@ void GetDeviceID(Tool& t) {
   SendCommand(t);
 }
 
-void GetTVALUE(Tool& t) { SendRead(t, "取定时器当前值", 3, 0, 16, 5 + 2 * 16); }
-void GetCVALUE(Tool& t) { SendRead(t, "取计数器当前值", 3, 16, 16, 5 + 2 * 16); }
-void GetTSTATE(Tool& t) { SendRead(t, "取定时器位状态", 1, 36, 16, 7); }
-void GetCSTATE(Tool& t) { SendRead(t, "取计数器位状态", 1, 52, 16, 7); }
+void GetTVALUE(Tool& t) { SendRead(t, "取定时器当前值", 3, kTimerValues, 16, 5 + 2 * 16); }
+void GetCVALUE(Tool& t) { SendRead(t, "取计数器当前值", 3, kCounterValues, 16, 5 + 2 * 16); }
+void GetTSTATE(Tool& t) { SendRead(t, "取定时器位状态", 1, kTimerFlags, 16, 7); }
+void GetCSTATE(Tool& t) { SendRead(t, "取计数器位状态", 1, kCounterFlags, 16, 7); }
 // The module answers the image read with 7 data bytes, not 7 registers: 12 bytes.
-void GetALLDVALUE(Tool& t) { SendRead(t, "取位变量当前值", 3, 48, 7, 12); }
+void GetALLDVALUE(Tool& t) { SendRead(t, "取位变量当前值", 3, kImageRegister, 7, 12); }
 // The run-state read carries one data byte: 6 bytes.
-void GetModState(Tool& t) { SendRead(t, "取模块运行状态", 3, 32, 1, 6); }
-void GetSys(Tool& t) { SendRead(t, "取系统信息", 3, 32, 7, 19); }
+void GetModState(Tool& t) { SendRead(t, "取模块运行状态", 3, kStateRegister, 1, 6); }
+void GetSys(Tool& t) { SendRead(t, "取系统信息", 3, kStateRegister, 7, 19); }
 
 void PutDO(Tool& t) {
-  SendOneBit(t, t.DoRequest, 24, "设置开关量输出为ON", "设置开关量输出为OFF");
+  SendOneBit(t, t.DoRequest, kFirstDoBit, "设置开关量输出为ON", "设置开关量输出为OFF");
 }
 
 void PutVO(Tool& t) {
-  SendOneBit(t, t.VoRequest, 68, "设置中间变量输出为ON", "设置中间变量输出为OFF");
+  SendOneBit(t, t.VoRequest, kFirstVBit, "设置中间变量输出为ON", "设置中间变量输出为OFF");
 }
 
 void PutModState(Tool& t) {
   if (!StationFits(t)) return;
-  t.StartAddr = 32;
+  t.StartAddr = kStateRegister;
   BeginRequest(t, 8, 8);
   auto& d = t.FrameBuffer.Data;
   d[1] = 6;
   d[2] = 0;
-  d[3] = 32;
+  d[3] = kStateRegister;
   d[4] = 0;
   d[5] = t.WantRunState == -1 ? 1 : 0;
   SendCommand(t);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "frame/crc16.h"
+#include "protocol/address_map.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
 #include "protocol/image_observer.h"
@@ -23,7 +24,6 @@ constexpr int kBlockSize = 14;
 // Write request: header of 7 bytes, the block, the block CRC, then the frame CRC.
 constexpr int kPutSysLen = 25;
 constexpr int kPutSysBlock = 7;
-constexpr int kSysRegister = 496;
 
 // The station address the block is to carry, as typed in the panel.
 std::optional<int64_t> TypedAddress(const Tool& t) {

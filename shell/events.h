@@ -25,6 +25,9 @@ void vbo_Click(Tool& t, int index);
 void Command2_Click(Tool& t);
 void ScanModTimer_Timer(Tool& t);
 void ModNO_Change(Tool& t);
+void ModNO_Click(Tool& t);  // an entry picked from the drop-down list
+// 开始扫描 of the wide scan's dialog, its choices in WideScan
+void WideScanStart_Click(Tool& t);
 
 // System parameters
 void Command1_Click(Tool& t);

@@ -2,8 +2,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frame/frame_buffer.h"
+#include "link/scan_plan.h"
 #include "link/serial_port.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
@@ -27,6 +29,45 @@ struct ModuleTableRecord {
   int16_t ScanAddr = 0;
   int16_t Current = 0;   // the slot in use
   int16_t Scanning = 0;  // -1 while a scan runs
+};
+
+// What a scan found for one entry of ModNO: entry k, slot k.
+struct FoundModule {
+  int16_t Address = 0;
+  int16_t AsciiMode = 0;  // the framing it answered in: -1 ASCII, 0 RTU
+  int RateIndex = 0;      // the rate-list index of the line rate it answered at
+  std::string Rate;       // that rate as the list shows it, "19200"
+  std::string Identity;
+  std::string Version;    // "1.0"
+  DateTime FoundAt;
+  bool ListedWithRate = false;  // found by the wide scan: picking its entry selects its rate
+};
+
+// How far the running (or the last) scan has come, as the status bar shows it.
+struct ScanProgressRecord {
+  bool Running = false;
+  bool Wide = false;  // the scan over chosen addresses, framings and rates
+  ScanPlan Plan;
+  int Tick = 0;  // ticks run so far
+  int Total = 0;
+  bool Probing = false;  // the last tick sent a probe: to Address, in Framing
+  int Address = 0;
+  int16_t Framing = 0;
+  int RateIndex = 0;  // the rate of the pass under way
+  std::string Rate;
+  int Found = 0;
+  int64_t MsLeft = 0;   // from the last tick to the last probe
+  int64_t StartMs = 0;  // the services' clock at the start
+  std::string Text;     // what the status bar says
+};
+
+// The wide scan's choices, as its dialog last left them.
+struct WideScanChoice {
+  int FirstAddress = 1;
+  int LastAddress = 255;
+  bool Ascii = true;
+  bool Rtu = true;
+  std::vector<bool> Rates = std::vector<bool>(kRateCount, true);  // by rate-list index
 };
 
 // One pending single write: Value -1 on, 0 off.
@@ -84,6 +125,10 @@ struct Tool {
   int16_t ScanMode = 0;       // framing of the scan's current probe
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
+
+  ScanProgressRecord ScanProgress;
+  std::vector<FoundModule> FoundModules;  // entry k is what ModNO's entry k stands for
+  WideScanChoice WideScan;
 
   LinkObserver* Observer = nullptr;    // told of every frame on the line; none by default
   ImageObserver* ImageHook = nullptr;  // told of each part of the image a reply writes; none by default

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "korvex88_version.h"
+
 #include "sim/line.h"
 
 namespace sim {
@@ -84,6 +86,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       options.help = true;
       return true;
     }
+    if (arg == "--version") {
+      options.version = true;
+      return true;
+    }
     const bool takesValue = arg == "--link" || arg == "--module" || arg == "--fault" ||
                             arg == "--seed" || arg == "--baud";
     if (!takesValue) {
@@ -140,9 +146,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 }
 
 std::string UsageText() {
-  return "usage: korvex88-sim --link PATH --module ADDR:FRAMING[:RATE] [--module ...]\n"
-         "                    [--fault KIND:PERCENT ...] [--seed N] [--baud RATE]\n"
-         "       korvex88-sim --help\n";
+  return "Usage: korvex88-sim --link PATH --module ADDR:FRAMING[:RATE] [OPTION]...\n"
+         "  or:  korvex88-sim --help | --version\n";
 }
 
 std::string HelpText() {
@@ -164,7 +169,8 @@ std::string HelpText() {
          "                       old ones; the new ones hold from the next request on. Each\n"
          "                       module lives: inputs 0 to 5 toggle every few seconds, timers\n"
          "                       0 to 3 run, counters 0 to 3 count inputs 0 to 3\n"
-         "  --fault KIND:PERCENT spoil PERCENT of the replies (0 to 100, together at most 100)\n"
+         "  --fault KIND:PERCENT\n"
+         "                       spoil PERCENT of the replies (0 to 100, together at most 100)\n"
          "                       with KIND: garbage (random bytes), short (broken off),\n"
          "                       badcheck (wrong CRC or LRC; also badcrc, badlrc), silence\n"
          "                       (no reply), noise (random bytes before the reply), otheraddress\n"
@@ -175,10 +181,13 @@ std::string HelpText() {
          "                       the replies; which modules answer is set by the rate of each\n"
          "                       --module and the rate the tool sets on the port\n"
          "  --help               this text\n"
+         "  --version            the program's name and version\n"
          "\n"
          "Serves until SIGINT or SIGTERM, then removes the link and prints its counts:\n"
          "requests seen, replies sent, faults injected. Bad options: this usage, exit 2.\n";
 }
+
+std::string VersionText() { return std::string("korvex88-sim ") + KORVEX88_VERSION + "\n"; }
 
 std::string CountsText(const Counts& counts) {
   std::string text = "requests seen " + std::to_string(counts.requestsSeen) + ", replies sent " +

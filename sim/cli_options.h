@@ -16,6 +16,7 @@ struct CliOptions {
   uint32_t seed = 1;
   int baud = 0;
   bool help = false;
+  bool version = false;
 };
 
 // Reads korvex88-sim's arguments (argv[0] excluded). On a bad argument returns
@@ -24,6 +25,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 
 std::string UsageText();
 std::string HelpText();
+// "korvex88-sim 1.0.0": the name and the tool's version, for --version.
+std::string VersionText();
 
 // "requests seen 12, replies sent 10, faults injected 2 (silence 1, noise 1)".
 std::string CountsText(const Counts& counts);

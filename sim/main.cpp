@@ -10,11 +10,16 @@ int main(int argc, char** argv) {
   sim::CliOptions options;
   std::string error;
   if (!sim::ParseCliOptions({argv + 1, argv + argc}, options, error)) {
-    std::cerr << "korvex88-sim: " << error << "\n" << sim::UsageText();
+    std::cerr << "korvex88-sim: " << error << "\n"
+              << sim::UsageText() << "Try 'korvex88-sim --help' for more information.\n";
     return 2;
   }
   if (options.help) {
     std::cout << sim::HelpText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << sim::VersionText();
     return 0;
   }
 

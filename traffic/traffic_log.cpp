@@ -63,5 +63,6 @@ void TrafficLog::Stop(const char* what, int error) {
   fd_ = -1;
   failure_ = "通讯记录文件 " + path_ + " " + what + "：" + FileErrorText(error) + "，已停止记录";
   status_.Text = failure_;
-  std::fprintf(stderr, "korvex88: %s\n", failure_.c_str());
+  // Under the program's own name: the window and korvex88-cli both write logs.
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure_.c_str());
 }

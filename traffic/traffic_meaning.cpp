@@ -7,24 +7,13 @@
 #include "frame/crc16.h"
 #include "frame/frame_buffer.h"
 #include "frame/rtu_frame.h"
+#include "protocol/address_map.h"
 #include "protocol/reply_fields.h"
 #include "shell/number_text.h"
 #include "shell/startup.h"
 
 namespace {
 
-// The module's address map, as the requests use it.
-constexpr int kTimerValues = 0;
-constexpr int kCounterValues = 16;
-constexpr int kStateRegister = 32;
-constexpr int kAddressRegister = 33;
-constexpr int kBaudRegister = 34;
-constexpr int kImageRegister = 48;
-constexpr int kTimerFlags = 36;
-constexpr int kCounterFlags = 52;
-constexpr int kFirstDoBit = 24;
-constexpr int kFirstVBit = 68;
-constexpr int kSysRegister = 496;
 // Write request: header of 7 bytes, then the block, then the block CRC.
 constexpr int kPutSysBlock = 7;
 

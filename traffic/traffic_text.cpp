@@ -1,9 +1,11 @@
 #include "traffic/traffic_text.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <cstdio>
 
 #include "frame/hex_text.h"
+#include "shell/csv_text.h"
 #include "traffic/traffic_meaning.h"
 
 namespace {
@@ -31,29 +33,6 @@ std::string CivilText(int64_t utcMs, int offsetMinutes, char between) {
   return text;
 }
 
-void AppendJsonString(std::string& out, const std::string& text) {
-  out += '"';
-  for (const char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7F) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-          out += escaped;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
 const char* JsonDirection(TrafficDirection d) {
   switch (d) {
     case TrafficDirection::Sent: return "tx";
@@ -70,13 +49,6 @@ const char* JsonCheck(TrafficCheck c) {
     case TrafficCheck::Short: return "short";
     default: return nullptr;
   }
-}
-
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
 }
 
 // A tab or a line end inside a field would split the row.
@@ -158,14 +130,17 @@ const char* CheckText(TrafficCheck c) {
 std::string DelayText(const TrafficEntry& e) { return e.DelayMs < 0 ? std::string() : std::to_string(e.DelayMs); }
 
 std::string JsonLine(const TrafficEntry& e) {
-  std::string line = "{\"t\":\"" + IsoTime(e.UtcMs, e.OffsetMinutes) + "\",\"dir\":\"" + JsonDirection(e.Direction) +
-                     "\",\"addr\":" + (e.Address < 0 ? std::string("null") : std::to_string(e.Address)) +
-                     ",\"framing\":\"" + (e.Ascii ? "ascii" : "rtu") + "\",\"hex\":\"" + HexText(e.Bytes) + "\"";
-  if (const char* check = JsonCheck(e.Check)) line += std::string(",\"check\":\"") + check + "\"";
-  if (e.DelayMs >= 0) line += ",\"delay_ms\":" + std::to_string(e.DelayMs);
-  line += ",\"meaning\":";
-  AppendJsonString(line, MeaningOf(e));
-  return line + "}";
+  nlohmann::ordered_json line;
+  line["t"] = IsoTime(e.UtcMs, e.OffsetMinutes);
+  line["dir"] = JsonDirection(e.Direction);
+  line["addr"] = e.Address < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(e.Address);
+  line["framing"] = e.Ascii ? "ascii" : "rtu";
+  line["hex"] = HexText(e.Bytes);
+  if (const char* check = JsonCheck(e.Check)) line["check"] = check;
+  if (e.DelayMs >= 0) line["delay_ms"] = e.DelayMs;
+  line["meaning"] = MeaningOf(e);
+  // A module's identity is whatever bytes it sent: anything that is no UTF-8 is replaced.
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::vector<std::string> ColumnTitles() {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -22,6 +23,7 @@
 #include "platform/lamp_widget.h"
 #include "platform/menu_bar.h"
 #include "platform/tool_window.h"
+#include "shell/events.h"
 #include "shell/form_layout.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
@@ -203,7 +205,8 @@ TEST_F(WindowTest, InventoryReadBackFromTheWidgets) {
   const int bar = window.mainWindow()->menuBar()->height();
   EXPECT_GT(bar, 0);
   EXPECT_EQ(client->pos(), QPoint(0, bar));
-  EXPECT_EQ(form1->size(), QSize(748, 565 + bar));
+  // Below it, the scan's status bar.
+  EXPECT_EQ(form1->size(), QSize(748, 565 + bar + qobject_cast<QMainWindow*>(form1)->statusBar()->height()));
   for (const Row& row : kForm1Rows) ExpectRow(window.control(Q(row.name)), row);
 
   QWidget* form2 = window.dateDialog();
@@ -483,6 +486,34 @@ TEST_F(WindowTest, AColouredButtonShowsThatItIsPressed) {
   EXPECT_NE(Hex(down), Hex(up));
 }
 
+// A request just sent is drawn together with its reply, in one repaint; without a
+// reply it is drawn a moment later all the same. The records change at once.
+TEST_F(WindowTest, ARequestIsDrawnWithItsReplyOrAMomentLater) {
+  auto* sent = Get<QLineEdit>("Text3");
+  auto* received = Get<QLineEdit>("Text5");
+  t.Form1.ComPort.Select(0);
+  t.Form1.Address.Text = "1";
+  window.raise("Start", Start_Click);
+  Tick(window.timer("Timer1"));  // the parameter read
+  EXPECT_EQ(t.Form1.Text3.Text, "01030020000705C2");
+  EXPECT_TRUE(window.timer("timMscon")->isActive());  // the time-out runs from the send
+  EXPECT_EQ(sent->text(), "");
+  port.waiting = {0x01, 0x03, 0x0E, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6,
+                  0x09, 0x0F, 0x08, 0x05, 0x03, 0x9E, 0xFD};
+  window.raise("Comm1", Comm1_OnComm);
+  EXPECT_EQ(sent->text(), "01030020000705C2");
+  EXPECT_EQ(received->text().toStdString(), t.Form1.Text5.Text);
+
+  Tick(window.timer("Timer1"));  // the next request, which nobody answers
+  EXPECT_NE(sent->text().toStdString(), t.Form1.Text3.Text);
+  QElapsedTimer since;
+  since.start();
+  while (sent->text().toStdString() != t.Form1.Text3.Text && since.elapsed() < 3000)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_EQ(sent->text().toStdString(), t.Form1.Text3.Text);
+  EXPECT_EQ(t.ErrCount, 0);  // drawn before the time-out, not by it
+}
+
 TEST_F(WindowTest, WindowsShowAndHideWithTheirRecords) {
   EXPECT_TRUE(window.mainWindow()->isVisible());
   EXPECT_FALSE(window.dateDialog()->isVisible());
@@ -573,7 +604,9 @@ TEST_F(WindowTest, MenuBarHoldsTheToolsCommandsAndTheDialogHasNone) {
   for (QAction* menu : form1->menuBar()->actions()) titles << menu->text();
   EXPECT_EQ(titles, QStringList({Q("文件(&F)"), Q("查看(&V)"), Q("工具(&T)"), Q("帮助(&H)")}));
   EXPECT_EQ(form1->findChild<QAction*>("TrafficAction")->shortcut(), QKeySequence(Q("Ctrl+L")));
-  EXPECT_FALSE(form1->findChild<QMenu*>("ToolsMenu")->isEnabled());
+  EXPECT_TRUE(form1->findChild<QMenu*>("ToolsMenu")->isEnabled());
+  EXPECT_EQ(form1->findChild<QAction*>("WideScanAction")->text(), Q("全面扫描(&W)…"));
+  EXPECT_EQ(form1->findChild<QAction*>("ExportScanAction")->text(), Q("导出扫描结果(&E)…"));
   EXPECT_TRUE(window.dateDialog()->findChildren<QMenuBar*>().isEmpty());
   const QString about = AboutText();
   EXPECT_TRUE(about.contains("1.0.0")) << about.toStdString();

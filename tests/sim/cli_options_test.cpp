@@ -109,9 +109,17 @@ TEST(CliOptions, HelpNamesEveryOption) {
   EXPECT_TRUE(o.help);
   const std::string help = sim::HelpText();
   for (const char* word : {"--link", "--module", "ADDR:FRAMING[:RATE]", "19200", "38400", "default 9600",
-                           "--fault", "--seed", "--baud", "--help", "garbage",
+                           "--fault", "--seed", "--baud", "--help", "--version", "garbage",
                            "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CliOptions, VersionEndsTheParseLikeHelp) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--version", "--no-such-option"}, o, error)) << error;
+  EXPECT_TRUE(o.version);
+  EXPECT_FALSE(o.help);
 }
 
 TEST(CliOptions, CountsText) {

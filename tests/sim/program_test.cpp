@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "korvex88_version.h"
 #include "tests/sim/sim_support.h"
 
 extern char** environ;
@@ -72,18 +73,29 @@ int Finish(Spawned& run) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(SimProgram, HelpAndBadOptions) {
+// GNU conventions: --help and --version to standard output and exit 0; a bad option
+// gives the reason and the usage on standard error, nothing on standard output, exit 2.
+TEST(SimProgram, HelpVersionAndBadOptions) {
   Spawned help = Start({"--help"});
   EXPECT_NE(ReadAll(help.out).find("--fault KIND:PERCENT"), std::string::npos);
+  EXPECT_EQ(ReadAll(help.err), "");
   EXPECT_EQ(Finish(help), 0);
 
+  Spawned version = Start({"--version"});
+  EXPECT_EQ(ReadAll(version.out), std::string("korvex88-sim ") + KORVEX88_VERSION + "\n");
+  EXPECT_EQ(ReadAll(version.err), "");
+  EXPECT_EQ(Finish(version), 0);
+
   for (std::vector<std::string> args : {std::vector<std::string>{},
+                                        {"--verbose"},
                                         {"--link", "/tmp/x", "--module", "1:modbus"},
                                         {"--link", "/tmp/x", "--module", "1:rtu:57600"},
                                         {"--link", "/tmp/x", "--module", "1:rtu", "--seed"}}) {
     Spawned bad = Start(args);
     const std::string err = ReadAll(bad.err);
-    EXPECT_NE(err.find("usage: korvex88-sim"), std::string::npos) << err;
+    EXPECT_NE(err.find("Usage: korvex88-sim"), std::string::npos) << err;
+    EXPECT_NE(err.find("Try 'korvex88-sim --help'"), std::string::npos) << err;
+    EXPECT_EQ(ReadAll(bad.out), "");
     EXPECT_EQ(Finish(bad), 2);
   }
 }

@@ -19,6 +19,7 @@ class FakePort : public SerialPort {
 
   // State and history
   bool open = false;
+  std::string openSettings;  // the settings the port was last opened with: the line's rate
   int opens = 0;
   int closes = 0;
   int discards = 0;
@@ -52,6 +53,7 @@ class FakePort : public SerialPort {
     Note("open");
     if (refuseOpen) return false;
     open = true;
+    openSettings = settings;
     ++opens;
     return true;
   }

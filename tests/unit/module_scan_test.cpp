@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "link/scan_plan.h"
+#include "link/scan_progress.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +42,8 @@ class ModuleScanTest : public ToolTest {
     ScanModTimer_Timer(t);
     if (port.written.size() == sent) return;
     const std::vector<uint8_t>& probe = port.written.back();
-    const bool ascii = probe[0] == ':';
+    // The RTU probe of 58 begins with 0x3A, a colon too: the lengths tell them apart.
+    const bool ascii = probe.size() == 9;
     const int address = ascii ? HexValue(probe[1]) * 16 + HexValue(probe[2]) : probe[0];
     for (const Module& m : line) {
       if (m.address == address && (ascii ? m.ascii : m.rtu)) {
@@ -193,6 +196,66 @@ TEST_F(ModuleScanTest, TickTableProbesEachAddressInAsciiThenRtu) {
   EXPECT_EQ(t.ModuleTable.Scanning, -1);
   timMscon_Timer(t);
   EXPECT_EQ(t.ModuleTable.Scanning, 0);
+}
+
+// The plan of 扫描模块 is what its ticks do, tick for tick.
+TEST_F(ModuleScanTest, TheClassicPlanIsWhatTheTicksDo) {
+  t.Form1.CommRate.Select(1);
+  Command2_Click(t);
+  const ScanPlan plan = ClassicScanPlan(1);
+  EXPECT_EQ(t.ScanProgress.Total, 512);
+  for (int tick = 1; tick <= 512; ++tick) {
+    const std::size_t sent = port.written.size();
+    ScanModTimer_Timer(t);
+    const ScanProbe probe = ScanProbeAt(plan, tick);
+    ASSERT_EQ(port.written.size() > sent, probe.Sent) << tick;
+    ASSERT_EQ(t.ModuleTable.Addr[0], probe.Address) << tick;
+    ASSERT_EQ(t.ModuleTable.AsciiMode[0], probe.Framing) << tick;
+    ASSERT_EQ(t.ScanProgress.Tick, tick);
+    ASSERT_EQ(t.ScanProgress.MsLeft, (512 - tick) * 400) << tick;
+    if (tick < 512) timMscon_Timer(t);
+  }
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+}
+
+// The status bar's texts over a scan of 扫描模块, which itself goes on as before.
+TEST_F(ModuleScanTest, ProgressOfTheClassicScan) {
+  line = {{3, true, false}, {5, false, true}};
+  services.monotonic = 40000;
+  Command2_Click(t);
+  const ScanProgressRecord& p = t.ScanProgress;
+  EXPECT_TRUE(p.Running);
+  EXPECT_FALSE(p.Wide);
+  EXPECT_EQ(p.Text, "正在扫描：9600 bit/s；已找到 0 个模块；剩余约 1分43秒");  // 102.4 s
+  Tick();
+  EXPECT_EQ(p.Text, "正在扫描：9600 bit/s；已找到 0 个模块；剩余约 1分43秒");  // 102.2 s, no probe
+  Tick();
+  Tick();
+  EXPECT_EQ(p.Text, "正在探测：地址 1，ASCII，9600 bit/s；已找到 0 个模块；剩余约 1分42秒");
+  TickUntilAddress(5);  // through the RTU probe of 4
+  EXPECT_EQ(p.Found, 1);
+  EXPECT_EQ(p.Text.find("正在探测：地址 4，RTU，9600 bit/s；已找到 1 个模块；剩余约 1分41秒"), 0u) << p.Text;
+  services.monotonic = 40000 + 102600;
+  FinishScan();
+  EXPECT_FALSE(p.Running);
+  EXPECT_EQ(p.Text, "扫描结束：找到 2 个模块，用时 1分43秒");
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(3)", "MOD(5)"}));
+
+  // Stopped half way, it says so; a second 停止 changes nothing.
+  Command2_Click(t);
+  TickUntilAddress(50);
+  services.monotonic += 20000;
+  Command3_Click(t);
+  EXPECT_EQ(p.Text, "扫描已停止：找到 2 个模块，用时 20秒");
+  services.monotonic += 5000;
+  Command3_Click(t);
+  EXPECT_EQ(p.Text, "扫描已停止：找到 2 个模块，用时 20秒");
+  // A scan refused for its typed rate leaves the record as it was.
+  t.Form1.CommRate.ListIndex = -1;
+  t.Form1.CommRate.Text = "115200";
+  Command2_Click(t);
+  EXPECT_FALSE(p.Running);
+  EXPECT_EQ(p.Text, "扫描已停止：找到 2 个模块，用时 20秒");
 }
 
 TEST_F(ModuleScanTest, ModulesInEitherFramingAreListedWithTheirFraming) {

@@ -1,0 +1,228 @@
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "bench/bench_sections.h"
+#include "bench/click_points.h"
+#include "bench/line_recorder.h"
+#include "bench/report_table.h"
+#include "bench/spawn.h"
+#include "bench/stats.h"
+#include "bench/x_map_watch.h"
+#include "sim/pty_line.h"
+
+// The tool as a user runs it: its own program on an X display, polling a living
+// module (inputs toggle, timers run, counters count) on the simulated line. Its
+// CPU is read from outside, from the system's own count for each of its threads.
+namespace {
+
+// CPU time of every thread of a process so far, in ns (the scheduler's count, exact
+// to the nanosecond where /proc/PID/stat counts 10 ms ticks).
+double ProcessThreadsCpuNs(int pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  double total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+    double onCpuNs = 0;
+    if (stat >> onCpuNs) total += onCpuNs;
+  }
+  closedir(dir);
+  return total;
+}
+
+struct CpuRun {
+  double Share = 0;              // % of one core over the measured time
+  double Seconds = 0;
+  size_t Requests = 0;           // requests the module took meanwhile
+  std::vector<double> PerSecondMs;
+  bool Ok = false;
+  std::string Why;
+};
+
+CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const ClickPoints& at,
+                   int seconds, const std::vector<std::string>& keysAfterStart) {
+  CpuRun run;
+  char folder[] = "/tmp/korvex88-cpu-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return run;
+  const std::string dir = folder;
+  sim::PtyLine::Options options;
+  options.linkPath = dir + "/line";
+  options.modules.push_back(sim::MakeModule(1, sim::Framing::Rtu));
+  sim::PtyLine line(options);
+  LineRecorder recorder;
+  recorder.Attach(line);
+  std::string error;
+  if (!line.start(&error)) {
+    run.Why = "the simulated line did not start: " + error;
+    return run;
+  }
+  XMapWatch watch;
+  if (!watch.Open(display)) {
+    run.Why = "cannot connect to " + display;
+    return run;
+  }
+  // A settings folder of its own, so that nothing a user saved changes the run.
+  const auto env = EnvironmentWith({"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display,
+                                    "KORVEX88_COM1=" + options.linkPath, "KORVEX88_FIRST_SHOWN",
+                                    "XDG_CONFIG_HOME=" + dir});
+  double startedAt = 0;
+  const int pid = SpawnChild(binDir + "/korvex88", {}, env, &startedAt);
+  const XMapWatch::Mapped mapped = watch.WaitForMap(20000);
+  if (pid <= 0 || mapped.Window == 0) {
+    run.Why = "the tool's window did not appear";
+    EndChild(pid);
+    return run;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Type 1 into the address box, click 运行, then move the pointer off the window.
+  const std::string window = std::to_string(mapped.Window);
+  auto xdotool = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const ChildRun done = RunChild("/usr/bin/env", args, EnvironmentWith({"DISPLAY=" + display}), 10.0);
+    return done.Finished;
+  };
+  xdotool({"mousemove", "--window", window, std::to_string(at.Address.x()), std::to_string(at.Address.y()),
+           "click", "1", "key", "ctrl+a", "type", "1"});
+  xdotool({"mousemove", "--window", window, std::to_string(at.Start.x()), std::to_string(at.Start.y()),
+           "click", "1", "mousemove", std::to_string(mapped.Width + 100), "0"});
+  for (const std::string& key : keysAfterStart) xdotool({"key", "--window", window, key});
+  // Polling has begun once the module hears requests; the first seconds (the port
+  // opening, the first full cycle) are left out.
+  for (int i = 0; i < 50 && recorder.Requests() < 2; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (recorder.Requests() < 2) {
+    run.Why = "the tool did not start polling";
+    EndChild(pid);
+    return run;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+
+  const size_t requestsBefore = recorder.Requests();
+  const double wallBefore = MonotonicNs();
+  const double cpuBefore = ProcessThreadsCpuNs(pid);
+  double previous = cpuBefore;
+  for (int s = 1; s <= seconds; ++s) {
+    const double due = wallBefore + s * 1e9;
+    const double now = MonotonicNs();
+    if (due > now) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(due - now)));
+    const double cpu = ProcessThreadsCpuNs(pid);
+    run.PerSecondMs.push_back((cpu - previous) / 1e6);
+    previous = cpu;
+  }
+  const double wall = MonotonicNs() - wallBefore;
+  run.Requests = recorder.Requests() - requestsBefore;
+  run.Seconds = wall / 1e9;
+  run.Share = (previous - cpuBefore) / wall * 100.0;
+  EndChild(pid);
+  line.stop();
+  std::remove(options.linkPath.c_str());
+  rmdir(dir.c_str());
+  // A poll every 200 ms: a run that polled much less measured something else.
+  run.Ok = run.Requests >= static_cast<size_t>(seconds * 5 * 0.9);
+  if (!run.Ok) run.Why = "the module heard only " + std::to_string(run.Requests) + " requests";
+  return run;
+}
+
+std::string Trace(const std::vector<double>& perSecondMs) {
+  std::ostringstream out;
+  for (size_t i = 0; i < perSecondMs.size(); ++i) out << (i ? " " : "") << Fixed(perSecondMs[i], 1);
+  return out.str();
+}
+
+}  // namespace
+
+std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& display, int runs,
+                               int seconds, const std::vector<std::string>& keysAfterStart,
+                               const std::string& title) {
+  std::vector<double> shares;
+  const ClickPoints at = WindowClickPoints();
+  std::vector<CpuRun> done;
+  for (int r = 0; r < runs; ++r) {
+    CpuRun run = MeasureOnce(binDir, display, at, seconds, keysAfterStart);
+    std::cout << "cpu" << (title.empty() ? "" : " (" + title + ")") << ": run " << r + 1 << " of " << runs
+              << ": " << (run.Ok ? Fixed(run.Share, 3) + " %" : "failed, " + run.Why) << std::endl;
+    if (run.Ok) shares.push_back(run.Share);
+    done.push_back(std::move(run));
+  }
+  const double median = Median(shares);
+  std::cout << "\n### " << (title.empty() ? "The tool alone" : title) << "\n\n";
+  ReportTable table({"Run", "Seconds", "Requests", "CPU share of one core", "CPU per request"});
+  for (size_t r = 0; r < done.size(); ++r) {
+    const CpuRun& run = done[r];
+    if (!run.Ok) {
+      table.AddRow({std::to_string(r + 1), "", "", "failed: " + run.Why, ""});
+      continue;
+    }
+    table.AddRow({std::to_string(r + 1), Fixed(run.Seconds, 1), std::to_string(run.Requests),
+                  Fixed(run.Share, 3) + " %",
+                  Fixed(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1), 0) + " µs"});
+  }
+  table.Print(std::cout);
+  if (!shares.empty()) {
+    std::cout << "\nmedian " << Fixed(median, 3) << " %, spread " << Fixed(*std::min_element(shares.begin(), shares.end()), 3)
+              << " to " << Fixed(*std::max_element(shares.begin(), shares.end()), 3) << " %\n";
+  }
+  // The run nearest the median, and any run far above it, second by second.
+  size_t nearest = 0;
+  for (size_t r = 0; r < done.size(); ++r)
+    if (done[r].Ok && std::abs(done[r].Share - median) < std::abs(done[nearest].Share - median)) nearest = r;
+  for (size_t r = 0; r < done.size(); ++r) {
+    const CpuRun& run = done[r];
+    if (!run.Ok || (r != nearest && run.Share <= median * 1.25)) continue;
+    std::cout << "\nCPU ms per second, run " << r + 1 << (r == nearest ? " (at the median)" : " (far above the median)")
+              << ":\n" << Trace(run.PerSecondMs) << "\n";
+  }
+  return shares;
+}
+
+void RunCpuSection(const BenchOptions& options, const std::string& binDir, const std::string& display,
+                   std::vector<GoalRow>* goals) {
+  std::cout << "\n## CPU while polling: the program on X11, a living module (" << options.CpuRuns << " runs of "
+            << options.CpuSeconds << " s)\n\n";
+  if (display.empty()) {
+    std::cout << "cpu: needs the benchmark's Xvfb (scripts/install-packages xvfb xdotool): skipped; the "
+                 "cadence section gives the figure on the offscreen platform\n";
+    return;
+  }
+  if (system("command -v xdotool >/dev/null 2>&1") != 0) {
+    std::cout << "cpu: needs xdotool to click 运行 (scripts/install-packages xdotool): skipped\n";
+    return;
+  }
+  const std::vector<double> shares = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {}, "");
+  if (shares.empty()) return;
+  const double median = Median(shares);
+  const double worst = *std::max_element(shares.begin(), shares.end());
+  goals->push_back({"CPU while polling on X11, median of runs", Fixed(median, 3) + " %", "", "≤ 0.6 %",
+                    median <= 0.6});
+  goals->push_back({"CPU while polling on X11, every run", "≤ " + Fixed(worst, 3) + " %", "", "≤ 0.8 %",
+                    worst <= 0.8 && static_cast<int>(shares.size()) == options.CpuRuns});
+  if (!options.Trend) return;
+
+  // The same runs with 趋势图 opened by its shortcut once polling has started; the
+  // trend window then follows the poll for the whole run.
+  const std::vector<double> open =
+      RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {"ctrl+t"}, "With the trend window 趋势图 open");
+  if (open.empty()) return;
+  const double openMedian = Median(open);
+  const double ratio = median > 0 ? openMedian / median : 0;
+  std::cout << "
+### The trend window open beside closed
+
+";
+  ReportTable beside({"", "Trend window closed", "Trend window open", "Open / closed"});
+  beside.AddRow({"Median of runs", Fixed(median, 3) + " %", Fixed(openMedian, 3) + " %", Fixed(ratio, 2)});
+  beside.Print(std::cout);
+  goals->push_back({"CPU while polling on X11 with 趋势图 open, against closed", Fixed(ratio, 2) + "x",
+                    Fixed(median, 3) + " %", "≤ 1.5x", ratio <= 1.5});
+}

@@ -1,0 +1,498 @@
+#include "cli/cli_args.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+#include "link/scan_plan.h"
+#include "shell/number_text.h"
+#include "shell/startup.h"
+
+namespace {
+
+const char* const kProgram = "korvex88-cli";
+
+// The address a module can be reached at: 0 is no module's own (no module answers it).
+constexpr int kFirstStation = 1;
+constexpr int kLastStation = 255;
+constexpr int kShortestTimeout = 10;
+constexpr int kLongestTimeout = 60000;
+
+const char* const kRateList = "1200、2400、4800、9600、19200 或 38400";
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool AllDigits(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+// A plain whole number: digits only (a sign or blanks are no part of an address).
+std::optional<int64_t> Whole(const std::string& text, int64_t lo, int64_t hi) {
+  if (!AllDigits(text) || text.size() > 12) return std::nullopt;
+  return ParseWholeNumber(text, lo, hi);
+}
+
+std::optional<int> RateIndexOf(const std::string& text) {
+  for (int k = 0; k < kLineRateCount; ++k)
+    if (text == kLineRates[k]) return k;
+  return std::nullopt;
+}
+
+std::optional<CalendarDate> DateOf(const std::string& text) {
+  // YYYY-MM-DD, each part digits only.
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto y = Whole(text.substr(0, 4), 1, 9999);
+  const auto m = Whole(text.substr(5, 2), 1, 12);
+  const auto d = Whole(text.substr(8, 2), 1, 31);
+  if (!y || !m || !d) return std::nullopt;
+  const std::chrono::year_month_day date{std::chrono::year(static_cast<int>(*y)),
+                                         std::chrono::month(static_cast<unsigned>(*m)),
+                                         std::chrono::day(static_cast<unsigned>(*d))};
+  if (!date.ok()) return std::nullopt;
+  return CalendarDate{static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d)};
+}
+
+std::optional<TimeOfDay> TimeOf(const std::string& text) {
+  // HH:MM:SS, each part one or two digits.
+  std::vector<std::string> parts(1);
+  for (const char c : text) {
+    if (c == ':') parts.emplace_back();
+    else parts.back() += c;
+  }
+  if (parts.size() != 3) return std::nullopt;
+  for (const auto& p : parts)
+    if (p.size() > 2) return std::nullopt;
+  const auto h = Whole(parts[0], 0, 23);
+  const auto m = Whole(parts[1], 0, 59);
+  const auto s = Whole(parts[2], 0, 59);
+  if (!h || !m || !s) return std::nullopt;
+  return TimeOfDay{static_cast<int>(*h), static_cast<int>(*m), static_cast<int>(*s)};
+}
+
+// do0..do11, v1..v16 (also v01..v16, as the buttons are captioned), mode; on/off, run/debug.
+bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
+  const auto equals = word.find('=');
+  if (equals == std::string::npos || equals == 0) {
+    error = "“" + word + "”：写入须为 名称=值，如 do3=on、v12=off、mode=debug";
+    return false;
+  }
+  const std::string name = Lower(word.substr(0, equals));
+  const std::string value = Lower(word.substr(equals + 1));
+  action.name = name;
+  if (name == "mode") {
+    action.kind = SetAction::Kind::Mode;
+    if (value != "run" && value != "debug") {
+      error = "“" + word + "”：mode 的值须为 run（运行）或 debug（调试）";
+      return false;
+    }
+    action.on = value == "debug";
+    return true;
+  }
+  std::optional<int64_t> index;
+  if (name.rfind("do", 0) == 0) {
+    action.kind = SetAction::Kind::Output;
+    index = Whole(name.substr(2), 0, 11);
+    if (index && name.size() > 3 && name[2] == '0') index.reset();  // do03 is no button's name
+  } else if (name.rfind("v", 0) == 0) {
+    action.kind = SetAction::Kind::VBit;
+    index = Whole(name.substr(1), 1, 16);
+    if (index) *index -= 1;
+  }
+  if (!index) {
+    error = "“" + word + "”：没有名为 " + name + " 的输出；输出为 do0 到 do11，中间变量为 v1 到 v16，运行状态为 mode";
+    return false;
+  }
+  if (value != "on" && value != "off") {
+    error = "“" + word + "”：" + name + " 的值须为 on 或 off";
+    return false;
+  }
+  action.index = static_cast<int>(*index);
+  action.on = value == "on";
+  return true;
+}
+
+struct Values {
+  const CliArgs& args;
+  std::optional<std::string> Get(const std::string& name) const {
+    std::optional<std::string> found;
+    for (const auto& [n, v] : args.values)
+      if (n == name) found = v;
+    return found;
+  }
+  bool Flag(const std::string& name) const {
+    return std::find(args.flags.begin(), args.flags.end(), name) != args.flags.end();
+  }
+};
+
+bool StationOption(const Values& v, const char* name, std::optional<int>& out, std::string& error) {
+  const auto text = v.Get(name);
+  if (!text) return true;
+  const auto n = Whole(*text, kFirstStation, kLastStation);
+  if (!n) {
+    error = std::string("--") + name + " " + *text + "：模块地址须为 1 到 255 的整数";
+    return false;
+  }
+  out = static_cast<int>(*n);
+  return true;
+}
+
+}  // namespace
+
+const std::vector<CliOptionSpec>& CliOptionSpecs() {
+  static const std::vector<CliOptionSpec> specs = {
+      {"port", "PORT",
+       "Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else "
+       "/dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path. Default COM1.",
+       kEveryCommand},
+      {"rate", "R",
+       "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
+       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones.",
+       kEveryCommand},
+      {"timeout", "MS",
+       "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
+       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).",
+       kEveryCommand},
+      {"json", nullptr, "Print one JSON object per result line (keys below) instead of text.", kEveryCommand},
+      {"log", "FILE",
+       "Append every frame sent and received, and every time-out, to FILE as one JSON object per "
+       "line (fields t, dir, addr, framing, hex, check, delay_ms, meaning), as korvex88 --log does.",
+       kEveryCommand},
+      {"address", "A", "Station address of the module, 1 to 255 (required).", kModuleBits},
+      {"framing", "F",
+       "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
+       "address in ASCII, then in RTU).",
+       kEveryCommand},
+      {"from", "A", "scan: the first address to probe, 1 to 255. Default 1.", kScanBit},
+      {"to", "B", "scan: the last address to probe, 1 to 255. Default 255.", kScanBit},
+      {"new-address", "N", "params: the station address to give the module, 1 to 255.", kParamsBit},
+      {"new-rate", "R", "params: the line rate to give the module (one of the rates of --rate).", kParamsBit},
+      {"serial", "S", "params: the serial number to write, 0 to 4294967295.", kParamsBit},
+      {"date", "YYYY-MM-DD", "params: the manufacture date to write.", kParamsBit},
+      {"time", "HH:MM:SS|now", "params: the time stamp to write; 'now' takes the clock's time.", kParamsBit},
+      {"dry-run", nullptr,
+       "params: read the block and print the write frame that would go out, and send no write.",
+       kParamsBit},
+  };
+  return specs;
+}
+
+const CliOptionSpec* FindCliOption(const std::string& name) {
+  for (const CliOptionSpec& spec : CliOptionSpecs())
+    if (name == spec.name) return &spec;
+  return nullptr;
+}
+
+bool OptionBelongsTo(const CliOptionSpec& option, CliCommand command) {
+  return (option.commands & CommandBit(command)) != 0;
+}
+
+std::optional<CliCommand> CommandNamed(const std::string& name) {
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+    if (name == CommandName(c)) return c;
+  return std::nullopt;
+}
+
+const char* CommandName(CliCommand command) {
+  switch (command) {
+    case CliCommand::Scan: return "scan";
+    case CliCommand::Read: return "read";
+    case CliCommand::Watch: return "watch";
+    case CliCommand::Set: return "set";
+    case CliCommand::Params: return "params";
+  }
+  return "";
+}
+
+unsigned CommandBit(CliCommand command) {
+  switch (command) {
+    case CliCommand::Scan: return kScanBit;
+    case CliCommand::Read: return kReadBit;
+    case CliCommand::Watch: return kWatchBit;
+    case CliCommand::Set: return kSetBit;
+    case CliCommand::Params: return kParamsBit;
+  }
+  return 0;
+}
+
+bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
+  const auto command = CommandNamed(args.command);
+  if (!command) {
+    error = args.command.empty() ? "缺少命令：scan、read、watch、set 或 params"
+                                 : "没有“" + args.command + "”这个命令：命令为 scan、read、watch、set 或 params";
+    return false;
+  }
+  CliRequest r;
+  r.command = *command;
+  for (const auto& [name, value] : args.values) {
+    const CliOptionSpec* spec = FindCliOption(name);
+    if (!spec || !OptionBelongsTo(*spec, r.command)) {
+      error = "--" + name + " 不适用于 " + args.command + " 命令";
+      return false;
+    }
+  }
+  for (const auto& name : args.flags) {
+    const CliOptionSpec* spec = FindCliOption(name);
+    if (!spec || !OptionBelongsTo(*spec, r.command)) {
+      error = "--" + name + " 不适用于 " + args.command + " 命令";
+      return false;
+    }
+  }
+  const Values v{args};
+
+  if (const auto port = v.Get("port")) {
+    if (port->find_first_not_of(" \t") == std::string::npos) {
+      error = "--port 不能为空：请给出 COM1 到 COM4、设备名或路径";
+      return false;
+    }
+    r.port = *port;
+  }
+  if (const auto rate = v.Get("rate")) {
+    if (r.command == CliCommand::Scan && Lower(*rate) == "all") {
+      r.allRates = true;
+    } else if (const auto k = RateIndexOf(*rate)) {
+      r.rateIndex = *k;
+    } else {
+      error = "--rate " + *rate + "：波特率须为 " + kRateList + (r.command == CliCommand::Scan ? "，或 all" : "");
+      return false;
+    }
+  }
+  if (const auto timeout = v.Get("timeout")) {
+    const auto ms = Whole(*timeout, kShortestTimeout, kLongestTimeout);
+    if (!ms) {
+      error = "--timeout " + *timeout + "：超时须为 10 到 60000 毫秒的整数";
+      return false;
+    }
+    r.timeoutMs = static_cast<int>(*ms);
+  }
+  r.json = v.Flag("json");
+  if (const auto log = v.Get("log")) {
+    if (log->empty()) {
+      error = "--log 须给出文件名";
+      return false;
+    }
+    r.logFile = *log;
+  }
+
+  if (const auto framing = v.Get("framing")) {
+    const std::string f = Lower(*framing);
+    if (f == "rtu" || f == "ascii") {
+      r.ascii = f == "ascii";
+      r.scanAscii = f == "ascii";
+      r.scanRtu = f == "rtu";
+    } else if (f == "both" && r.command == CliCommand::Scan) {
+      r.scanAscii = r.scanRtu = true;
+    } else {
+      error = "--framing " + *framing + "：帧格式须为 rtu" +
+              (r.command == CliCommand::Scan ? "、ascii 或 both" : " 或 ascii");
+      return false;
+    }
+  }
+
+  if (r.command == CliCommand::Scan) {
+    std::optional<int> from, to;
+    if (!StationOption(v, "from", from, error) || !StationOption(v, "to", to, error)) return false;
+    r.firstAddress = from.value_or(kFirstStation);
+    r.lastAddress = to.value_or(kLastStation);
+    if (r.firstAddress > r.lastAddress) {
+      error = "--from " + std::to_string(r.firstAddress) + " 大于 --to " + std::to_string(r.lastAddress);
+      return false;
+    }
+  } else {
+    std::optional<int> address;
+    if (!StationOption(v, "address", address, error)) return false;
+    if (!address) {
+      error = std::string(CommandName(r.command)) + " 需要 --address（模块地址 1 到 255）";
+      return false;
+    }
+    r.address = *address;
+  }
+
+  if (r.command == CliCommand::Set) {
+    for (const std::string& word : args.words) {
+      SetAction action;
+      if (!ActionOf(word, action, error)) return false;
+      r.actions.push_back(action);
+    }
+    if (r.actions.empty()) {
+      error = "set 至少需要一项写入，如 do3=on、v12=off 或 mode=debug";
+      return false;
+    }
+  } else if (!args.words.empty()) {
+    error = "多余的参数“" + args.words.front() + "”";
+    return false;
+  }
+
+  if (r.command == CliCommand::Params) {
+    if (!StationOption(v, "new-address", r.newAddress, error)) return false;
+    if (const auto rate = v.Get("new-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = "--new-rate " + *rate + "：波特率须为 " + kRateList;
+        return false;
+      }
+      r.newRateIndex = *k;
+    }
+    if (const auto serial = v.Get("serial")) {
+      // The block carries the serial number in four bytes.
+      const auto n = Whole(*serial, 0, 4294967295);
+      if (!n) {
+        error = "--serial " + *serial + "：系列号须为 0 到 4294967295 的整数";
+        return false;
+      }
+      r.serial = *n;
+    }
+    if (const auto date = v.Get("date")) {
+      r.date = DateOf(*date);
+      if (!r.date) {
+        error = "--date " + *date + "：不是有效的日期（格式 YYYY-MM-DD）";
+        return false;
+      }
+    }
+    if (const auto time = v.Get("time")) {
+      if (Lower(*time) == "now") {
+        r.timeNow = true;
+      } else {
+        r.time = TimeOf(*time);
+        if (!r.time) {
+          error = "--time " + *time + "：不是有效的时间（格式 HH:MM:SS，或 now）";
+          return false;
+        }
+      }
+    }
+    r.dryRun = v.Flag("dry-run");
+    if (!r.newAddress && !r.newRateIndex && !r.serial && !r.date && !r.time && !r.timeNow) {
+      error = "params 没有要修改的参数：请给出 --new-address、--new-rate、--serial、--date 或 --time";
+      return false;
+    }
+  }
+  out = r;
+  return true;
+}
+
+std::string UsageText(CliCommand command) {
+  switch (command) {
+    case CliCommand::Scan:
+      return "korvex88-cli scan [--from A] [--to B] [--framing rtu|ascii|both] [--rate R|all] [OPTION]...";
+    case CliCommand::Read: return "korvex88-cli read --address A [--framing rtu|ascii] [OPTION]...";
+    case CliCommand::Watch: return "korvex88-cli watch --address A [--framing rtu|ascii] [OPTION]...";
+    case CliCommand::Set:
+      return "korvex88-cli set --address A [--framing rtu|ascii] NAME=VALUE... [OPTION]...";
+    case CliCommand::Params:
+      return "korvex88-cli params --address A [--new-address N] [--new-rate R] [--serial S] "
+             "[--date YYYY-MM-DD] [--time HH:MM:SS|now] [--dry-run] [OPTION]...";
+  }
+  return "";
+}
+
+std::string UsageText() {
+  std::string text;
+  bool first = true;
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params}) {
+    text += (first ? "Usage: " : "  or:  ") + UsageText(c) + "\n";
+    first = false;
+  }
+  return text;
+}
+
+std::string CommandDescription(CliCommand command) {
+  switch (command) {
+    case CliCommand::Scan:
+      return "  scan    Probes the addresses --from to --to with the identity request, each in ASCII and\n"
+             "          then in RTU framing (or in the one --framing names), at --rate or at every rate,\n"
+             "          and prints each module found as it is found: address, framing, rate, identity\n"
+             "          and version. Progress goes to standard error when that is a terminal.\n";
+    case CliCommand::Read:
+      return "  read    Reads the module once: run state, parameter block, inputs, outputs, V bits,\n"
+             "          timer and counter flags and values, and prints them.\n";
+    case CliCommand::Watch:
+      return "  watch   Polls the module every 200 ms as the window does and prints the module once, then\n"
+             "          one timestamped line per change (an input, an output, a V bit, a flag, a value,\n"
+             "          the state, the module falling silent or answering again) until interrupted.\n";
+    case CliCommand::Set:
+      return "  set     Writes outputs, V bits and the run state in the order given, each confirmed by\n"
+             "          the module's echo: do0..do11=on|off (DOout0..DOout11), v1..v16=on|off (v01..v16),\n"
+             "          mode=run|debug. Stops at the first write that is not confirmed.\n";
+    case CliCommand::Params:
+      return "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
+             "          block CRC, reads it back at the new address and rate and says whether every\n"
+             "          field holds. --time now writes the clock's time.\n";
+  }
+  return "";
+}
+
+std::string DescriptionText() {
+  std::string text =
+      "The KORVEX88 module tool's jobs from a shell: finds KORVEX88 digital I/O modules on a serial\n"
+      "line, reads and watches them, switches their outputs, V bits and run state, and writes their\n"
+      "system parameters, with the same frames, checks and parameter block as the korvex88 window.\n"
+      "Results go to standard output (text in the window's language, or --json); progress and\n"
+      "errors to standard error. Every value is checked before anything is sent.\n\nCommands:\n";
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+    text += CommandDescription(c);
+  return text;
+}
+
+std::string JsonKeysText(CliCommand command) {
+  switch (command) {
+    case CliCommand::Scan:
+      return "  scan    one object per module found: address, framing (\"rtu\" or \"ascii\"), rate\n"
+             "          (bit/s), identity, version (\"1.0\").\n";
+    case CliCommand::Read:
+      return "  read    one object: ok (true), address, framing, rate, state (\"run\" or \"debug\"),\n"
+             "          params {address, rate (null when the index names none), rate_index, serial,\n"
+             "          date \"YYYY-MM-DD\", time \"HH:MM:SS\", product_serial}, inputs (23, DI1 first),\n"
+             "          outputs (12, DOout0 first), v (16, v01 first), timer_flags, counter_flags,\n"
+             "          timer_values, counter_values (16 each, timer 1 / counter 1 first).\n";
+    case CliCommand::Watch:
+      return "  watch   first the read object with t (local time, ISO 8601); then per change t, item\n"
+             "          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,\n"
+             "          counter1_value.., state, link), from, to; link goes \"answering\" <-> \"silent\"\n"
+             "          with error and detail.\n";
+    case CliCommand::Set:
+      return "  set     one object per write: ok, address, write (\"do3\", \"v12\", \"mode\"), value (\"on\",\n"
+             "          \"off\", \"run\", \"debug\").\n";
+    case CliCommand::Params:
+      return "  params  one object: ok, address, framing, before, written, read_back (each {state,\n"
+             "          address, rate, rate_index, serial, date, time}), differs (the fields that do not\n"
+             "          hold), new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
+             "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n";
+  }
+  return "";
+}
+
+std::string JsonKeysText() {
+  std::string text =
+      "JSON output:\n"
+      "  With --json every result line is one JSON object. A request that fails gives an\n"
+      "  object with ok false, error (\"no_reply\", \"exception\", \"bad_check\", \"incomplete\",\n"
+      "  \"wrong_reply\", \"port\" or \"mismatch\"), detail (the reason in the window's words),\n"
+      "  request, and exception_code for an exception reply.\n\n";
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+    text += JsonKeysText(c);
+  return text;
+}
+
+std::string ExitStatusText() {
+  return "Exit status:\n"
+         " 0  done\n"
+         " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
+         "    that found no module\n"
+         " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
+         " 3  the serial port could not be opened or failed\n";
+}
+
+std::string ExamplesText() {
+  return "Examples:\n"
+         "  korvex88-cli scan --rate all --from 100 --to 127\n"
+         "          Lists the modules at addresses 100 to 127, at every rate.\n"
+         "  korvex88-cli read --address 5 --json\n"
+         "          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.\n"
+         "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
+         "          Switches DOout3 on and v12 off, then the module to debug.\n"
+         "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n";
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/cli_request.h"
+
+// korvex88-cli's commands and options, and the checking of every value given. The
+// option parser (platform/) reads the command line into CliArgs by the table below;
+// CheckCliArgs turns that into a CliRequest or says, in the window's words, what is
+// wrong. Nothing is sent before every value has passed.
+
+// Which commands an option belongs to: a set of these bits.
+enum CommandBits : unsigned {
+  kScanBit = 1,
+  kReadBit = 2,
+  kWatchBit = 4,
+  kSetBit = 8,
+  kParamsBit = 16,
+  kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit,
+  kEveryCommand = kScanBit | kModuleBits,
+};
+
+struct CliOptionSpec {
+  const char* name;       // long name without the dashes
+  const char* valueName;  // nullptr: a flag without a value
+  const char* help;       // one paragraph, English, for --help and the manual page
+  unsigned commands;      // CommandBits
+};
+
+const std::vector<CliOptionSpec>& CliOptionSpecs();
+const CliOptionSpec* FindCliOption(const std::string& name);
+bool OptionBelongsTo(const CliOptionSpec& option, CliCommand command);
+
+std::optional<CliCommand> CommandNamed(const std::string& name);
+const char* CommandName(CliCommand command);
+unsigned CommandBit(CliCommand command);
+
+// The command line as the parser read it: the command, the options given (by long
+// name, the last value of an option given twice), and the words after the command.
+struct CliArgs {
+  std::string command;
+  std::vector<std::pair<std::string, std::string>> values;
+  std::vector<std::string> flags;
+  std::vector<std::string> words;
+};
+
+// Fills `out` and returns true, or returns false with what is wrong in `error`.
+bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error);
+
+// Texts of --help, in GNU form so that help2man reads them.
+std::string UsageText();                         // "Usage: korvex88-cli scan ...\n  or: ..."
+std::string UsageText(CliCommand command);       // the one command's line
+std::string DescriptionText();                   // what the program does, and its commands
+std::string CommandDescription(CliCommand command);
+std::string JsonKeysText();                      // every command's --json keys
+std::string JsonKeysText(CliCommand command);
+std::string ExitStatusText();
+std::string ExamplesText();

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_output.h"
+#include "cli/cli_request.h"
+#include "cli/module_report.h"
+#include "cli/exchange_verdict.h"
+#include "shell/tool.h"
+#include "traffic/traffic_record.h"
+
+// Exit status of korvex88-cli.
+enum CliExit : int {
+  kExitDone = 0,
+  kExitFailed = 1,  // no reply, a failed check, an exception reply, a read-back that differs
+  kExitUsage = 2,
+  kExitPort = 3,    // the port could not be opened, or failed
+};
+
+// One timer the adapter runs for the session, as the window runs its timers: while
+// the record is enabled it ticks every Interval ms; each Enable() starts a full
+// interval again.
+struct CliTimer {
+  const char* name;
+  Timer* record;
+  std::function<void()> tick;
+};
+
+// One command of korvex88-cli on the tool's records: it drives the same builders,
+// link steps, decoder and scan as the window, through the same three link steps.
+// The adapter (platform/) opens nothing itself; it calls Begin, raises Comm for the
+// port's receive event and PortFailed for its failures, runs the timers of Timers(),
+// and ends once Finished() with ExitCode(). Every call runs to its end and waits for
+// nothing.
+//
+// The tool's Observer must be `traffic`: each exchange is judged from the entry that
+// ended it, which also holds the bytes that came before a time-out.
+class CliSession {
+ public:
+  CliSession(Tool& t, TrafficRecord& traffic, const CliRequest& request, CliOutput& out);
+
+  std::vector<CliTimer> Timers();
+
+  void Begin();
+  void Comm();
+  void PortFailed(const std::string& why);
+  // watch ends here (SIGINT): 0 once the module has answered, else 1.
+  void Interrupt();
+
+  bool Finished() const { return finished_; }
+  int ExitCode() const { return exitCode_; }
+
+  // The pause between the end of one exchange and the next request: three and a half
+  // characters of quiet on the line, as a module needs to tell two frames apart, and
+  // never less than 10 ms.
+  static int GapMs(int rateIndex);
+
+ private:
+  using Then = std::function<void(const ExchangeVerdict&)>;
+
+  // The exchange machinery: one request, then its verdict.
+  void Exchange(const std::string& request, const std::function<void()>& build, Then then);
+  void After(int ms, std::function<void()> step);
+  void TimeOut();
+  void NextTick();
+  void Settle();
+  void Finish(int code);
+  bool OpenPort();
+  void Failure(const std::string& request, const std::string& what, const ExchangeVerdict& verdict, Json object = {});
+  int TimeoutFor(int rateIndex) const;
+  void UseRate(int rateIndex);
+
+  void ReadStep(std::size_t i);
+  void SetStep(std::size_t i);
+
+  void ParamsRead();
+  void ParamsApply();
+  void ParamsDryRun();
+  void ParamsWrite();
+  void ParamsMove();
+  void ParamsReadBack(int attempt);
+  void ParamsCompare();
+
+  void StartScan();
+  void ScanTick();
+  void ScanSettle();
+  void FitScanTimeout();
+
+  void StartWatch();
+  void PollTick();
+  void WatchSettle();
+  void WatchEntry(const TrafficEntry& entry);
+  void LinkDown(const ExchangeVerdict& verdict);
+  void LinkUp();
+  std::string Stamp(Json& object);
+
+  Tool& t_;
+  TrafficRecord& traffic_;
+  CliRequest r_;
+  CliOutput& out_;
+  ModulePlace place_;
+
+  Timer next_;
+  std::function<void()> nextStep_;
+  Then pending_;
+  std::deque<TrafficEntry> settled_;  // replies read and time-outs, not yet judged
+
+  bool finished_ = false;
+  int exitCode_ = kExitDone;
+
+  // params
+  BlockFields before_, written_, readBack_;
+
+  // scan
+  std::size_t foundShown_ = 0;
+
+  // watch
+  unsigned groupsSeen_ = 0;
+  bool baselineShown_ = false;
+  ModuleImage image_;
+  std::optional<bool> answering_;  // none until the first exchange ends
+  bool everAnswered_ = false;
+};

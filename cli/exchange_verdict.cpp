@@ -1,0 +1,113 @@
+#include "cli/exchange_verdict.h"
+
+#include <algorithm>
+
+#include "protocol/address_map.h"
+#include "shell/number_text.h"
+#include "traffic/traffic_meaning.h"
+
+namespace {
+
+std::string D(int64_t n) { return PlainDecimal(n); }
+
+std::string Units(bool ascii) { return ascii ? " 个字符" : " 字节"; }
+
+int Word(const std::vector<uint8_t>& d, std::size_t at) { return d[at] * 256 + d[at + 1]; }
+
+// The data bytes a read's reply carries, by the module's sizes: the run state
+// answers with one byte, the parameter block with 14, the bit image with 7 bytes for
+// "7 registers", the values with two bytes a register, the flags one bit each.
+int ReadByteCount(const RequestKey& request) {
+  if (request.Function == 1) return (request.Count + 7) / 8;
+  switch (request.Start) {
+    case kTimerValues:
+    case kCounterValues: return 2 * request.Count;
+    case kStateRegister: return request.Count == 1 ? 1 : 2 * request.Count;
+    case kImageRegister: return request.Count;
+    default: return 2 * request.Count;
+  }
+}
+
+ExchangeVerdict Fail(ReplyError error, std::string text, int code = -1) { return {error, code, std::move(text)}; }
+
+ExchangeVerdict ExceptionVerdict(uint8_t code) {
+  return Fail(ReplyError::Exception, "异常应答：代码 " + D(code) + "（" + ExceptionName(code) + "）", code);
+}
+
+// A good frame from the station asked: is it the answer to the request?
+ExchangeVerdict JudgeFrame(const std::vector<uint8_t>& pdu, const RequestKey& request) {
+  const int function = pdu[1];
+  if (function == (request.Function | 0x80) && pdu.size() >= 3) return ExceptionVerdict(pdu[2]);
+  if (function != request.Function) {
+    return Fail(ReplyError::WrongReply,
+                "应答功能码 " + D(function) + " 与请求的功能码 " + D(request.Function) + " 不符");
+  }
+  switch (function) {
+    case 1:
+    case 3: {
+      const int expected = ReadByteCount(request);
+      if (pdu.size() < 3 || pdu[2] != expected) {
+        return Fail(ReplyError::WrongReply,
+                    "应答字节数 " + (pdu.size() < 3 ? std::string("缺失") : D(pdu[2])) + "，应为 " + D(expected));
+      }
+      if (static_cast<int>(pdu.size()) < 3 + expected) {
+        return Fail(ReplyError::Incomplete, "应答数据太短：" + D(static_cast<int64_t>(pdu.size())) + " 字节");
+      }
+      return {};
+    }
+    case 5:
+      // The echo repeats the bit number and the one value byte.
+      if (pdu.size() < 5 || Word(pdu, 2) != request.Start || pdu[4] != request.Count)
+        return Fail(ReplyError::WrongReply, "回显与请求不符");
+      return {};
+    case 6:
+    case 16:
+      // The register (or the block's start register) and the value (or the count).
+      if (pdu.size() < 6 || Word(pdu, 2) != request.Start || Word(pdu, 4) != request.Count)
+        return Fail(ReplyError::WrongReply, "回显与请求不符");
+      return {};
+    default: return {};
+  }
+}
+
+}  // namespace
+
+ExchangeVerdict JudgeReply(const TrafficEntry& e) {
+  const RequestKey& request = e.Request;
+  const int counted = std::clamp<int>(e.Counted, 0, static_cast<int>(e.Bytes.size()));
+  const UnframedBytes frame = Unframe(e.Bytes, counted, e.Ascii);
+  const std::vector<uint8_t>& pdu = frame.Pdu;
+  const bool fromStation = frame.CheckPassed && pdu.size() >= 2 && request.Known && pdu[0] == request.Address;
+
+  if (e.Direction == TrafficDirection::TimedOut) {
+    if (counted == 0) return Fail(ReplyError::NoReply, "无应答（超时）");
+    // A refusal is shorter than any reply the link waits for, so it only ever shows
+    // as what had come by the time-out.
+    if (fromStation && pdu.size() >= 3 && pdu[1] == (request.Function | 0x80)) return ExceptionVerdict(pdu[2]);
+    return Fail(ReplyError::Incomplete, "应答不完整（超时）：收到 " + D(counted) + Units(e.Ascii) +
+                                            (request.Known ? "，应为 " + D(request.ReplyLength) : ""));
+  }
+  if (!frame.CheckPassed) {
+    if (e.Check == TrafficCheck::Short)
+      return Fail(ReplyError::Incomplete, "应答不完整：收到 " + D(counted) + Units(e.Ascii));
+    return Fail(ReplyError::BadCheck, e.Ascii ? "LRC 校验错误" : "CRC 校验错误");
+  }
+  if (!request.Known) return Fail(ReplyError::WrongReply, "没有对应的请求");
+  if (pdu.size() < 2) return Fail(ReplyError::Incomplete, "应答不完整");
+  if (pdu[0] != request.Address)
+    return Fail(ReplyError::WrongReply, "应答来自站号 " + D(pdu[0]) + "，不是 " + D(request.Address));
+  return JudgeFrame(pdu, request);
+}
+
+const char* ErrorKey(ReplyError error) {
+  switch (error) {
+    case ReplyError::None: return "none";
+    case ReplyError::NoReply: return "no_reply";
+    case ReplyError::Exception: return "exception";
+    case ReplyError::BadCheck: return "bad_check";
+    case ReplyError::Incomplete: return "incomplete";
+    case ReplyError::WrongReply: return "wrong_reply";
+    case ReplyError::Port: return "port";
+  }
+  return "";
+}

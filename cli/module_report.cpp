@@ -1,0 +1,177 @@
+#include "cli/module_report.h"
+
+#include "shell/number_text.h"
+#include "shell/startup.h"
+
+namespace {
+
+std::string D(int64_t n) { return PlainDecimal(n); }
+std::string Two(int n) { return ZeroPadded(n, 2); }
+
+std::string StateText(int16_t state) { return state ? "调试" : "运行"; }
+const char* StateKey(int16_t state) { return state ? "debug" : "run"; }
+
+// Bits in groups of eight, the first element first: "10010010 01001001 0010010".
+template <std::size_t N>
+std::string BitGroups(const std::array<int16_t, N>& bits) {
+  std::string text;
+  for (std::size_t j = 0; j < N; ++j) {
+    if (j && j % 8 == 0) text += ' ';
+    text += bits[j] ? '1' : '0';
+  }
+  return text;
+}
+
+template <std::size_t N>
+std::string Numbers(const std::array<int32_t, N>& values) {
+  std::string text;
+  for (std::size_t k = 0; k < N; ++k) text += (k ? " " : "") + D(values[k]);
+  return text;
+}
+
+template <class T, std::size_t N>
+Json Array(const std::array<T, N>& values) {
+  Json a = Json::array();
+  for (const T v : values) a.push_back(v);
+  return a;
+}
+
+std::string RateName(uint8_t index) {
+  const int k = index & 7;  // the module keeps the index in three bits
+  return k < kLineRateCount ? std::string(kLineRates[k]) : "（序号 " + D(index) + "，无此波特率）";
+}
+
+std::string DateText(const SysParamRecord& sp) { return D(sp.Year) + "-" + Two(sp.Month) + "-" + Two(sp.Day); }
+std::string TimeText(const SysParamRecord& sp) { return Two(sp.Hour) + ":" + Two(sp.Minute) + ":" + Two(sp.Second); }
+
+// The product serial as the window's Label75 shows it, without its leading blank.
+std::string ProductSerial(const Tool& t) {
+  const std::string& caption = t.Form1.Label75.Caption;
+  const auto first = caption.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : caption.substr(first);
+}
+
+template <class T, std::size_t N>
+void Compare(std::vector<ImageChange>& out, const std::array<T, N>& before, const std::array<T, N>& after,
+             const std::string& itemPrefix, const std::string& itemSuffix, const std::string& namePrefix,
+             const std::string& nameSuffix, int first, int nameWidth = 0) {
+  for (std::size_t j = 0; j < N; ++j) {
+    if (before[j] == after[j]) continue;
+    const int n = static_cast<int>(j) + first;
+    const std::string number = nameWidth ? ZeroPadded(n, nameWidth) : D(n);
+    out.push_back({itemPrefix + D(n) + itemSuffix, namePrefix + number + nameSuffix, before[j], after[j],
+                   D(before[j]), D(after[j])});
+  }
+}
+
+}  // namespace
+
+const char* FramingKey(bool ascii) { return ascii ? "ascii" : "rtu"; }
+
+int RateOf(int rateIndex) {
+  const int k = rateIndex & 7;
+  return rateIndex >= 0 && k < kLineRateCount ? std::stoi(kLineRates[k]) : 0;
+}
+
+std::string PlaceText(const ModulePlace& p) {
+  return "地址 " + D(p.address) + "，" + (p.ascii ? "ASCII" : "RTU") + "，" + D(RateOf(p.rateIndex)) + " bit/s";
+}
+
+BlockFields BlockOf(const Tool& t) { return {t.RunState, t.SysParam}; }
+
+std::string BlockText(const BlockFields& b) {
+  const SysParamRecord& sp = b.sp;
+  return "地址 " + D(sp.Address) + "，波特率 " + RateName(sp.BaudIndex) + "，系列号 " + D(sp.SerialNo) +
+         "，制造日期 " + DateText(sp) + "，制造时间 " + TimeText(sp) + "，" + StateText(b.state) + "状态";
+}
+
+Json BlockJson(const BlockFields& b) {
+  const SysParamRecord& sp = b.sp;
+  const int rate = RateOf(sp.BaudIndex);
+  Json o;
+  o["state"] = StateKey(b.state);
+  o["address"] = sp.Address;
+  o["rate"] = rate ? Json(rate) : Json(nullptr);
+  o["rate_index"] = sp.BaudIndex;
+  o["serial"] = sp.SerialNo;
+  o["date"] = DateText(sp);
+  o["time"] = TimeText(sp);
+  return o;
+}
+
+std::vector<std::string> DifferingFields(const BlockFields& w, const BlockFields& r) {
+  std::vector<std::string> keys;
+  if (w.state != r.state) keys.push_back("state");
+  if (w.sp.Address != r.sp.Address) keys.push_back("address");
+  if (w.sp.BaudIndex != r.sp.BaudIndex) keys.push_back("rate");
+  if (w.sp.SerialNo != r.sp.SerialNo) keys.push_back("serial");
+  if (w.sp.Year != r.sp.Year || w.sp.Month != r.sp.Month || w.sp.Day != r.sp.Day) keys.push_back("date");
+  if (w.sp.Hour != r.sp.Hour || w.sp.Minute != r.sp.Minute || w.sp.Second != r.sp.Second) keys.push_back("time");
+  return keys;
+}
+
+std::string FieldName(const std::string& key) {
+  if (key == "state") return "运行状态";
+  if (key == "address") return "地址";
+  if (key == "rate") return "波特率";
+  if (key == "serial") return "系列号";
+  if (key == "date") return "制造日期";
+  if (key == "time") return "制造时间";
+  return key;
+}
+
+std::string ModuleText(const Tool& t, const ModulePlace& place) {
+  std::string text = PlaceText(place) + "\n";
+  text += "运行状态：" + StateText(t.RunState) + "\n";
+  text += "系统参数：" + BlockText(BlockOf(t)) + "\n";
+  text += "产品系列号：" + ProductSerial(t) + "\n";
+  text += "输入 DI1-DI23：          " + BitGroups(t.DiBit) + "\n";
+  text += "输出 DOout0-DOout11：    " + BitGroups(t.DoBit) + "\n";
+  text += "中间变量 v01-v16：       " + BitGroups(t.VoBit) + "\n";
+  text += "定时器标志 1-16：        " + BitGroups(t.TimerBit) + "\n";
+  text += "计数器标志 1-16：        " + BitGroups(t.CounterBit) + "\n";
+  text += "定时器当前值 1-16：      " + Numbers(t.TimerValue) + "\n";
+  text += "计数器当前值 1-16：      " + Numbers(t.CounterValue) + "\n";
+  return text;
+}
+
+Json ModuleJson(const Tool& t, const ModulePlace& place) {
+  Json o;
+  o["ok"] = true;
+  o["address"] = place.address;
+  o["framing"] = FramingKey(place.ascii);
+  o["rate"] = RateOf(place.rateIndex);
+  o["state"] = StateKey(t.RunState);
+  Json params = BlockJson(BlockOf(t));
+  params.erase("state");
+  params["product_serial"] = ProductSerial(t);
+  o["params"] = params;
+  o["inputs"] = Array(t.DiBit);
+  o["outputs"] = Array(t.DoBit);
+  o["v"] = Array(t.VoBit);
+  o["timer_flags"] = Array(t.TimerBit);
+  o["counter_flags"] = Array(t.CounterBit);
+  o["timer_values"] = Array(t.TimerValue);
+  o["counter_values"] = Array(t.CounterValue);
+  return o;
+}
+
+ModuleImage ImageOf(const Tool& t) {
+  return {t.DiBit, t.DoBit, t.VoBit, t.TimerBit, t.CounterBit, t.TimerValue, t.CounterValue, t.RunState};
+}
+
+std::vector<ImageChange> Changes(const ModuleImage& a, const ModuleImage& b) {
+  std::vector<ImageChange> out;
+  if (a.state != b.state) {
+    out.push_back({"state", "运行状态", StateKey(a.state), StateKey(b.state), StateText(a.state), StateText(b.state)});
+  }
+  // Named as the window names them: input lamps 1..23, DOout0.., v01.., timers and counters from 1.
+  Compare(out, a.di, b.di, "di", "", "DI", "", 1);
+  Compare(out, a.dout, b.dout, "do", "", "DOout", "", 0);
+  Compare(out, a.v, b.v, "v", "", "v", "", 1, 2);
+  Compare(out, a.timerFlag, b.timerFlag, "timer", "_flag", "定时器", " 标志", 1);
+  Compare(out, a.counterFlag, b.counterFlag, "counter", "_flag", "计数器", " 标志", 1);
+  Compare(out, a.timerValue, b.timerValue, "timer", "_value", "定时器", " 当前值", 1);
+  Compare(out, a.counterValue, b.counterValue, "counter", "_value", "计数器", " 当前值", 1);
+  return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/cli_output.h"
+#include "shell/tool.h"
+
+// The texts and JSON objects of what korvex88-cli read from a module, taken from the
+// tool's records as the reply decoder left them.
+
+// The line a module was reached on.
+struct ModulePlace {
+  int address = 0;
+  bool ascii = false;
+  int rateIndex = 3;
+};
+
+std::string PlaceText(const ModulePlace& place);  // "地址 5，RTU，9600 bit/s"
+const char* FramingKey(bool ascii);               // "rtu", "ascii"
+int RateOf(int rateIndex);                        // 9600; 0 when the index names none
+
+// The whole module: run state, parameter block, inputs, outputs, V bits, flags, values.
+std::string ModuleText(const Tool& t, const ModulePlace& place);
+Json ModuleJson(const Tool& t, const ModulePlace& place);
+
+// The parameter block as written or read: the state bit and the fields of SysParam.
+struct BlockFields {
+  int16_t state = 0;  // 0 run, 1 debug
+  SysParamRecord sp;
+};
+BlockFields BlockOf(const Tool& t);
+std::string BlockText(const BlockFields& block);
+Json BlockJson(const BlockFields& block);
+// The fields that differ, by their --json names ("address", "serial", ...).
+std::vector<std::string> DifferingFields(const BlockFields& written, const BlockFields& read);
+// A field's name as people read it: "系列号".
+std::string FieldName(const std::string& key);
+
+// What `watch` compares from one reply to the next.
+struct ModuleImage {
+  std::array<int16_t, 23> di{};
+  std::array<int16_t, 12> dout{};
+  std::array<int16_t, 16> v{};
+  std::array<int16_t, 16> timerFlag{};
+  std::array<int16_t, 16> counterFlag{};
+  std::array<int32_t, 16> timerValue{};
+  std::array<int32_t, 16> counterValue{};
+  int16_t state = 0;
+};
+ModuleImage ImageOf(const Tool& t);
+
+struct ImageChange {
+  std::string item;  // the --json name: "di4", "do3", "v12", "timer2_value", "state"
+  std::string name;  // as people read it: "DI4", "DOout3", "v12", "定时器2 当前值", "运行状态"
+  Json from, to;     // numbers; the state as "run" or "debug"
+  std::string fromText, toText;
+};
+std::vector<ImageChange> Changes(const ModuleImage& before, const ModuleImage& after);

@@ -1,0 +1,41 @@
+// korvex88-cli: the tool's jobs from a shell, over the same logic as the window.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <iostream>
+#include <memory>
+
+#include "cli/cli_session.h"
+#include "cli/system_services.h"
+#include "platform/cli_command_line.h"
+#include "platform/cli_runner.h"
+#include "platform/qt_serial_port.h"
+#include "shell/tool.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_record.h"
+
+int main(int argc, char** argv) {
+  CliRequest request;
+  if (const auto exitCode = ParseCliCommandLine(argc, argv, request)) return *exitCode;
+
+  QCoreApplication app(argc, argv);
+  QtSerialPort port;
+  SystemServices services;
+  Tool tool(port, services);
+  // Only the latest entries are kept: each exchange is judged from the one that ended
+  // it, and the log file takes every entry as it comes.
+  TrafficRecord traffic(services, 64);
+  tool.Observer = &traffic;
+  std::unique_ptr<TrafficLog> log;
+  if (!request.logFile.empty()) {
+    log = std::make_unique<TrafficLog>(request.logFile, tool.Form1.Text6);
+    if (!log->writing()) return kExitUsage;  // the reason is on standard error already
+    traffic.AddListener([&log](const TrafficEntry& entry) { log->Append(entry); });
+  }
+
+  CliOutput output(std::cout, std::cerr, request.json, ::isatty(STDERR_FILENO) == 1);
+  CliSession session(tool, traffic, request, output);
+  CliRunner runner(session, port);
+  if (request.command == CliCommand::Watch) runner.stopOnSignals();
+  return runner.run();
+}

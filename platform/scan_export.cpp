@@ -1,0 +1,37 @@
+#include "platform/scan_export.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <string>
+
+#include "link/scan_results.h"
+
+bool SaveScanResultsFile(const QString& path, const std::vector<FoundModule>& found, QString* error) {
+  QSaveFile file(path);
+  const std::string csv = ScanResultsCsv(found);
+  if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
+      !file.commit()) {
+    if (error) *error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+void ExportScanResultsWithDialog(QWidget* parent, const std::vector<FoundModule>& found) {
+  const QString title = QStringLiteral("导出扫描结果");
+  if (found.empty()) {
+    QMessageBox::information(parent, title, QStringLiteral("还没有扫描到模块：请先扫描模块或全面扫描。"));
+    return;
+  }
+  const QString suggested = QDir::home().filePath(
+      QStringLiteral("扫描结果-%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
+  QString path = QFileDialog::getSaveFileName(parent, title, suggested, QStringLiteral("CSV 文件 (*.csv)"));
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
+  QString error;
+  if (!SaveScanResultsFile(path, found, &error)) QMessageBox::warning(parent, title, error);
+}

@@ -1,0 +1,119 @@
+#include "platform/tool_settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <algorithm>
+
+#include "shell/number_text.h"
+#include "shell/tool.h"
+
+namespace {
+
+const char* const kPort = "line/port";
+const char* const kRate = "line/rate";
+const char* const kAddress = "line/address";
+const char* const kMonitorGeometry = "monitor/geometry";
+const char* const kMonitorColumns = "monitor/columns";
+
+QSettings* OpenSettings() {
+  return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvex88"),
+                       QStringLiteral("korvex88"));
+}
+
+// A port text as the box could hold it: a list entry, a device name or a path, one
+// short line of printable characters.
+bool PlausiblePort(const QString& text) {
+  return !text.isEmpty() && text.size() <= 255 &&
+         std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c == QChar(0x7F); });
+}
+
+// A rate of the list, or a whole number the port may be asked for.
+bool PlausibleRate(const QString& text) {
+  return !text.isEmpty() && text.size() <= 7 &&
+         std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// Picks the entry with this text, or types the text when no entry has it.
+void Choose(ComboBox& box, const std::string& text) {
+  const auto entry = std::find(box.List.begin(), box.List.end(), text);
+  if (entry != box.List.end()) {
+    box.Select(static_cast<int>(entry - box.List.begin()));
+  } else {
+    box.ListIndex = -1;
+    box.Text = text;
+  }
+}
+
+// What a box is set to: its entry, or the text typed into it.
+QString ChosenText(const ComboBox& box) {
+  const std::string& text = box.ListIndex >= 0 && box.ListIndex < box.ListCount() ? box.List[box.ListIndex] : box.Text;
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+ToolSettings::ToolSettings() : settings_(OpenSettings()) {}
+
+ToolSettings::~ToolSettings() = default;
+
+void ToolSettings::Forget() {
+  std::unique_ptr<QSettings> settings(OpenSettings());
+  settings->clear();
+  settings->sync();
+  QFile::remove(settings->fileName());
+}
+
+bool ToolSettings::Readable() const { return settings_->status() == QSettings::NoError; }
+
+void ToolSettings::RestoreLists(Tool& t) {
+  if (!Readable()) return;
+  MainWindow& w = t.Form1;
+  const QString port = settings_->value(kPort).toString();
+  if (PlausiblePort(port)) Choose(w.ComPort, port.toStdString());
+  const QString rate = settings_->value(kRate).toString();
+  if (PlausibleRate(rate)) Choose(w.CommRate, rate.toStdString());
+  const auto address = ParseWholeNumber(settings_->value(kAddress).toString().toStdString(), 0, 255);
+  if (address) {
+    w.Address.Text = PlainDecimal(*address);
+    userAddress_ = QString::fromStdString(w.Address.Text);
+  }
+}
+
+void ToolSettings::NoteEvent(const std::string& key, const Tool& t) {
+  if (key == "Address") {
+    userAddress_ = QString::fromStdString(t.Form1.Address.Text);
+  } else if (key == "Start" || key == "Command2" || key == "WideScanStart") {
+    SaveLists(t);
+  }
+}
+
+void ToolSettings::SaveLists(const Tool& t) {
+  const MainWindow& w = t.Form1;
+  const QString port = ChosenText(w.ComPort);
+  if (PlausiblePort(port)) settings_->setValue(kPort, port);
+  const QString rate = ChosenText(w.CommRate);
+  if (PlausibleRate(rate)) settings_->setValue(kRate, rate);
+  // The station polled: a module picked from the list, or an address the user typed.
+  const ModuleTableRecord& mt = t.ModuleTable;
+  const bool picked = w.ModNO.ListIndex >= 0;
+  const bool typed = !picked && QString::fromStdString(w.Address.Text) == userAddress_;
+  if (picked || typed) {
+    const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
+    if (address && (!picked || mt.Addr[mt.Current] == *address)) settings_->setValue(kAddress, static_cast<int>(*address));
+  }
+  settings_->sync();
+}
+
+QByteArray ToolSettings::MonitorGeometry() const {
+  return Readable() ? settings_->value(kMonitorGeometry).toByteArray() : QByteArray();
+}
+
+QByteArray ToolSettings::MonitorColumns() const {
+  return Readable() ? settings_->value(kMonitorColumns).toByteArray() : QByteArray();
+}
+
+void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& columns) {
+  settings_->setValue(kMonitorGeometry, geometry);
+  settings_->setValue(kMonitorColumns, columns);
+  settings_->sync();
+}

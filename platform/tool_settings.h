@@ -1,0 +1,43 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QSettings;
+struct Tool;
+
+// What the tool keeps between runs, in the user's config folder
+// (~/.config/korvex88/korvex88.ini): the port, the line rate and the station last
+// polled, and the monitor window's place and columns. Only what the user chose is
+// kept, never anything a module sent. A first start, or one whose settings are gone
+// or unreadable, starts exactly as a tool without them.
+class ToolSettings {
+ public:
+  ToolSettings();
+  ~ToolSettings();
+  ToolSettings(const ToolSettings&) = delete;
+  ToolSettings& operator=(const ToolSettings&) = delete;
+
+  // Forgets everything kept (korvex88 --reset-settings).
+  static void Forget();
+
+  // After the window's load: the saved port, rate and station into ComPort, CommRate
+  // and the address box. A value missing, or one the box would not take, leaves the
+  // box as the load set it.
+  void RestoreLists(Tool& t);
+  // After an event of the window: Start and the scan starts keep the port and rate
+  // they used and the station Start polls; typing into the address box is noted, so
+  // that a station shown by a parameter read is never taken for the user's.
+  void NoteEvent(const std::string& key, const Tool& t);
+
+  QByteArray MonitorGeometry() const;
+  QByteArray MonitorColumns() const;
+  void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
+
+ private:
+  bool Readable() const;
+  void SaveLists(const Tool& t);
+
+  std::unique_ptr<QSettings> settings_;
+  QString userAddress_;  // the address box's text as the user last typed or we restored it
+};

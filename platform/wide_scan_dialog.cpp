@@ -1,0 +1,134 @@
+#include "platform/wide_scan_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "link/scan_progress.h"
+#include "link/wide_scan.h"
+
+namespace {
+
+QSpinBox* AddressBox(const char* name, QWidget* parent) {
+  auto* box = new QSpinBox(parent);
+  box->setObjectName(name);
+  box->setRange(1, 255);
+  return box;
+}
+
+QCheckBox* Check(const QString& text, const QString& name, QWidget* parent) {
+  auto* box = new QCheckBox(text, parent);
+  box->setObjectName(name);
+  return box;
+}
+
+}  // namespace
+
+WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* parent)
+    : QDialog(parent),
+      first_(AddressBox("FirstAddress", this)),
+      last_(AddressBox("LastAddress", this)),
+      ascii_(Check("ASCII", "AsciiFraming", this)),
+      rtu_(Check("RTU", "RtuFraming", this)),
+      estimate_(new QLabel(this)),
+      buttons_(new QDialogButtonBox(this)) {
+  setObjectName("WideScanDialog");
+  setWindowTitle(QStringLiteral("全面扫描"));
+
+  auto* range = new QHBoxLayout;
+  range->addWidget(first_);
+  range->addWidget(new QLabel(QStringLiteral("到"), this));
+  range->addWidget(last_);
+  range->addStretch();
+
+  auto* framings = new QHBoxLayout;
+  framings->addWidget(ascii_);
+  framings->addWidget(rtu_);
+  framings->addStretch();
+
+  auto* rateGrid = new QGridLayout;
+  for (std::size_t k = 0; k < rates.size(); ++k) {
+    QCheckBox* box = Check(QString::fromStdString(rates[k]), QStringLiteral("Rate(%1)").arg(k), this);
+    rateGrid->addWidget(box, static_cast<int>(k) / 3, static_cast<int>(k) % 3);
+    rates_.push_back(box);
+  }
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("地址范围"), range);
+  form->addRow(QStringLiteral("帧格式"), framings);
+  form->addRow(QStringLiteral("波特率"), rateGrid);
+
+  estimate_->setObjectName("ScanEstimate");
+
+  QPushButton* start = buttons_->addButton(QStringLiteral("开始扫描"), QDialogButtonBox::AcceptRole);
+  start->setObjectName("StartScan");
+  start->setDefault(true);
+  buttons_->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName("CancelScan");
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* top = new QVBoxLayout(this);
+  top->addLayout(form);
+  top->addWidget(estimate_);
+  top->addWidget(buttons_);
+  top->setSizeConstraint(QLayout::SetFixedSize);
+
+  for (QSpinBox* box : {first_, last_})
+    connect(box, &QSpinBox::valueChanged, this, [this] { showEstimate(); });
+  for (QCheckBox* box : {ascii_, rtu_}) connect(box, &QCheckBox::toggled, this, [this] { showEstimate(); });
+  for (QCheckBox* box : rates_) connect(box, &QCheckBox::toggled, this, [this] { showEstimate(); });
+  setChoice(WideScanChoice());
+}
+
+void WideScanDialog::setChoice(const WideScanChoice& c) {
+  first_->setValue(c.FirstAddress);
+  last_->setValue(c.LastAddress);
+  ascii_->setChecked(c.Ascii);
+  rtu_->setChecked(c.Rtu);
+  for (std::size_t k = 0; k < rates_.size(); ++k) rates_[k]->setChecked(k < c.Rates.size() && c.Rates[k]);
+  showEstimate();
+}
+
+WideScanChoice WideScanDialog::choice() const {
+  WideScanChoice c;
+  c.FirstAddress = first_->value();
+  c.LastAddress = last_->value();
+  c.Ascii = ascii_->isChecked();
+  c.Rtu = rtu_->isChecked();
+  c.Rates.assign(rates_.size(), false);
+  for (std::size_t k = 0; k < rates_.size(); ++k) c.Rates[k] = rates_[k]->isChecked();
+  return c;
+}
+
+void WideScanDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  first_->setFocus();
+  first_->selectAll();
+}
+
+void WideScanDialog::showEstimate() {
+  const WideScanChoice c = choice();
+  const ScanPlan plan = WideScanPlanFor(c);
+  const int probes = ScanTotalTicks(plan);
+  const bool scannable = c.FirstAddress <= c.LastAddress && probes > 0;
+  QString text;
+  if (c.FirstAddress > c.LastAddress)
+    text = QStringLiteral("起始地址不能大于结束地址");
+  else if (probes == 0)
+    text = QStringLiteral("请至少选择一种帧格式和一种波特率");
+  else {
+    QStringList order;
+    for (int k : plan.Rates) order << rates_[k]->text();
+    text = QStringLiteral("共 %1 次探测，约需 %2\n波特率顺序：%3")
+               .arg(probes)
+               .arg(QString::fromStdString(DurationText(ScanMsLeft(plan, 0))), order.join(QStringLiteral(" → ")));
+  }
+  estimate_->setText(text);
+  buttons_->findChild<QPushButton*>("StartScan")->setEnabled(scannable);
+}

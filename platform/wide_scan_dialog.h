@@ -1,0 +1,39 @@
+#pragma once
+#include <QDialog>
+#include <string>
+#include <vector>
+
+#include "shell/tool.h"
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLabel;
+class QSpinBox;
+
+// 全面扫描: the address range, the framings and the rates of a wide scan, and what
+// that choice costs (the probes and the time, from the scan's plan). 开始扫描 is
+// enabled only for a choice that probes something. Controls are named FirstAddress,
+// LastAddress, AsciiFraming, RtuFraming, Rate(0)..Rate(5), ScanEstimate, StartScan.
+class WideScanDialog : public QDialog {
+ public:
+  // The rates as the rate list shows them, by list index.
+  WideScanDialog(const std::vector<std::string>& rates, QWidget* parent);
+
+  void setChoice(const WideScanChoice& choice);
+  WideScanChoice choice() const;
+
+ protected:
+  // Each opening starts at the first address, its text selected for typing over.
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showEstimate();
+
+  QSpinBox* first_;
+  QSpinBox* last_;
+  QCheckBox* ascii_;
+  QCheckBox* rtu_;
+  std::vector<QCheckBox*> rates_;
+  QLabel* estimate_;
+  QDialogButtonBox* buttons_;
+};

@@ -1,0 +1,435 @@
+// korvex88-cli as a user runs it: the program itself, started with its COM1 on a
+// simulated line of modules that this test serves on a pseudo-terminal pair.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/pty_line.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+struct Ran {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string out, err;
+  std::chrono::milliseconds took{0};
+
+  std::vector<json> Lines() const {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+};
+
+// A generous bound: it only ends a run that has already gone wrong.
+constexpr std::chrono::seconds kStuck{90};
+
+// Runs korvex88-cli with its COM1 on `com1`. `interruptWhen` is asked with the
+// standard output so far each time more comes; once it says yes the program gets SIGINT.
+Ran RunCli(const std::vector<std::string>& args, const std::string& com1,
+           const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::string(*e).rfind("KORVEX88_COM", 0) != 0) env.emplace_back(*e);
+  env.push_back("KORVEX88_COM1=" + com1);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argvText{KORVEX88_CLI_PROGRAM};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int outPipe[2], errPipe[2];
+  Ran ran;
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return ran;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+  pid_t pid = -1;
+  const auto start = Clock::now();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned != 0) {
+    close(outPipe[0]);
+    close(errPipe[0]);
+    ADD_FAILURE() << "cannot start " << argv[0];
+    return ran;
+  }
+  bool interrupted = false;
+  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+  int open = 2;
+  while (open > 0) {
+    if (Clock::now() - start > kStuck) {
+      kill(pid, SIGKILL);
+      ADD_FAILURE() << "korvex88-cli did not end: " << ran.out << ran.err;
+      break;
+    }
+    if (poll(fds, 2, 200) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char chunk[4096];
+      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+        continue;
+      }
+      (i == 0 ? ran.out : ran.err).append(chunk, static_cast<std::size_t>(n));
+      if (i == 0 && interruptWhen && !interrupted && interruptWhen(ran.out)) {
+        kill(pid, SIGINT);
+        interrupted = true;
+      }
+    }
+  }
+  for (auto& f : fds)
+    if (f.fd >= 0) close(f.fd);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ran.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  if (WIFEXITED(status)) ran.status = WEXITSTATUS(status);
+  return ran;
+}
+
+// A module that stands still, every value apart from its neighbours.
+sim::Module StillModule(uint8_t address, sim::Framing framing, int rate = 9600) {
+  sim::Module m;
+  m.address = address;
+  m.framing = framing;
+  m.setRate(rate);
+  for (int i = 0; i < 23; ++i) m.di[i] = (i % 3) == 0;
+  for (int i = 0; i < 12; ++i) m.dout[i] = (i % 4) == 1;
+  for (int i = 0; i < 16; ++i) {
+    m.v[i] = (i % 5) == 2;
+    m.timerValue[i] = static_cast<uint16_t>(1000 + 257 * i);
+    m.counterValue[i] = static_cast<uint16_t>(65535 - 311 * i);
+    m.timerFlag[i] = (i % 2) == 0;
+    m.counterFlag[i] = (i % 7) == 3;
+  }
+  m.serialNo = 1000 + address;
+  m.year = 2019;
+  m.month = 11;
+  m.day = 4;
+  m.hour = 17;
+  m.minute = 42;
+  m.second = 9;
+  return m;
+}
+
+class CliProgramTest : public ::testing::Test {
+ protected:
+  CliProgramTest() {
+    char dir[] = "/tmp/korvex88-cli-e2e-XXXXXX";
+    if (mkdtemp(dir) != nullptr) dir_ = dir;
+  }
+  ~CliProgramTest() override {
+    if (line_) line_->stop();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  // RTU module 1, ASCII module 3 at 9600 bit/s; module 5 in both framings at 19200.
+  void StartLine(const sim::PtyLine::Hook& onRequest = nullptr) {
+    sim::PtyLine::Options options;
+    options.linkPath = dir_ + "/line";
+    options.modules = {StillModule(1, sim::Framing::Rtu), StillModule(3, sim::Framing::Ascii),
+                       StillModule(5, sim::Framing::Both, 19200)};
+    options.living = false;
+    line_ = std::make_unique<sim::PtyLine>(options);
+    if (onRequest) line_->onRequest(onRequest);
+    std::string why;
+    ASSERT_TRUE(line_->start(&why)) << why;
+  }
+
+  Ran Cli(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
+    return RunCli(args, line_->linkPath(), interruptWhen);
+  }
+
+  sim::Module Truth(uint8_t station) {
+    const auto m = line_->module(station);
+    EXPECT_TRUE(m.has_value()) << "no module at " << int(station);
+    return m.value_or(sim::Module{});
+  }
+
+  std::string dir_;
+  std::unique_ptr<sim::PtyLine> line_;
+};
+
+TEST_F(CliProgramTest, ReadGivesTheModuleInEitherFraming) {
+  StartLine();
+  for (const auto& [address, framing] : {std::pair{1, "rtu"}, std::pair{3, "ascii"}}) {
+    SCOPED_TRACE(framing);
+    const Ran ran = Cli({"read", "--address", std::to_string(address), "--framing", framing, "--json"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const auto lines = ran.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const json& o = lines[0];
+    const sim::Module m = Truth(static_cast<uint8_t>(address));
+    EXPECT_EQ(o["framing"], framing);
+    EXPECT_EQ(o["state"], "run");
+    EXPECT_EQ(o["params"]["address"], address);
+    EXPECT_EQ(o["params"]["serial"], m.serialNo);
+    EXPECT_EQ(o["params"]["date"], "2019-11-04");
+    EXPECT_EQ(o["params"]["time"], "17:42:09");
+    for (int i = 0; i < 23; ++i) EXPECT_EQ(o["inputs"][i], m.di[i] ? 1 : 0) << "DI" << i + 1;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(o["outputs"][i], m.dout[i] ? 1 : 0) << "DOout" << i;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(o["v"][i], m.v[i] ? 1 : 0);
+      EXPECT_EQ(o["timer_flags"][i], m.timerFlag[i] ? 1 : 0);
+      EXPECT_EQ(o["counter_flags"][i], m.counterFlag[i] ? 1 : 0);
+      EXPECT_EQ(o["timer_values"][i], m.timerValue[i]);
+      EXPECT_EQ(o["counter_values"][i], m.counterValue[i]);
+    }
+  }
+  // Without --json: the window's words.
+  const Ran text = Cli({"read", "--address", "1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("系统参数：地址 1，波特率 9600，系列号 1001，制造日期 2019-11-04，制造时间 17:42:09"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("输入 DI1-DI23：          10010010 01001001 0010010"), std::string::npos) << text.out;
+}
+
+TEST_F(CliProgramTest, SetSwitchesOutputsVBitsAndTheStateInEitherFraming) {
+  StartLine();
+  for (const auto& [address, framing] : {std::pair{1, "rtu"}, std::pair{3, "ascii"}}) {
+    SCOPED_TRACE(framing);
+    const Ran ran = Cli({"set", "--address", std::to_string(address), "--framing", framing, "do0=on", "do1=off",
+                         "v12=on", "mode=debug", "--json"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const auto lines = ran.Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0]["write"], "do0");
+    EXPECT_EQ(lines[3]["write"], "mode");
+    EXPECT_EQ(lines[3]["value"], "debug");
+    for (const json& l : lines) EXPECT_EQ(l["ok"], true);
+    const sim::Module m = Truth(static_cast<uint8_t>(address));
+    EXPECT_TRUE(m.dout[0]);
+    EXPECT_FALSE(m.dout[1]);
+    EXPECT_TRUE(m.v[11]);
+    EXPECT_TRUE(m.debug);
+  }
+}
+
+TEST_F(CliProgramTest, ParamsMovesAModuleToANewAddressAndRateAndReadsItBackThere) {
+  StartLine();
+  struct Move {
+    int from;
+    const char* framing;
+    int to;
+    int rate;
+  };
+  for (const Move& mv : {Move{1, "rtu", 101, 19200}, Move{3, "ascii", 103, 38400}}) {
+    SCOPED_TRACE(mv.framing);
+    const Ran ran = Cli({"params", "--address", std::to_string(mv.from), "--framing", mv.framing, "--new-address",
+                         std::to_string(mv.to), "--new-rate", std::to_string(mv.rate), "--serial", "2026001",
+                         "--date", "2026-03-02", "--time", "10:11:12", "--json"});
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const auto lines = ran.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["ok"], true);
+    EXPECT_EQ(lines[0]["new_address"], mv.to);
+    EXPECT_EQ(lines[0]["new_rate"], mv.rate);
+    EXPECT_EQ(lines[0]["read_back"]["serial"], 2026001);
+    EXPECT_TRUE(lines[0]["differs"].empty());
+
+    const sim::Module m = Truth(static_cast<uint8_t>(mv.to));
+    EXPECT_EQ(m.rate(), mv.rate);
+    EXPECT_EQ(m.serialNo, 2026001u);
+    EXPECT_EQ(m.year, 2026);
+    EXPECT_EQ(m.month, 3);
+    EXPECT_EQ(m.day, 2);
+    EXPECT_EQ(m.hour, 10);
+    EXPECT_EQ(m.minute, 11);
+    EXPECT_EQ(m.second, 12);
+    EXPECT_EQ(m.timerValue, StillModule(1, sim::Framing::Rtu).timerValue) << "only the block changed";
+
+    // There it answers; at the old place nobody does.
+    const Ran there = Cli({"read", "--address", std::to_string(mv.to), "--rate", std::to_string(mv.rate),
+                           "--framing", mv.framing});
+    EXPECT_EQ(there.status, 0) << there.err;
+    const Ran before = Cli({"read", "--address", std::to_string(mv.from), "--framing", mv.framing});
+    EXPECT_EQ(before.status, 1);
+    EXPECT_NE(before.err.find("无应答（超时）"), std::string::npos) << before.err;
+  }
+}
+
+TEST_F(CliProgramTest, AModuleThatKeepsAFieldOfTheWriteIsAReadBackThatDiffers) {
+  // The module echoes the write and stores the block, but keeps its own serial number.
+  sim::PtyLine* line = nullptr;
+  std::atomic<bool> kept{false};
+  StartLine([&line, &kept](const sim::Exchange& e, sim::PtyLine::Clock::time_point) {
+    if (e.wire == sim::Wire::Rtu && e.request.size() > 1 && e.request[1] == 16 && line != nullptr) {
+      line->editModule(1, [](sim::Module& m) { m.serialNo = 1001; });
+      kept = true;
+    }
+  });
+  line = line_.get();
+  const Ran ran = Cli({"params", "--address", "1", "--serial", "555", "--date", "2025-12-31", "--json"});
+  EXPECT_TRUE(kept);
+  EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
+  const auto lines = ran.Lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["ok"], false);
+  EXPECT_EQ(lines[0]["error"], "mismatch");
+  EXPECT_EQ(lines[0]["differs"], json::array({"serial"}));
+  EXPECT_EQ(lines[0]["written"]["serial"], 555);
+  EXPECT_EQ(lines[0]["read_back"]["serial"], 1001);
+  EXPECT_EQ(lines[0]["read_back"]["date"], "2025-12-31");
+
+  const Ran text = Cli({"params", "--address", "1", "--serial", "556"});
+  EXPECT_EQ(text.status, 1);
+  EXPECT_NE(text.out.find("读回的参数与写入不一致：系列号（写入 556，读回 1001）"), std::string::npos) << text.out;
+}
+
+TEST_F(CliProgramTest, SilenceEndsWithOneAfterTheTimeout) {
+  StartLine();
+  const Ran ran = Cli({"read", "--address", "9", "--timeout", "300"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out, "");
+  EXPECT_NE(ran.err.find("地址 9，RTU，9600 bit/s：读运行状态：无应答（超时）"), std::string::npos) << ran.err;
+  EXPECT_GE(ran.took, std::chrono::milliseconds(300));
+  EXPECT_EQ(line_->counts().requestsSeen, 1u) << "one request, not repeated";
+}
+
+TEST_F(CliProgramTest, BadInputIsRefusedWithTheUsageAndNothingSent) {
+  StartLine();
+  const std::vector<std::vector<std::string>> table = {
+      {"read", "--address", "300"},
+      {"read", "--address", "1", "--rate", "12345"},
+      {"params", "--address", "1", "--serial", "-1"},
+      {"params", "--address", "1", "--date", "2026-02-30"},
+      {"set", "--address", "1", "do12=on"},
+      {"set", "--address", "1", "--json", "do3=on", "v17=off"},
+      {"scan", "--rate", "all", "--from", "0"},
+      {"read", "--address", "1", "--no-such-option"},
+  };
+  for (const auto& args : table) {
+    SCOPED_TRACE(args.back());
+    const Ran ran = Cli(args);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_NE(ran.err.find("Usage: korvex88-cli"), std::string::npos) << ran.err;
+  }
+  const sim::Counts counts = line_->counts();
+  EXPECT_EQ(counts.requestsSeen, 0u);
+  EXPECT_EQ(counts.bytesDiscarded, 0u) << "bytes reached the line";
+}
+
+TEST_F(CliProgramTest, ScanListsTheModulesInTheirFramingAndAtTheirRate) {
+  StartLine();
+  // RTU only, one rate: the ASCII module at 3 and the module at 19200 are not found.
+  const Ran rtu = Cli({"scan", "--from", "1", "--to", "5", "--framing", "rtu", "--json"});
+  ASSERT_EQ(rtu.status, 0) << rtu.err;
+  auto lines = rtu.Lines();
+  ASSERT_EQ(lines.size(), 1u) << rtu.out;
+  EXPECT_EQ(lines[0], json::parse(R"({"address":1,"framing":"rtu","rate":9600,"identity":"VANTROKORVEX88","version":"1.0"})"));
+
+  // Both framings at every rate: the module in both framings is listed twice.
+  const Ran all = Cli({"scan", "--from", "3", "--to", "5", "--rate", "all", "--json"});
+  ASSERT_EQ(all.status, 0) << all.err;
+  lines = all.Lines();
+  ASSERT_EQ(lines.size(), 3u) << all.out;
+  EXPECT_EQ(lines[0]["address"], 3);
+  EXPECT_EQ(lines[0]["framing"], "ascii");
+  EXPECT_EQ(lines[0]["rate"], 9600);
+  EXPECT_EQ(lines[1]["address"], 5);
+  EXPECT_EQ(lines[1]["framing"], "ascii");
+  EXPECT_EQ(lines[1]["rate"], 19200);
+  EXPECT_EQ(lines[2]["framing"], "rtu");
+  EXPECT_EQ(lines[2]["rate"], 19200);
+
+  const Ran none = Cli({"scan", "--from", "10", "--to", "11"});
+  EXPECT_EQ(none.status, 1) << "a scan that finds nothing";
+  EXPECT_NE(none.out.find("扫描结束：找到 0 个模块"), std::string::npos) << none.out;
+}
+
+TEST_F(CliProgramTest, WatchPrintsTheModuleThenEachChangeUntilInterrupted) {
+  StartLine();
+  for (const auto& [address, framing] : {std::pair{1, "rtu"}, std::pair{3, "ascii"}}) {
+    SCOPED_TRACE(framing);
+    bool edited = false;
+    const auto station = static_cast<uint8_t>(address);
+    const Ran ran = Cli({"watch", "--address", std::to_string(address), "--framing", framing, "--json"},
+                        [&](const std::string& out) {
+                          // Once the module has been shown, an input and a counter change.
+                          if (!edited && out.find('\n') != std::string::npos) {
+                            line_->editModule(station, [](sim::Module& m) {
+                              m.di[1] = !m.di[1];
+                              m.counterValue[2] = 7;
+                            });
+                            edited = true;
+                          }
+                          return out.find("\"counter3_value\"") != std::string::npos &&
+                                 out.find("\"di2\"") != std::string::npos;
+                        });
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    const auto lines = ran.Lines();
+    ASSERT_GE(lines.size(), 3u) << ran.out;
+    EXPECT_EQ(lines[0]["address"], address);
+    EXPECT_TRUE(lines[0].contains("t"));
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const json& l = lines[i];
+      EXPECT_TRUE(l.contains("t"));
+      if (l["item"] == "di2") {
+        EXPECT_EQ(l["from"], 0);
+        EXPECT_EQ(l["to"], 1);
+      } else {
+        EXPECT_EQ(l["item"], "counter3_value");
+        EXPECT_EQ(l["from"], 65535 - 311 * 2);
+        EXPECT_EQ(l["to"], 7);
+      }
+    }
+  }
+}
+
+TEST_F(CliProgramTest, TheLogFileHoldsEveryFrame) {
+  StartLine();
+  const std::string log = dir_ + "/traffic.log";
+  const Ran ran = Cli({"set", "--address", "1", "do0=on", "--log", log});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  std::ifstream in(log);
+  std::vector<json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["dir"], "tx");
+  EXPECT_EQ(lines[0]["hex"], "01050018FF534C");
+  EXPECT_EQ(lines[1]["dir"], "rx");
+  EXPECT_EQ(lines[1]["check"], "ok");
+  for (const char* key : {"t", "addr", "framing", "meaning"}) EXPECT_TRUE(lines[1].contains(key)) << key;
+  EXPECT_TRUE(lines[1].contains("delay_ms"));
+}
+
+TEST_F(CliProgramTest, APortThatCannotBeOpenedEndsWithThreeAndTheReason) {
+  const Ran ran = RunCli({"read", "--address", "1"}, dir_ + "/no-such-device");
+  EXPECT_EQ(ran.status, 3);
+  EXPECT_NE(ran.err.find("无法打开串口 " + dir_ + "/no-such-device：设备不存在"), std::string::npos) << ran.err;
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// korvex88-cli's arguments: every value is checked before anything is sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/cli_args.h"
+
+namespace {
+
+// The parser's view of a command line: "--name value" pairs, "--flag" alone, the rest words.
+CliArgs Args(const std::string& command, const std::vector<std::string>& rest) {
+  CliArgs a;
+  a.command = command;
+  for (std::size_t i = 0; i < rest.size(); ++i) {
+    const std::string& w = rest[i];
+    if (w.rfind("--", 0) != 0) {
+      a.words.push_back(w);
+      continue;
+    }
+    const std::string name = w.substr(2);
+    const CliOptionSpec* spec = FindCliOption(name);
+    if (spec && spec->valueName && i + 1 < rest.size()) a.values.emplace_back(name, rest[++i]);
+    else a.flags.push_back(name);
+  }
+  return a;
+}
+
+struct Refused {
+  const char* command;
+  std::vector<std::string> rest;
+  const char* says;  // a piece of the reason
+};
+
+TEST(CliArgs, BadInputIsRefusedWithTheReason) {
+  const Refused table[] = {
+      {"read", {"--address", "300"}, "--address 300：模块地址须为 1 到 255"},
+      {"read", {"--address", "0"}, "模块地址须为 1 到 255"},
+      {"read", {"--address", "5x"}, "--address 5x"},
+      {"read", {"--address", "-3"}, "--address -3"},
+      {"read", {"--address", "1", "--rate", "12345"}, "--rate 12345：波特率须为"},
+      {"read", {"--address", "1", "--rate", "all"}, "--rate all"},
+      {"params", {"--address", "1", "--serial", "-1"}, "--serial -1：系列号须为 0 到 4294967295"},
+      {"params", {"--address", "1", "--serial", "4294967296"}, "--serial 4294967296"},
+      {"params", {"--address", "1", "--date", "2026-02-30"}, "--date 2026-02-30：不是有效的日期"},
+      {"params", {"--address", "1", "--date", "2026-2-3"}, "--date 2026-2-3"},
+      {"params", {"--address", "1", "--time", "24:00:00"}, "--time 24:00:00"},
+      {"params", {"--address", "1", "--time", "12:60"}, "--time 12:60"},
+      {"params", {"--address", "1", "--new-address", "256"}, "--new-address 256"},
+      {"params", {"--address", "1", "--new-rate", "115200"}, "--new-rate 115200"},
+      {"params", {"--address", "1"}, "没有要修改的参数"},
+      {"params", {"--address", "1", "--dry-run"}, "没有要修改的参数"},
+      {"set", {"--address", "1", "do12=on"}, "do12=on"},
+      {"set", {"--address", "1", "v17=on"}, "v17=on"},
+      {"set", {"--address", "1", "v0=on"}, "v0=on"},
+      {"set", {"--address", "1", "do03=on"}, "do03=on"},
+      {"set", {"--address", "1", "do3=maybe"}, "值须为 on 或 off"},
+      {"set", {"--address", "1", "mode=fast"}, "run（运行）或 debug（调试）"},
+      {"set", {"--address", "1", "do3"}, "名称=值"},
+      {"set", {"--address", "1"}, "至少需要一项写入"},
+      {"read", {}, "read 需要 --address"},
+      {"read", {"--address", "1", "extra"}, "多余的参数“extra”"},
+      {"read", {"--address", "1", "--framing", "both"}, "帧格式须为 rtu 或 ascii"},
+      {"scan", {"--framing", "utf8"}, "rtu、ascii 或 both"},
+      {"scan", {"--from", "9", "--to", "3"}, "--from 9 大于 --to 3"},
+      {"scan", {"--to", "256"}, "--to 256"},
+      {"scan", {"--address", "5"}, "--address 不适用于 scan"},
+      {"read", {"--address", "1", "--new-rate", "9600"}, "--new-rate 不适用于 read"},
+      {"read", {"--address", "1", "--dry-run"}, "--dry-run 不适用于 read"},
+      {"read", {"--address", "1", "--timeout", "5"}, "--timeout 5"},
+      {"read", {"--address", "1", "--port", " "}, "--port 不能为空"},
+      {"", {}, "缺少命令"},
+      {"erase", {}, "没有“erase”这个命令"},
+  };
+  for (const Refused& c : table) {
+    CliRequest r;
+    std::string error;
+    const CliArgs args = Args(c.command, c.rest);
+    EXPECT_FALSE(CheckCliArgs(args, r, error)) << c.command << " " << c.says;
+    EXPECT_NE(error.find(c.says), std::string::npos) << "said: " << error;
+  }
+}
+
+TEST(CliArgs, DefaultsAreCom1At9600InRtuFraming) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("read", {"--address", "7"}), r, error)) << error;
+  EXPECT_EQ(r.command, CliCommand::Read);
+  EXPECT_EQ(r.port, "COM1");
+  EXPECT_EQ(r.rateIndex, 3);
+  EXPECT_FALSE(r.ascii);
+  EXPECT_FALSE(r.timeoutMs.has_value());
+  EXPECT_FALSE(r.json);
+  EXPECT_EQ(r.address, 7);
+
+  ASSERT_TRUE(CheckCliArgs(Args("scan", {}), r, error)) << error;
+  EXPECT_EQ(r.firstAddress, 1);
+  EXPECT_EQ(r.lastAddress, 255);
+  EXPECT_TRUE(r.scanAscii && r.scanRtu);
+  EXPECT_FALSE(r.allRates);
+}
+
+TEST(CliArgs, WritesKeepTheirOrderAndNames) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("set", {"--address", "12", "do11=ON", "v01=off", "v16=on", "mode=debug", "do0=off"}),
+                           r, error))
+      << error;
+  ASSERT_EQ(r.actions.size(), 5u);
+  EXPECT_EQ(r.actions[0].kind, SetAction::Kind::Output);
+  EXPECT_EQ(r.actions[0].index, 11);
+  EXPECT_TRUE(r.actions[0].on);
+  EXPECT_EQ(r.actions[1].kind, SetAction::Kind::VBit);
+  EXPECT_EQ(r.actions[1].index, 0);  // v01 is V bit 0
+  EXPECT_FALSE(r.actions[1].on);
+  EXPECT_EQ(r.actions[2].index, 15);
+  EXPECT_EQ(r.actions[3].kind, SetAction::Kind::Mode);
+  EXPECT_TRUE(r.actions[3].on);  // debug
+  EXPECT_EQ(r.actions[4].index, 0);
+  EXPECT_EQ(r.actions[4].name, "do0");
+}
+
+TEST(CliArgs, ParamsTakeOnlyTheFieldsGiven) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("params", {"--address", "1", "--new-rate", "19200", "--date", "2024-02-29",
+                                           "--serial", "4294967295", "--framing", "ascii", "--dry-run"}),
+                           r, error))
+      << error;
+  EXPECT_FALSE(r.newAddress.has_value());
+  EXPECT_EQ(r.newRateIndex, 4);
+  EXPECT_EQ(r.serial, 4294967295);
+  ASSERT_TRUE(r.date.has_value());
+  EXPECT_EQ(r.date->year, 2024);
+  EXPECT_EQ(r.date->month, 2);
+  EXPECT_EQ(r.date->day, 29);
+  EXPECT_FALSE(r.time.has_value());
+  EXPECT_FALSE(r.timeNow);
+  EXPECT_TRUE(r.ascii);
+  EXPECT_TRUE(r.dryRun);
+
+  ASSERT_TRUE(CheckCliArgs(Args("params", {"--address", "1", "--time", "now"}), r, error)) << error;
+  EXPECT_TRUE(r.timeNow);
+  ASSERT_TRUE(CheckCliArgs(Args("params", {"--address", "1", "--time", "8:05:03"}), r, error)) << error;
+  EXPECT_EQ(r.time->hour, 8);
+  EXPECT_EQ(r.time->second, 3);
+}
+
+TEST(CliArgs, ScanTakesEveryRateAndOneFraming) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("scan", {"--rate", "all", "--from", "100", "--to", "127", "--framing", "ascii"}), r,
+                           error))
+      << error;
+  EXPECT_TRUE(r.allRates);
+  EXPECT_EQ(r.firstAddress, 100);
+  EXPECT_EQ(r.lastAddress, 127);
+  EXPECT_TRUE(r.scanAscii);
+  EXPECT_FALSE(r.scanRtu);
+}
+
+TEST(CliArgs, EveryOptionIsDescribedAndEveryCommandHasAUsageLine) {
+  for (const CliOptionSpec& o : CliOptionSpecs()) {
+    EXPECT_GT(std::string(o.help).size(), 10u) << o.name;
+    EXPECT_NE(o.commands, 0u) << o.name;
+  }
+  const std::string usage = UsageText();
+  EXPECT_EQ(usage.rfind("Usage: korvex88-cli ", 0), 0u);
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params}) {
+    EXPECT_NE(usage.find(std::string("korvex88-cli ") + CommandName(c) + " "), std::string::npos);
+    EXPECT_NE(JsonKeysText().find(std::string("  ") + CommandName(c) + " "), std::string::npos);
+  }
+}
+
+}  // namespace
