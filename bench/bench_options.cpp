@@ -18,10 +18,10 @@ const char* kUsage =
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
     "  --click-points    print where the address box and 运行 are in the main window (x y x y)\n"
-    "  --monitor         the in-process tool polls with its monitor window (通讯记录) open\n"
-    "  --trend           the cpu section measures the program with its trend window (趋势图)\n"
+    "  --monitor         the cpu section measures the program with its monitor window (通讯记录)\n"
     "                    open too, beside the figure with it closed; the in-process tool of\n"
     "                    the cadence section polls with it open\n"
+    "  --trend           the same for the trend window (趋势图)\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
     "          5 CPU runs of 60 s\n";
 

@@ -40,7 +40,7 @@ std::string LocalTimeText(int64_t utcMs, int offsetMinutes, TimeFormat format) {
   return hms;
 }
 
-std::string DurationText(int64_t ms) {
+std::string DurationMsText(int64_t ms) {
   char text[48];
   if (ms < 1000)
     std::snprintf(text, sizeof text, "%d ms", static_cast<int>(ms));

@@ -16,8 +16,9 @@ enum class TimeFormat {
 // A moment (ms since 1970 UTC) as local time at the given offset from UTC.
 std::string LocalTimeText(int64_t utcMs, int offsetMinutes, TimeFormat format);
 
-// A length of time for people: "350 ms", "2.004 s", "1 min 5.2 s", "2 h 3 min".
-std::string DurationText(int64_t ms);
+// A length of time to the millisecond, for the held levels of a bit: "350 ms",
+// "2.004 s", "1 min 5.2 s", "2 h 3 min".
+std::string DurationMsText(int64_t ms);
 
 // A labelled mark on a time axis, at a round moment of local time.
 struct TimeTick {

@@ -16,10 +16,10 @@ std::size_t FirstAtOrAfter(const Rows& rows, double at) {
 
 }  // namespace
 
-std::vector<BitColumn> BitColumns(const IoHistory& history, BitGroup group, const ColumnGrid& grid) {
-  std::vector<BitColumn> columns(std::max(grid.Columns, 0));
+void BitColumns(const IoHistory& history, BitGroup group, const ColumnGrid& grid, std::vector<BitColumn>& columns) {
+  columns.assign(std::max(grid.Columns, 0), BitColumn{});
   const auto& rows = history.Rows(group);
-  if (rows.empty()) return columns;
+  if (rows.empty()) return;
   const double latest = history.Latest();
   std::size_t i = FirstAtOrAfter(rows, grid.From);
   const BitRow* held = i > 0 ? &rows[i - 1] : nullptr;  // the read in force
@@ -45,11 +45,11 @@ std::vector<BitColumn> BitColumns(const IoHistory& history, BitGroup group, cons
       held = &row;
     }
   }
-  return columns;
 }
 
-std::vector<ValueColumn> ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid) {
-  std::vector<ValueColumn> columns(std::max(grid.Columns, 0));
+void ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid,
+                  std::vector<ValueColumn>& columns) {
+  columns.assign(std::max(grid.Columns, 0), ValueColumn{});
   const ValueChannel channel = ValueChannelAt(valueChannel);
   const auto& rows = history.Rows(channel.group);
   std::size_t i = FirstAtOrAfter(rows, grid.From);
@@ -68,5 +68,4 @@ std::vector<ValueColumn> ValueColumns(const IoHistory& history, int valueChannel
       v.LastAt = rows[i].At;
     }
   }
-  return columns;
 }

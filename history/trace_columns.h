@@ -25,7 +25,8 @@ struct BitColumn {
   uint32_t Last = 0;
   uint32_t Changed = 0;
 };
-std::vector<BitColumn> BitColumns(const IoHistory& history, BitGroup group, const ColumnGrid& grid);
+// Written into `columns` (resized to the grid), so that a view can keep one buffer.
+void BitColumns(const IoHistory& history, BitGroup group, const ColumnGrid& grid, std::vector<BitColumn>& columns);
 
 // The reads of one value within one pixel column: their range, the first and the
 // last, and when those were read. A column without reads has Reads 0.
@@ -34,4 +35,5 @@ struct ValueColumn {
   uint16_t Min = 0, Max = 0, First = 0, Last = 0;
   uint32_t FirstAt = 0, LastAt = 0;
 };
-std::vector<ValueColumn> ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid);
+void ValueColumns(const IoHistory& history, int valueChannel, const ColumnGrid& grid,
+                  std::vector<ValueColumn>& columns);

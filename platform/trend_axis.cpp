@@ -1,6 +1,7 @@
 #include "platform/trend_axis.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "history/io_history.h"
 
@@ -62,6 +63,19 @@ bool TrendAxis::catchUp() {
   const double edge = present();
   place(edge - span, edge);
   return from != from_ || to != to_;
+}
+
+void TrendAxis::stepUp(double msPerPixel) {
+  if (!following_) return;
+  const double ahead = present() - to_;
+  const double pixels = msPerPixel > 0 ? std::floor(ahead / msPerPixel) : 0;
+  if (pixels < 1 || pixels * msPerPixel >= span()) {
+    if (ahead < 0 || pixels >= 1) catchUp();
+    return;
+  }
+  from_ += pixels * msPerPixel;
+  to_ += pixels * msPerPixel;
+  emit shifted(static_cast<int>(pixels));
 }
 
 void TrendAxis::setCursor(std::optional<double> atMs) {

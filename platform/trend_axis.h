@@ -34,10 +34,17 @@ class TrendAxis : public QObject {
   void showSpan(double fromMs, double toMs);
   // Moves the right edge to the newest read if following; true if the view moved.
   bool catchUp();
+  // As catchUp, but by whole pixels of msPerPixel, so that what was drawn keeps its
+  // place on the pixels and only what the move brings in needs drawing: emits
+  // shifted. Where the newest read is not ahead of the view by a pixel or more, or
+  // by a span or more, it does what catchUp does.
+  void stepUp(double msPerPixel);
   void setCursor(std::optional<double> atMs);
 
  signals:
   void spanChanged();
+  // The view moved later by whole pixels, its span the same.
+  void shifted(int pixels);
   void cursorChanged();
   void followingChanged(bool following);
 

@@ -1,3 +1,4 @@
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <array>
@@ -70,7 +71,20 @@ QRect ValueChart::traceRect() const {
                std::max(1, height() - top - kAxisHeight));
 }
 
-void ValueChart::paintEvent(QPaintEvent*) {
+QRect ValueChart::movingRect() const {
+  const QRect plot = traceRect();
+  return QRect(plot.left(), plot.top(), plot.width(), height() - plot.top());
+}
+
+QRect ValueChart::labelStrip() const {
+  const QRect plot = traceRect();
+  return QRect(plot.left(), plot.bottom() + 1, plot.width(), height() - plot.bottom() - 1);
+}
+
+// The legend shows the newest values.
+void ValueChart::shifted() { update(QRect(0, 0, width(), legendHeight())); }
+
+void ValueChart::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.fillRect(rect(), kBackground);
   const QRect plot = traceRect();
@@ -86,15 +100,21 @@ void ValueChart::paintEvent(QPaintEvent*) {
 
   // The reads of each value shown, summed up per pixel column.
   const ColumnGrid grid{axis_.from(), axis_.span() / plot.width(), plot.width()};
-  std::vector<std::vector<ValueColumn>> columns;
+  std::vector<std::vector<ValueColumn>>& columns = columns_;
+  columns.resize(values_.size());
   double top = 0;
-  for (int channel : values_) {
-    columns.push_back(ValueColumns(history_, channel, grid));
-    for (const ValueColumn& v : columns.back())
+  for (std::size_t place = 0; place < values_.size(); ++place) {
+    ValueColumns(history_, values_[place], grid, columns[place]);
+    for (const ValueColumn& v : columns[place])
       if (v.Reads > 0) top = std::max<double>(top, v.Max);
   }
   const double step = ValueStep(top);
   const double ceiling = std::max(step, std::ceil(top / step) * step);
+  // A strip drawn on a scale other than the rest: all of it again.
+  if (ceiling != ceiling_) {
+    ceiling_ = ceiling;
+    if (!event->region().contains(rect())) update();
+  }
   auto y = [&](double value) { return plot.bottom() - value * (plot.height() - 1) / ceiling; };
 
   // The value scale and its lines.

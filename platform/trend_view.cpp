@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
@@ -37,6 +38,26 @@ TimeView::TimeView(const IoHistory& history, TrendAxis& axis, QWidget* parent)
   setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&axis, &TrendAxis::spanChanged, this, qOverload<>(&QWidget::update));
   connect(&axis, &TrendAxis::cursorChanged, this, qOverload<>(&QWidget::update));
+  connect(&axis, &TrendAxis::shifted, this, &TimeView::shift);
+}
+
+void TimeView::shift(int pixels) {
+  const QRect moving = movingRect();
+  // The cursor stays under the pointer, so everything is drawn again while there is one.
+  if (axis_.cursor() || pixels * 2 >= moving.width()) {
+    update();
+    return;
+  }
+  scroll(-pixels, 0, moving);
+  // The strip the move brings in, and before it the end of the traces, where the
+  // newest read was; at both ends the time labels, which are drawn only whole.
+  constexpr int kLabelRoom = 130;
+  const int tail = pixels + moving.width() / 50 + 4;
+  update(QRect(moving.right() + 1 - tail, moving.top(), tail, moving.height()));
+  const QRect labels = labelStrip();
+  update(QRect(labels.left(), labels.top(), kLabelRoom, labels.height()));
+  update(QRect(labels.right() + 1 - kLabelRoom - pixels, labels.top(), kLabelRoom + pixels, labels.height()));
+  shifted();
 }
 
 void TimeView::setMargin(int pixels) {
@@ -200,6 +221,16 @@ QRect LogicView::traceRect() const {
   return QRect(margin_, kHeaderHeight, std::max(1, width() - margin_ - kScrollBarWidth), height() - kHeaderHeight);
 }
 
+QRect LogicView::movingRect() const {
+  const QRect trace = traceRect();
+  return QRect(trace.left(), 0, trace.width(), height());
+}
+
+QRect LogicView::labelStrip() const { return QRect(traceRect().left(), 0, traceRect().width(), kHeaderHeight); }
+
+// The date above the names is that of the view's start.
+void LogicView::shifted() { update(QRect(0, 0, margin_, kHeaderHeight)); }
+
 QRect LogicView::rowRect(int bitChannel) const {
   const auto it = std::find(rows_.begin(), rows_.end(), bitChannel);
   if (it == rows_.end()) return {};
@@ -216,50 +247,41 @@ int LogicView::channelAt(int y) const {
 namespace {
 
 // One row's trace from its group's pixel columns: a line high or low where a read
-// holds, a vertical stroke where the bit changed, the band under a high level
-// tinted, and nothing where nothing is known.
+// holds, a stroke top to bottom where the bit changed, the band under a high level
+// tinted, and nothing where nothing is known. Every stroke is a rectangle: lines
+// wider than a pixel would go through the raster engine's stroker, several times
+// slower, and these are all level or upright.
 void DrawTrace(QPainter& p, const std::vector<BitColumn>& columns, int bit, const QRect& row, int left,
                const QColor& line, const QColor& fill) {
   const int high = row.top() + 3;
   const int low = row.bottom() - 3;
-  auto y = [&](bool level) { return level ? high : low; };
   auto on = [bit](uint32_t bits) { return ((bits >> bit) & 1u) != 0; };
-  QPolygon stroke;
-  std::vector<QRect> bands;
   const int n = static_cast<int>(columns.size());
-  p.setPen(QPen(line, 2));
   int c = 0;
   while (c < n) {
     while (c < n && !columns[c].Known) ++c;
     if (c >= n) break;
-    stroke.clear();
     bool level = on(columns[c].First);
-    int bandFrom = level ? left + c : -1;
-    stroke << QPoint(left + c, y(level));
-    auto become = [&](int x, bool next) {
-      if (next == level) return;
-      stroke << QPoint(x, y(level)) << QPoint(x, y(next));
-      if (next) bandFrom = x;
-      else bands.emplace_back(bandFrom, high, x - bandFrom + 1, low - high);
+    int from = left + c;  // where the run at `level` began
+    auto endRun = [&](int x) {
+      if (x <= from) return;
+      if (level) p.fillRect(from, high + 2, x - from, low - high - 3, fill);
+      p.fillRect(from, level ? high : low - 1, x - from, 2, line);
+    };
+    auto edge = [&](int x, bool next) {
+      endRun(x);
+      p.fillRect(x, high, 2, low - high + 1, line);
       level = next;
+      from = x;
     };
     for (; c < n && columns[c].Known; ++c) {
       const BitColumn& col = columns[c];
       const int x = left + c;
-      become(x, on(col.First));
-      if (!on(col.Changed)) continue;
-      if (on(col.Last) != level) {
-        become(x, on(col.Last));
-      } else {
-        // A pulse narrower than the column: a spike there and back.
-        stroke << QPoint(x, y(level)) << QPoint(x, y(!level)) << QPoint(x, y(level));
-      }
+      if (on(col.First) != level) edge(x, on(col.First));
+      // A change within the column, or a pulse narrower than it: a stroke there.
+      if (on(col.Changed)) edge(x, on(col.Last));
     }
-    stroke << QPoint(left + c, y(level));
-    if (level) bands.emplace_back(bandFrom, high, left + c - bandFrom, low - high);
-    for (const QRect& band : bands) p.fillRect(band, fill);
-    bands.clear();
-    p.drawPolyline(stroke);
+    endRun(left + c);
   }
 }
 
@@ -295,8 +317,13 @@ void LogicView::paintEvent(QPaintEvent*) {
   p.setClipRect(body);
 
   const ColumnGrid grid{axis_.from(), axis_.span() / trace.width(), trace.width()};
-  std::array<std::vector<BitColumn>, kBitGroups> columns;
   std::array<bool, kBitGroups> summed{};
+  if (names_.empty()) {
+    for (int c = 0; c < kBitChannels; ++c) {
+      names_.emplace_back(Q(BitChannelName(c)));
+      names_.back().prepare(QTransform(), font());
+    }
+  }
   const std::optional<double> cursor = axis_.cursor();
   const QFontMetrics metrics = p.fontMetrics();
   QFont bold = p.font();
@@ -307,7 +334,7 @@ void LogicView::paintEvent(QPaintEvent*) {
     const int g = static_cast<int>(bc.group);
     const QRect row(0, kHeaderHeight + i * kRowHeight - scroll_, body.width(), kRowHeight);
     if (!summed[g]) {
-      columns[g] = BitColumns(history_, bc.group, grid);
+      BitColumns(history_, bc.group, grid, columns_[g]);
       summed[g] = true;
     }
     // A rule between groups, the group's colour beside each name.
@@ -317,8 +344,8 @@ void LogicView::paintEvent(QPaintEvent*) {
     }
     p.fillRect(QRect(0, row.top() + 2, 4, kRowHeight - 4), traceColor(bc.group));
     p.setPen(kText);
-    p.drawText(QRect(10, row.top(), margin_ - 10, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-               Q(BitChannelName(channel)));
+    const QStaticText& name = names_[channel];
+    p.drawStaticText(QPointF(10, row.top() + (kRowHeight - name.size().height()) / 2), name);
     if (cursor) {
       const auto level = history_.LevelAt(channel, *cursor < 0 ? 0 : static_cast<uint32_t>(*cursor));
       if (level) {
@@ -330,7 +357,7 @@ void LogicView::paintEvent(QPaintEvent*) {
       }
     }
     p.setClipRect(trace.intersected(body));
-    DrawTrace(p, columns[g], bc.bit, row, trace.left(), traceColor(bc.group), fillColor(bc.group));
+    DrawTrace(p, columns_[g], bc.bit, row, trace.left(), traceColor(bc.group), fillColor(bc.group));
     p.setClipRect(body);
   }
   p.setClipping(false);
@@ -359,6 +386,7 @@ void LogicView::wheelEvent(QWheelEvent* event) {
 }
 
 bool LogicView::event(QEvent* event) {
+  if (event->type() == QEvent::FontChange) names_.clear();
   if (event->type() == QEvent::Resize) {
     auto* bar = findChild<QScrollBar*>("rowScroll");
     bar->setGeometry(width() - kScrollBarWidth, kHeaderHeight, kScrollBarWidth, height() - kHeaderHeight);
@@ -396,12 +424,12 @@ QString LogicView::edgeText(int channel, double at) const {
   QString text = QString("<p style='white-space:pre'><b>%1</b>　%2<br>读到于 %3（上次读取 %4）")
                      .arg(name.toHtmlEscaped(), way, timeText(edge->At, true), timeText(edge->Before, true));
   if (const auto previous = history_.PreviousEdge(channel, edge->Before))
-    text += QString("<br>此前保持 %1").arg(Q(DurationText(edge->At - previous->At)));
+    text += QString("<br>此前保持 %1").arg(Q(DurationMsText(edge->At - previous->At)));
   else
-    text += QString("<br>此前自记录开始至少保持 %1").arg(Q(DurationText(edge->At - history_.Rows(group).front().At)));
+    text += QString("<br>此前自记录开始至少保持 %1").arg(Q(DurationMsText(edge->At - history_.Rows(group).front().At)));
   if (const auto next = history_.NextEdge(channel, edge->At))
-    text += QString("<br>此后保持 %1").arg(Q(DurationText(next->At - edge->At)));
+    text += QString("<br>此后保持 %1").arg(Q(DurationMsText(next->At - edge->At)));
   else
-    text += QString("<br>此后至今 %1").arg(Q(DurationText(history_.Latest() - edge->At)));
+    text += QString("<br>此后至今 %1").arg(Q(DurationMsText(history_.Latest() - edge->At)));
   return text + "</p>";
 }

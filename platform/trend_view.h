@@ -1,11 +1,14 @@
 #pragma once
 #include <QColor>
 #include <QPen>
+#include <QStaticText>
 #include <QWidget>
+#include <array>
 #include <optional>
 #include <vector>
 
 #include "history/history_channels.h"
+#include "history/trace_columns.h"
 
 class IoHistory;
 class TrendAxis;
@@ -42,6 +45,15 @@ class TimeView : public QWidget {
   // A local time for a moment of the history.
   QString timeText(double ms, bool withMs) const;
 
+  // The view moved later by whole pixels: what moves with time is moved on the
+  // screen as it is, and only the strips it changes are drawn again.
+  void shift(int pixels);
+  // What moves with time (the traces and their time labels), and the strip of time labels.
+  virtual QRect movingRect() const = 0;
+  virtual QRect labelStrip() const = 0;
+  // Anything else a move changes, such as the newest values shown.
+  virtual void shifted() {}
+
   const IoHistory& history_;
   TrendAxis& axis_;
   int margin_ = 90;
@@ -63,6 +75,9 @@ class LogicView : public TimeView {
   // The widest name with its cursor value: the margin this view needs.
   int marginNeeded() const;
   QRect traceRect() const override;
+  QRect movingRect() const override;
+  QRect labelStrip() const override;
+  void shifted() override;
   // The band of a shown row (its full height), or an empty rect when it is not shown.
   QRect rowRect(int bitChannel) const;
   // The row at a height, or -1.
@@ -81,6 +96,9 @@ class LogicView : public TimeView {
 
   std::vector<int> rows_;
   int scroll_ = 0;
+  // Kept from one paint to the next: the groups' pixel columns and the rows' names laid out.
+  std::array<std::vector<BitColumn>, kBitGroups> columns_;
+  std::vector<QStaticText> names_;
 };
 
 // The line chart of the chosen timer and counter values.
@@ -93,6 +111,9 @@ class ValueChart : public TimeView {
   void setValues(std::vector<int> valueChannels);
   const std::vector<int>& values() const { return values_; }
   QRect traceRect() const override;
+  QRect movingRect() const override;
+  QRect labelStrip() const override;
+  void shifted() override;
   // The colour and dash of the value shown in this place.
   QPen penOf(int place) const;
 
@@ -103,4 +124,6 @@ class ValueChart : public TimeView {
   int legendHeight() const;
 
   std::vector<int> values_;
+  std::vector<std::vector<ValueColumn>> columns_;  // kept from one paint to the next
+  double ceiling_ = 0;                             // the top of the value scale last drawn
 };

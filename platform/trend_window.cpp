@@ -262,9 +262,12 @@ void TrendWindow::refresh() {
     logic_->update();
     chart_->update();
   }
-  // Following, the axis moves to the newest read and the views repaint; paused,
-  // they repaint only when new reads fall into the span shown.
-  if (!axis_->catchUp() && history_.Revision() != shownRevision_ && history_.Latest() >= axis_->from()) {
+  // Following, the axis moves on to the newest read by whole pixels and the views
+  // draw what that brings in; paused, they are drawn again only when new reads fall
+  // into the span shown.
+  if (axis_->following()) {
+    axis_->stepUp(axis_->span() / std::max(1, logic_->traceRect().width()));
+  } else if (history_.Revision() != shownRevision_ && history_.Latest() >= axis_->from()) {
     logic_->update();
     chart_->update();
   }

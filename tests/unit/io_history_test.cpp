@@ -176,7 +176,8 @@ TEST_F(IoHistoryTest, PixelColumnsShowLevelsEdgesPulsesAndSilence) {
   for (int i = 0; i < 8; ++i) BitImage(100 * i, in[i], 0, 0, 0, 0, 0, 0);
   BitImage(8000, 0x00, 0, 0, 0, 0, 0, 0);
   // Columns of 250 ms from -250 on: [-250,0) [0,250) [250,500) [500,750) ... [7750,8000) [8000,8250)
-  const std::vector<BitColumn> columns = BitColumns(history, BitGroup::Inputs, {-250, 250, 34});
+  std::vector<BitColumn> columns;
+  BitColumns(history, BitGroup::Inputs, {-250, 250, 34}, columns);
   ASSERT_EQ(columns.size(), 34u);
   EXPECT_FALSE(columns[0].Known);
   EXPECT_TRUE(columns[1].Known);
@@ -201,7 +202,10 @@ TEST_F(IoHistoryTest, ValueColumnsTakeTheRangeOfTheirReads) {
   TimerValues(100, 0, 30, 0, 0);
   TimerValues(200, 0, 20, 0, 0);
   TimerValues(700, 0, 40, 0, 0);
-  const std::vector<ValueColumn> columns = ValueColumns(history, kTimer1, {0, 500, 2});
+  std::vector<ValueColumn> columns(7);  // what a buffer held before counts for nothing
+  columns[0].Reads = 9;
+  ValueColumns(history, kTimer1, {0, 500, 2}, columns);
+  ASSERT_EQ(columns.size(), 2u);
   const ValueColumn& first = columns[0];
   EXPECT_EQ(first.Reads, 3);
   EXPECT_EQ(first.Min, 10);

@@ -19,10 +19,10 @@ TEST(TimeText, LocalTimeInEachFormat) {
 }
 
 TEST(TimeText, Durations) {
-  EXPECT_EQ(DurationText(350), "350 ms");
-  EXPECT_EQ(DurationText(2004), "2.004 s");
-  EXPECT_EQ(DurationText(65200), "1 min 5.2 s");
-  EXPECT_EQ(DurationText(7380000), "2 h 3 min");
+  EXPECT_EQ(DurationMsText(350), "350 ms");
+  EXPECT_EQ(DurationMsText(2004), "2.004 s");
+  EXPECT_EQ(DurationMsText(65200), "1 min 5.2 s");
+  EXPECT_EQ(DurationMsText(7380000), "2 h 3 min");
 }
 
 TEST(TimeText, MarksFallOnRoundLocalTimes) {
