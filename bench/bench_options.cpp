@@ -9,8 +9,8 @@ namespace {
 
 const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
-    "                      [--exchanges N] [--ticks N] [--startup-runs N] [--lost-exchanges N]\n"
-    "                      [--cpu-runs N] [--cpu-seconds N] [--monitor]\n"
+    "                      [--trend] [--exchanges N] [--ticks N] [--startup-runs N]\n"
+    "                      [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
     "sections: latency, cadence, lost, traffic, cpu, startup\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s\n"
@@ -18,7 +18,10 @@ const char* kUsage =
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
     "  --click-points    print where the address box and 运行 are in the main window (x y x y)\n"
-    "  --monitor         the in-process tool polls with its monitor window (通讯记录) open\n"
+    "  --monitor         the cpu section measures the program with its monitor window (通讯记录)\n"
+    "                    open too, beside the figure with it closed; the in-process tool of\n"
+    "                    the cadence section polls with it open\n"
+    "  --trend           the same for the trend window (趋势图)\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
     "          5 CPU runs of 60 s\n";
 
@@ -53,6 +56,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->X11 = true;
     } else if (arg == "--monitor") {
       options->Monitor = true;
+    } else if (arg == "--trend") {
+      options->Trend = true;
     } else if (arg == "--only" && next) {
       std::stringstream list(argv[++i]);
       std::string section;

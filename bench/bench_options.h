@@ -11,6 +11,7 @@ struct BenchOptions {
   bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb
   bool X11 = false;                // the tool in the benchmark's process on the Xvfb too
   bool Monitor = false;            // the tool polls with its monitor window 通讯记录 open
+  bool Trend = false;              // the tool polls with its trend window 趋势图 open
   int Exchanges = 2000;            // per reply kind, latency
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program

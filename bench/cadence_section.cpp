@@ -21,10 +21,18 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   }
   if (options.Monitor) rig.OpenTrafficMonitor();
   auto& recorder = rig.recorder();
+  // With --trend the trend window is open, following the poll, the whole run; its
+  // building and first paint are left out.
+  if (options.Trend) {
+    rig.OpenTrendWindow();
+    rig.RunFor(1000);
+    recorder.Reset();
+  }
   // Measured from the second reply on, so that Start and the first request,
   // which opens the port, are left out: from there `ticks` more ticks of Timer1
   // give `ticks` intervals.
-  rig.RunUntilHandled(2, 2000);
+  rig.RunUntilHandled(rig.handled() + 2, 2000);
+  const uint64_t handledBefore = rig.handled();
   const double cpuBefore = ProcessCpuNs() - recorder.LineThreadCpuNs();
   const ThreadCpu mainBefore = CallingThreadCpu();
   const double wallBefore = NowNs();
@@ -32,7 +40,7 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
   const double wallNs = NowNs() - wallBefore;
   const double used = (ProcessCpuNs() - recorder.LineThreadCpuNs()) - cpuBefore;
   const ThreadCpu mainAfter = CallingThreadCpu();
-  const uint64_t exchanges = rig.handled() - 2;
+  const uint64_t exchanges = rig.handled() - handledBefore;
 
   std::vector<double> at = recorder.RequestTimesNs();
   if (!at.empty()) at.erase(at.begin());
@@ -49,7 +57,8 @@ void RunCadenceSection(const BenchOptions& options, std::vector<GoalRow>* goals)
 
   std::cout << "\n## Poll cadence and CPU while polling (" << intervals.size()
             << " intervals of the real Timer1, " << Fixed(wallNs / 1e9, 1) << " s"
-            << (options.Monitor ? ", monitor window open" : "") << ")\n\n";
+            << (options.Monitor ? ", monitor window open" : "") << (options.Trend ? ", trend window open" : "")
+            << ")\n\n";
   ReportTable table({"Figure", "Value"});
   table.AddRow({"Requests seen by the module", std::to_string(at.size())});
   table.AddRow({"Replies handled by the tool", std::to_string(exchanges)});

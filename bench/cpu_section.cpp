@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -96,7 +97,19 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
            "click", "1", "key", "ctrl+a", "type", "1"});
   xdotool({"mousemove", "--window", window, std::to_string(at.Start.x()), std::to_string(at.Start.y()),
            "click", "1", "mousemove", std::to_string(mapped.Width + 100), "0"});
-  for (const std::string& key : keysAfterStart) xdotool({"key", "--window", window, key});
+  // A key sent to a window leaves the X server's autorepeat running for one of the
+  // combination's keys, which then repeats at 30 a second for the whole run: each is
+  // let go of by name.
+  for (const std::string& key : keysAfterStart) {
+    xdotool({"key", "--window", window, key});
+    std::vector<std::string> up{"keyup"};
+    for (size_t from = 0; from <= key.size();) {
+      const size_t plus = std::min(key.find('+', from), key.size());
+      up.push_back(key.substr(from, plus - from));
+      from = plus + 1;
+    }
+    xdotool(up);
+  }
   // Polling has begun once the module hears requests; the first seconds (the port
   // opening, the first full cycle) are left out.
   for (int i = 0; i < 50 && recorder.Requests() < 2; ++i)
@@ -186,6 +199,30 @@ std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& dis
   return shares;
 }
 
+namespace {
+
+// The same runs with a window opened by its shortcut once polling has started; the
+// window then follows the poll for the whole run.
+void CompareOpen(const BenchOptions& options, const std::string& binDir, const std::string& display,
+                 double closedMedian, const std::string& key, const std::string& caption, const std::string& what,
+                 std::vector<GoalRow>* goals) {
+  const std::string title = "With the " + what + " " + caption + " open";
+  const std::vector<double> open = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {key}, title);
+  if (open.empty()) return;
+  const double openMedian = Median(open);
+  const double ratio = closedMedian > 0 ? openMedian / closedMedian : 0;
+  std::cout << "\n### The " << what << " open beside closed\n\n";
+  std::string upper = what;
+  upper[0] = static_cast<char>(std::toupper(upper[0]));
+  ReportTable beside({"", upper + " closed", upper + " open", "Open / closed"});
+  beside.AddRow({"Median of runs", Fixed(closedMedian, 3) + " %", Fixed(openMedian, 3) + " %", Fixed(ratio, 2)});
+  beside.Print(std::cout);
+  goals->push_back({"CPU while polling on X11 with " + caption + " open, against closed", Fixed(ratio, 2) + "x",
+                    Fixed(closedMedian, 3) + " %", "≤ 1.5x", ratio <= 1.5});
+}
+
+}  // namespace
+
 void RunCpuSection(const BenchOptions& options, const std::string& binDir, const std::string& display,
                    std::vector<GoalRow>* goals) {
   std::cout << "\n## CPU while polling: the program on X11, a living module (" << options.CpuRuns << " runs of "
@@ -207,4 +244,6 @@ void RunCpuSection(const BenchOptions& options, const std::string& binDir, const
                     median <= 0.6});
   goals->push_back({"CPU while polling on X11, every run", "≤ " + Fixed(worst, 3) + " %", "", "≤ 0.8 %",
                     worst <= 0.8 && static_cast<int>(shares.size()) == options.CpuRuns});
+  if (options.Monitor) CompareOpen(options, binDir, display, median, "ctrl+l", "通讯记录", "monitor window", goals);
+  if (options.Trend) CompareOpen(options, binDir, display, median, "ctrl+t", "趋势图", "trend window", goals);
 }

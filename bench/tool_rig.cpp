@@ -173,6 +173,7 @@ ToolRig::Handled ToolRig::Exchange(int16_t code, int timeoutMs, int paintWaitMs)
 }
 
 void ToolRig::OpenTrafficMonitor() { window_->showTrafficMonitor(); }
+void ToolRig::OpenTrendWindow() { window_->showTrend(); }
 
 void ToolRig::RunFor(int ms) {
   QEventLoop loop;

@@ -47,6 +47,8 @@ class ToolRig {
 
   // Opens the monitor window 通讯记录 over the traffic record, as Ctrl+L does.
   void OpenTrafficMonitor();
+  // Opens the trend window (趋势图), as 查看 > 趋势图 does.
+  void OpenTrendWindow();
 
   // Runs the event loop for `ms` milliseconds.
   void RunFor(int ms);

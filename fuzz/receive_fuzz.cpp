@@ -1,11 +1,15 @@
 // Fuzz target for the receive path: arbitrary bytes from the line, any StartAddr,
 // with or without a scan running, through un-framing, the check and the decoder, and
 // through the traffic record: the bytes as a reply to any of the tool's requests and
-// as what waited at a time-out, put into words and into the log's JSON line.
+// as what waited at a time-out, put into words and into the log's JSON line; and
+// into the I/O history, written out as CSV.
 // Built twice: RECEIVE_ASCII 0 for RTU framing, 1 for ASCII framing.
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
 
+#include "history/history_csv.h"
+#include "history/io_history.h"
 #include "protocol/request_builders.h"
 #include "protocol/sys_param.h"
 #include "shell/events.h"
@@ -27,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Form1_Load(t);
   TrafficRecord record(services);
   t.Observer = &record;
+  IoHistory history(4);
+  t.ImageHook = &history;
 
   // Header: StartAddr (2 bytes), flags (scan running, count skew, framed, request),
   // slot. With "framed" set the rest is a reply body that gets a correct CRC or LRC,
@@ -63,5 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     JsonLine(record.at(i));
     CsvLine(record.at(i));
   }
+  std::ostringstream csv;
+  WriteHistoryCsv(csv, history);
   return 0;
 }

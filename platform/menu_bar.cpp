@@ -40,6 +40,8 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
   view->setObjectName("ViewMenu");
   QAction* traffic = AddCommand(view, "TrafficAction", QStringLiteral("通讯记录(&L)"), commands.showTraffic);
   traffic->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+  QAction* trend = AddCommand(view, "TrendAction", QStringLiteral("趋势图(&T)"), commands.showTrend);
+  trend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
 
   QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
   tools->setObjectName("ToolsMenu");

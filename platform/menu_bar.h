@@ -9,6 +9,7 @@ struct MenuCommands {
   std::function<void()> saveTraffic;  // 文件 > 保存通讯记录…
   std::function<void()> exit;         // 文件 > 退出, as the 结束 button
   std::function<void()> showTraffic;  // 查看 > 通讯记录 (Ctrl+L)
+  std::function<void()> showTrend;    // 查看 > 趋势图 (Ctrl+T)
   std::function<void()> wideScan;     // 工具 > 全面扫描…
   std::function<void()> exportScan;   // 文件 > 导出扫描结果…
 };
@@ -16,7 +17,7 @@ struct MenuCommands {
 // The main window's menu bar, in the window's Chinese: 文件, 查看, 工具 and 帮助 with 关于.
 // Each menu's objectName is FileMenu, ViewMenu, ToolsMenu or HelpMenu; each command's
 // is the name of its action (SaveTrafficAction, ExportScanAction, ExitAction,
-// TrafficAction, WideScanAction, AboutAction).
+// TrafficAction, TrendAction, WideScanAction, AboutAction).
 void AddMenuBar(QMainWindow& window, const MenuCommands& commands);
 
 // The text of 关于: the tool's version, the Qt it was built with and runs on, its licence.

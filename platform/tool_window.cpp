@@ -24,6 +24,7 @@
 #include "platform/wide_scan_dialog.h"
 #include "platform/tool_settings.h"
 #include "platform/traffic_window.h"
+#include "platform/trend_window.h"
 #include "shell/events.h"
 
 namespace {
@@ -187,13 +188,14 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setFont(client_->font());
   form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
-                      [this] { showTrafficMonitor(); }, [this] { showWideScanDialog(); },
+                      [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
                       [this] { exportScanResults(); }});
   // Below the client area, the scan's progress.
   status_ = new ScanStatusBar;
   form1->setStatusBar(status_);
   renderers_.push_back([this] { status_->draw(tool_.ScanProgress); });
   bindForm1();
+  tool_.ImageHook = &history_;
   drawSoon_ = new QTimer(form1_.get());
   drawSoon_->setSingleShot(true);
   QObject::connect(drawSoon_, &QTimer::timeout, drawSoon_, [this] {
@@ -216,7 +218,20 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   render();
 }
 
-ToolWindow::~ToolWindow() = default;
+ToolWindow::~ToolWindow() {
+  if (tool_.ImageHook == &history_) tool_.ImageHook = nullptr;
+}
+
+void ToolWindow::showTrend() {
+  if (ended_) return;
+  if (!trend_) {
+    trend_ = std::make_unique<TrendWindow>(history_);
+    trend_->setFont(form1_->font());
+  }
+  trend_->show();
+  trend_->raise();
+  trend_->activateWindow();
+}
 
 void ToolWindow::buildForm(QWidget& form, const WindowLayout& layout) {
   form.setObjectName(Q(layout.name));
@@ -583,6 +598,7 @@ void ToolWindow::connectPort(QtSerialPort& port) {
 void ToolWindow::end() {
   ended_ = true;
   for (const auto& b : timers_) b->qt->stop();
+  if (trend_) trend_->hide();
   form1_->hide();
   form2_->hide();
   if (monitor_) monitor_->hide();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "history/io_history.h"
 #include "shell/form_layout.h"
 #include "shell/tool.h"
 
@@ -20,6 +21,7 @@ class TrafficLog;
 class TrafficRecord;
 class TrafficWindow;
 class ToolSettings;
+class TrendWindow;
 
 // The two windows of a Tool as Qt widgets, built from the layout table. The widgets
 // only show the records: after every event the records are drawn again, and the
@@ -75,6 +77,13 @@ class ToolWindow {
   QWidget* dialogControl(const QString& name);
   QTimer* timer(const QString& name) const;           // "DisTimer", "Timer1", "timMscon", "ScanModTimer", "EndTimer"
 
+  // What the module polled did over time, fed by every reply from the start.
+  IoHistory& history() { return history_; }
+  // Opens the trend window over the history (built on its first opening), as
+  // 查看 > 趋势图 does.
+  void showTrend();
+  TrendWindow* trendWindow() const { return trend_.get(); }
+
  private:
   struct TimerBinding;
 
@@ -93,6 +102,8 @@ class ToolWindow {
   void saveTraffic();
 
   Tool& tool_;
+  IoHistory history_;
+  std::unique_ptr<TrendWindow> trend_;
   std::unique_ptr<QMainWindow> form1_;
   QWidget* client_ = nullptr;
   std::unique_ptr<QWidget> form2_;

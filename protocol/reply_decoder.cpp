@@ -11,6 +11,7 @@
 #include "link/module_scan.h"
 #include "link/serial_link.h"
 #include "protocol/address_map.h"
+#include "protocol/image_observer.h"
 #include "protocol/reply_fields.h"
 #include "protocol/sys_param.h"
 #include "shell/number_text.h"
@@ -55,18 +56,20 @@ void DecodeFlags(Tool& t, int have) {
     w.Text6.Text = "取定时器标志位成功";
     UnpackFlags(d, t.TimerBit);
     PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
+    TellImageWritten(t, ImagePart::TimerFlags);
   } else if (t.StartAddr == kCounterFlags) {
     if (!Holds(t, have, kFlagReplyBytes)) return;
     w.Text6.Text = "取计数器标志位成功";
     UnpackFlags(d, t.CounterBit);
     PaintLamps(w.COUNTER, t.CounterBit, kPaletteBitOn);
+    TellImageWritten(t, ImagePart::CounterFlags);
   }
 }
 
 // Values of 16 bits, high byte first. The module has 16 timers and 16 counters, so
 // a byte count announcing more fills the 16 and the rest is not read.
 void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array<TextBox, 16>& boxes,
-                  const char* status) {
+                  const char* status, ImagePart part) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   if (!Holds(t, have, 3)) return;
   const int m = ValueCount(d);
@@ -74,6 +77,7 @@ void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array
   t.Form1.Text6.Text = status;
   UnpackValues(d, m, values);
   for (int k = 0; k < m; ++k) boxes[k].Text = PlainDecimal(values[k]);
+  if (m > 0) TellImageWritten(t, part);
 }
 
 void DecodeParameterRead(Tool& t, int have) {
@@ -89,6 +93,7 @@ void DecodeParameterRead(Tool& t, int have) {
     t.RunState = RunStateOf(d);
     // The caption names the state the module is in.
     w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
+    TellImageWritten(t, ImagePart::RunState);
   }
 }
 
@@ -101,12 +106,17 @@ void DecodeBitImage(Tool& t, int have) {
   PaintLamps(w.DI, t.DiBit, kPaletteInputOn);
   PaintButtons(w.DOoutP, t.DoBit);
   PaintButtons(w.vbo, t.VoBit);
+  TellImageWritten(t, ImagePart::BitImage);
 }
 
 void DecodeRead(Tool& t, int have) {
   switch (t.StartAddr) {
-    case kTimerValues: DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功"); break;
-    case kCounterValues: DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功"); break;
+    case kTimerValues:
+      DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功", ImagePart::TimerValues);
+      break;
+    case kCounterValues:
+      DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功", ImagePart::CounterValues);
+      break;
     case kStateRegister: DecodeParameterRead(t, have); break;
     case kImageRegister: DecodeBitImage(t, have); break;
     default: t.Form1.Text6.Text = "无此起始地址号"; break;
@@ -134,6 +144,10 @@ void DecodeIdentity(Tool& t, int have) {
 }
 
 }  // namespace
+
+void TellImageWritten(const Tool& t, ImagePart part) {
+  if (t.ImageHook != nullptr) t.ImageHook->ImageWritten(t, part);
+}
 
 void DecodeReply(Tool& t) {
   t.Form1.Text6.Text = "";

@@ -6,6 +6,7 @@
 #include "protocol/address_map.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
+#include "protocol/image_observer.h"
 #include "protocol/reply_fields.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
@@ -48,6 +49,7 @@ void ParseSysInfo(Tool& t) {
   t.Form1.Text6.Text = "取系统信息成功";
   t.RunState = ParseSysBlock(d, kBlockStart, t.SysParam);
   ShowSysInfo(t);
+  TellImageWritten(t, ImagePart::RunState);
 }
 
 void ShowSysInfo(Tool& t) {

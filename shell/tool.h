@@ -10,6 +10,7 @@
 #include "shell/main_window.h"
 #include "shell/services.h"
 
+class ImageObserver;
 class LinkObserver;
 
 // Request and reply lengths in RTU bytes (CRC included) and the command stack.
@@ -129,5 +130,6 @@ struct Tool {
   std::vector<FoundModule> FoundModules;  // entry k is what ModNO's entry k stands for
   WideScanChoice WideScan;
 
-  LinkObserver* Observer = nullptr;  // told of every frame on the line; none by default
+  LinkObserver* Observer = nullptr;    // told of every frame on the line; none by default
+  ImageObserver* ImageHook = nullptr;  // told of each part of the image a reply writes; none by default
 };

@@ -1,5 +1,6 @@
 #include "sim/module.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sim {
@@ -90,14 +91,27 @@ void Module::advance(int64_t ms) {
   const int64_t t0 = clockMs;
   const int64_t t1 = clockMs + ms;
   const int live = liveInputs < 0 ? 0 : (liveInputs > 23 ? 23 : liveInputs);
+  const std::size_t recorded = toggles.size();
   for (int k = 0; k < live; ++k) {
     const int64_t period = 2000 + 1000 * k;
-    const int64_t toggles = t1 / period - t0 / period;
+    const int64_t count = t1 / period - t0 / period;
     if (k < 16 && counterEnabled[k]) {
-      const int64_t rising = di[k] ? toggles / 2 : (toggles + 1) / 2;
+      const int64_t rising = di[k] ? count / 2 : (count + 1) / 2;
       Count(counterValue[k], counterFlag[k], counterPreset[k], rising);
     }
-    if (toggles % 2 == 1) di[k] = !di[k];
+    // Only the toggles the record can hold are written down.
+    const int64_t first = std::max(t0 / period + 1, t1 / period - static_cast<int64_t>(kToggleRecord) + 1);
+    for (int64_t n = first; n <= t1 / period; ++n)
+      toggles.push_back({n * period, k, ((n - t0 / period) % 2 == 1) != di[k]});
+    if (count % 2 == 1) di[k] = !di[k];
+  }
+  if (toggles.size() != recorded) {
+    std::sort(toggles.begin() + static_cast<std::ptrdiff_t>(recorded), toggles.end(),
+              [](const InputToggle& a, const InputToggle& b) {
+                return a.atMs != b.atMs ? a.atMs < b.atMs : a.input < b.input;
+              });
+    if (toggles.size() > kToggleRecord)
+      toggles.erase(toggles.begin(), toggles.end() - static_cast<std::ptrdiff_t>(kToggleRecord));
   }
   const int64_t ticks = t1 / kTimerTickMs - t0 / kTimerTickMs;
   for (int k = 0; k < 16; ++k)

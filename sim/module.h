@@ -24,6 +24,14 @@ int RateOfIndex(uint8_t index);
 // The line-rate index of a rate, or nothing when no module runs at that rate.
 std::optional<uint8_t> IndexOfRate(int bitsPerSecond);
 
+// A live input found at a new level by the module's own clock.
+struct InputToggle {
+  int64_t atMs;  // the module's time since power-up
+  int input;     // 0..22
+  bool level;
+  bool operator==(const InputToggle&) const = default;
+};
+
 // One simulated KORVEX88 module: everything a tool can read or write, plus the
 // program that makes it live (which timers run, which counters count).
 struct Module {
@@ -61,6 +69,9 @@ struct Module {
   // Inputs 0 to liveInputs - 1 toggle by themselves, input k every 2 + k seconds.
   int liveInputs = 0;
   int64_t clockMs = 0;  // the module's own time since power-up
+  // The newest toggles of the live inputs, oldest first (at most kToggleRecord).
+  std::vector<InputToggle> toggles;
+  static constexpr std::size_t kToggleRecord = 4096;
 
   bool answersIn(Wire wire) const;
   // The module's rate in bit/s, 0 when its index names none.

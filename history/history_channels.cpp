@@ -1,0 +1,74 @@
+#include "history/history_channels.h"
+
+#include "shell/main_window.h"
+
+namespace {
+
+constexpr std::array<int, kBitGroups> kGroupFirst{0, 23, 35, 51, 67, 83};
+
+// The window's own captions of the output and V buttons.
+const MainWindow& Captions() {
+  static const MainWindow window;
+  return window;
+}
+
+}  // namespace
+
+BitChannel BitChannelAt(int channel) {
+  for (int g = kBitGroups - 1; g >= 0; --g)
+    if (channel >= kGroupFirst[g]) return {static_cast<BitGroup>(g), channel - kGroupFirst[g]};
+  return {BitGroup::Inputs, 0};
+}
+
+int BitChannelOf(BitGroup group, int bit) { return kGroupFirst[static_cast<int>(group)] + bit; }
+
+ValueChannel ValueChannelAt(int channel) {
+  return {channel < kGroupValues ? ValueGroup::Timers : ValueGroup::Counters, channel % kGroupValues};
+}
+
+std::string BitChannelName(int channel) {
+  const BitChannel c = BitChannelAt(channel);
+  const std::string n = std::to_string(c.bit + 1);
+  switch (c.group) {
+    case BitGroup::Inputs: return n;
+    case BitGroup::Outputs: return Captions().DOoutP[c.bit].Caption;
+    case BitGroup::VBits: return Captions().vbo[c.bit].Caption;
+    case BitGroup::TimerFlags: return "定时器" + n;
+    case BitGroup::CounterFlags: return "计数器" + n;
+    case BitGroup::RunState: return "状态";
+  }
+  return n;
+}
+
+std::string ValueChannelName(int channel) {
+  const ValueChannel c = ValueChannelAt(channel);
+  return (c.group == ValueGroup::Timers ? "定时器" : "计数器") + std::to_string(c.index + 1);
+}
+
+std::string BitGroupName(BitGroup group) {
+  switch (group) {
+    case BitGroup::Inputs: return "DI输入";
+    case BitGroup::Outputs: return "DO输出";
+    case BitGroup::VBits: return "V区";
+    case BitGroup::TimerFlags: return "定时器标志";
+    case BitGroup::CounterFlags: return "计数器标志";
+    case BitGroup::RunState: return "运行/调试";
+  }
+  return "";
+}
+
+std::string ValueGroupName(ValueGroup group) {
+  return group == ValueGroup::Timers ? "定时器当前值" : "计数器当前值";
+}
+
+std::string BitColumnName(int channel) {
+  const BitChannel c = BitChannelAt(channel);
+  switch (c.group) {
+    case BitGroup::Inputs: return "DI" + BitChannelName(channel);
+    case BitGroup::TimerFlags:
+    case BitGroup::CounterFlags: return BitChannelName(channel) + "标志";
+    default: return BitChannelName(channel);
+  }
+}
+
+std::string ValueColumnName(int channel) { return ValueChannelName(channel) + "当前值"; }

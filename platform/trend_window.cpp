@@ -1,0 +1,328 @@
+#include "platform/trend_window.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <fstream>
+
+#include "history/history_csv.h"
+#include "history/io_history.h"
+#include "history/time_text.h"
+#include "platform/trend_axis.h"
+#include "platform/trend_view.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr int kChannelRole = Qt::UserRole;
+constexpr int kIsValueRole = Qt::UserRole + 1;
+constexpr int kValueScaleWidth = 56;  // "65535" and room
+
+struct SpanChoice {
+  const char* text;
+  double ms;  // 0: everything kept
+};
+const SpanChoice kSpans[] = {{"10 秒", 10000},       {"1 分钟", 60000},      {"2 分钟", 120000},
+                             {"10 分钟", 600000},    {"1 小时", 3600000},    {"24 小时", 86400000},
+                             {"全部", 0}};
+constexpr int kFirstSpan = 2;
+
+QIcon Swatch(const QColor& color) {
+  QPixmap pixmap(10, 10);
+  pixmap.fill(color);
+  return QIcon(pixmap);
+}
+
+// Shown at first: the inputs, the outputs and the run state as rows, the first four
+// timers and counters in the chart. The rest is a tick away in 显示的行.
+bool ShownAtFirst(bool value, int channel) {
+  if (value) return ValueChannelAt(channel).index < 4;
+  const BitGroup g = BitChannelAt(channel).group;
+  return g == BitGroup::Inputs || g == BitGroup::Outputs || g == BitGroup::RunState;
+}
+
+}  // namespace
+
+TrendWindow::TrendWindow(IoHistory& history, QWidget* parent) : QMainWindow(parent), history_(history) {
+  setObjectName("TrendWindow");
+  setWindowTitle("趋势图");
+  // An edge's time shows under the pointer also while the main window has the focus.
+  setAttribute(Qt::WA_AlwaysShowToolTips);
+  resize(1180, 800);
+
+  axis_ = new TrendAxis(history, this);
+  axis_->setSpan(kSpans[kFirstSpan].ms);
+  logic_ = new LogicView(history, *axis_);
+  logic_->setObjectName("logicView");
+  chart_ = new ValueChart(history, *axis_);
+  chart_->setObjectName("valueChart");
+  auto* split = new QSplitter(Qt::Vertical);
+  split->setObjectName("trendViews");
+  split->addWidget(logic_);
+  split->addWidget(chart_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  split->setChildrenCollapsible(false);
+  setCentralWidget(split);
+
+  buildToolBar();
+  buildRowChoice();
+
+  status_ = new QLabel;
+  statusBar()->addPermanentWidget(status_);
+  statusBar()->showMessage("滚轮缩放，拖动平移；指针处显示时间和各行的值，停在跳变处显示它的时间。");
+
+  refresh_.setSingleShot(true);
+  connect(&refresh_, &QTimer::timeout, this, &TrendWindow::refresh);
+  history_.SetListener([this] { historyChanged(); });
+  generation_ = history_.Generation();
+  refresh();
+}
+
+TrendWindow::~TrendWindow() { history_.SetListener(nullptr); }
+
+void TrendWindow::buildToolBar() {
+  QToolBar* bar = addToolBar("趋势图");
+  bar->setObjectName("trendTools");
+  bar->setMovable(false);
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+  pause_ = bar->addAction("暂停");
+  pause_->setObjectName("pause");
+  pause_->setCheckable(true);
+  pause_->setShortcut(Qt::Key_Space);
+  pause_->setToolTip("暂停跟随最新读取（空格）；记录照常进行");
+  connect(pause_, &QAction::toggled, this, [this](bool paused) { axis_->setFollowing(!paused); });
+  connect(axis_, &TrendAxis::followingChanged, this, [this](bool following) {
+    const QSignalBlocker quiet(pause_);
+    pause_->setChecked(!following);
+  });
+  QAction* latest = bar->addAction("最新");
+  latest->setShortcut(Qt::Key_End);
+  latest->setToolTip("回到最新读取并跟随（End）");
+  connect(latest, &QAction::triggered, this, [this] { axis_->setFollowing(true); });
+
+  bar->addSeparator();
+  bar->addWidget(new QLabel(" 时间范围 "));
+  span_ = new QComboBox;
+  span_->setObjectName("span");
+  for (const SpanChoice& choice : kSpans) span_->addItem(choice.text, choice.ms);
+  span_->setCurrentIndex(kFirstSpan);
+  bar->addWidget(span_);
+  connect(span_, &QComboBox::activated, this, [this](int index) {
+    const double ms = span_->itemData(index).toDouble();
+    if (ms > 0) {
+      axis_->setSpan(ms);
+      return;
+    }
+    axis_->setFollowing(true);
+    axis_->setSpan((history_.Latest() - history_.Earliest()) * 1.02);
+    span_->setCurrentIndex(index);
+  });
+  // A span zoomed to by other means shows as none of the choices.
+  connect(axis_, &TrendAxis::spanChanged, this, [this] { span_->setCurrentIndex(span_->findData(axis_->span())); });
+  QAction* zoomIn = bar->addAction("放大");
+  zoomIn->setShortcut(QKeySequence::ZoomIn);
+  connect(zoomIn, &QAction::triggered, this, [this] { axis_->zoom(0.5, (axis_->from() + axis_->to()) / 2); });
+  QAction* zoomOut = bar->addAction("缩小");
+  zoomOut->setShortcut(QKeySequence::ZoomOut);
+  connect(zoomOut, &QAction::triggered, this, [this] { axis_->zoom(2, (axis_->from() + axis_->to()) / 2); });
+
+  bar->addSeparator();
+  QAction* image = bar->addAction("保存图片…");
+  image->setShortcut(QKeySequence::Save);
+  connect(image, &QAction::triggered, this, &TrendWindow::askImage);
+  auto* csvMenu = new QMenu(this);
+  connect(csvMenu->addAction("全部记录…"), &QAction::triggered, this, [this] { askCsv(false); });
+  connect(csvMenu->addAction("显示的时间段…"), &QAction::triggered, this, [this] { askCsv(true); });
+  QAction* csv = bar->addAction("导出 CSV");
+  csv->setMenu(csvMenu);
+  if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(csv)))
+    button->setPopupMode(QToolButton::InstantPopup);
+}
+
+void TrendWindow::buildRowChoice() {
+  choice_ = new QTreeWidget;
+  choice_->setObjectName("rowChoice");
+  choice_->setHeaderHidden(true);
+  choice_->setColumnCount(1);
+  choice_->setIndentation(14);
+  choosing_ = true;
+  auto group = [this](const QString& name, const QColor& color) {
+    auto* item = new QTreeWidgetItem(choice_, {name});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
+    item->setIcon(0, Swatch(color));
+    return item;
+  };
+  auto leaf = [](QTreeWidgetItem* parent, const QString& name, int channel, bool value) {
+    auto* item = new QTreeWidgetItem(parent, {name});
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setData(0, kChannelRole, channel);
+    item->setData(0, kIsValueRole, value);
+    item->setCheckState(0, ShownAtFirst(value, channel) ? Qt::Checked : Qt::Unchecked);
+    return item;
+  };
+  for (int g = 0; g < kBitGroups; ++g) {
+    const auto bg = static_cast<BitGroup>(g);
+    if (bg == BitGroup::RunState) {
+      auto* state = leaf(choice_->invisibleRootItem(), "状态（1 = 调试）", BitChannelOf(bg, 0), false);
+      state->setIcon(0, Swatch(LogicView::traceColor(bg)));
+      continue;
+    }
+    QTreeWidgetItem* parent = group(Q(BitGroupName(bg)), LogicView::traceColor(bg));
+    for (int b = 0; b < kGroupBits[g]; ++b) leaf(parent, Q(BitChannelName(BitChannelOf(bg, b))), BitChannelOf(bg, b), false);
+  }
+  for (int g = 0; g < kValueGroups; ++g) {
+    QTreeWidgetItem* parent = group(Q(ValueGroupName(static_cast<ValueGroup>(g))), QColor(78, 121, 167));
+    for (int k = 0; k < kGroupValues; ++k) {
+      const int channel = g * kGroupValues + k;
+      leaf(parent, Q(ValueChannelName(channel)), channel, true);
+    }
+  }
+  choosing_ = false;
+  connect(choice_, &QTreeWidget::itemChanged, this, [this] {
+    if (!choosing_) readChoice();
+  });
+
+  auto* dock = new QDockWidget("显示的行", this);
+  dock->setObjectName("rowDock");
+  dock->setFeatures(QDockWidget::DockWidgetClosable);
+  dock->setWidget(choice_);
+  addDockWidget(Qt::LeftDockWidgetArea, dock);
+  resizeDocks({dock}, {170}, Qt::Horizontal);
+  if (auto* bar = findChild<QToolBar*>("trendTools")) {
+    QAction* rows = dock->toggleViewAction();
+    rows->setText("显示的行");
+    bar->insertAction(bar->actions().value(2), rows);
+  }
+  readChoice();
+}
+
+void TrendWindow::readChoice() {
+  std::vector<int> bits, values;
+  for (QTreeWidgetItemIterator it(choice_); *it; ++it) {
+    const QTreeWidgetItem* item = *it;
+    if (!item->data(0, kChannelRole).isValid() || item->checkState(0) != Qt::Checked) continue;
+    (item->data(0, kIsValueRole).toBool() ? values : bits).push_back(item->data(0, kChannelRole).toInt());
+  }
+  logic_->setRows(std::move(bits));
+  chart_->setValues(std::move(values));
+}
+
+void TrendWindow::showBit(int channel, bool shown) {
+  for (QTreeWidgetItemIterator it(choice_); *it; ++it)
+    if ((*it)->data(0, kChannelRole) == channel && !(*it)->data(0, kIsValueRole).toBool())
+      (*it)->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
+}
+
+void TrendWindow::showValue(int channel, bool shown) {
+  for (QTreeWidgetItemIterator it(choice_); *it; ++it)
+    if ((*it)->data(0, kChannelRole) == channel && (*it)->data(0, kIsValueRole).toBool())
+      (*it)->setCheckState(0, shown ? Qt::Checked : Qt::Unchecked);
+}
+
+void TrendWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The names' column in the window's font, and the value scale as wide.
+  const int margin = std::max(logic_->marginNeeded(), kValueScaleWidth);
+  logic_->setMargin(margin);
+  chart_->setMargin(margin);
+  refresh();
+}
+
+// A read came in: the views are brought up to date once the view has moved on by
+// a few pixels, so a burst of reads costs one repaint.
+void TrendWindow::historyChanged() {
+  if (!isVisible() || refresh_.isActive()) return;
+  const double msPerPixel = axis_->span() / std::max(1, logic_->traceRect().width());
+  refresh_.start(std::clamp(static_cast<int>(msPerPixel * kRefreshPixels), kFastestRefreshMs, kSlowestRefreshMs));
+}
+
+void TrendWindow::refresh() {
+  if (history_.Generation() != generation_) {
+    // Another module, or the start moved up: the view starts over at the present.
+    generation_ = history_.Generation();
+    axis_->setFollowing(true);
+    axis_->setSpan(axis_->span());
+    logic_->update();
+    chart_->update();
+  }
+  // Following, the axis moves on to the newest read by whole pixels and the views
+  // draw what that brings in; paused, they are drawn again only when new reads fall
+  // into the span shown.
+  if (axis_->following()) {
+    axis_->stepUp(axis_->span() / std::max(1, logic_->traceRect().width()));
+  } else if (history_.Revision() != shownRevision_ && history_.Latest() >= axis_->from()) {
+    logic_->update();
+    chart_->update();
+  }
+  shownRevision_ = history_.Revision();
+  updateStatus();
+}
+
+void TrendWindow::updateStatus() {
+  if (!history_.HasModule()) {
+    setWindowTitle("趋势图");
+    status_->setText("尚无记录");
+    return;
+  }
+  const QString module = QString("模块 %1（%2）").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
+  setWindowTitle("趋势图 - " + module);
+  const QString since = Q(LocalTimeText(history_.StartUtcMs() + history_.Earliest(), history_.OffsetMinutes(),
+                                        TimeFormat::DateTimeMs))
+                            .left(19);
+  QString text = QString("%1 · 记录自 %2").arg(module, since);
+  if (history_.Dropped() > 0) text += QString(" · 最早的 %1 次读取已舍去").arg(history_.Dropped());
+  text += QString(" · 占用 %1 MB").arg(std::max(0.1, history_.MemoryBytes() / 1048576.0), 0, 'f', 1);
+  // Set only when it changes: a new text lays the status bar out again.
+  if (status_->text() != text) status_->setText(text);
+}
+
+QString TrendWindow::suggestedName(const char* suffix) const {
+  QString name = "趋势图";
+  if (history_.HasModule()) name += QString("-模块%1-%2").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
+  return QDir::home().filePath(name + QDateTime::currentDateTime().toString("-yyyyMMdd-HHmmss") + suffix);
+}
+
+bool TrendWindow::saveImage(const QString& path) { return centralWidget()->grab().save(path, "PNG"); }
+
+bool TrendWindow::saveCsv(const QString& path, bool shownSpanOnly) {
+  std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  uint32_t from = 0, to = UINT32_MAX;
+  if (shownSpanOnly) {
+    from = static_cast<uint32_t>(std::clamp(axis_->from(), 0.0, 4294967295.0));
+    to = static_cast<uint32_t>(std::clamp(axis_->to(), 0.0, 4294967295.0));
+  }
+  WriteHistoryCsv(out, history_, from, to);
+  out.close();
+  return !out.fail();
+}
+
+void TrendWindow::askImage() {
+  const QString path = QFileDialog::getSaveFileName(this, "保存图片", suggestedName(".png"), "PNG 图片 (*.png)");
+  if (path.isEmpty()) return;
+  statusBar()->showMessage(saveImage(path) ? "已保存 " + path : "无法写入 " + path, 8000);
+}
+
+void TrendWindow::askCsv(bool shownSpanOnly) {
+  const QString path = QFileDialog::getSaveFileName(this, shownSpanOnly ? "导出显示的时间段" : "导出全部记录",
+                                                    suggestedName(".csv"), "CSV 表格 (*.csv)");
+  if (path.isEmpty()) return;
+  statusBar()->showMessage(saveCsv(path, shownSpanOnly) ? "已导出 " + path : "无法写入 " + path, 8000);
+}

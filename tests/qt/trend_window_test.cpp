@@ -1,0 +1,298 @@
+// The trend window on the offscreen platform: Ctrl+T on the main window opens it,
+// it draws the rows chosen (high and low where the reads say so, nothing of a row
+// left out), charts the values chosen, tells an edge's time under the pointer,
+// repaints only when reads come in, and saves its picture and its CSV.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHelpEvent>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolTip>
+
+#include "history/io_history.h"
+#include "platform/classic_style.h"
+#include "platform/tool_window.h"
+#include "platform/trend_axis.h"
+#include "platform/trend_view.h"
+#include "platform/trend_window.h"
+#include "protocol/image_observer.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_services.h"
+
+namespace {
+
+constexpr int kInput1 = 0, kInput2 = 1, kDOout0 = 23;
+constexpr int kTimer1 = 0;
+
+class TrendWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static int argc = 1;
+    static char name[] = "trend_window_test";
+    static char* argv[] = {name, nullptr};
+    if (qApp == nullptr) {
+      new QApplication(argc, argv);
+      UseClassicStyle();
+    }
+  }
+
+  FakePort port;
+  FakeServices services;
+  Tool t{port, services};
+  ToolWindow window{t};
+
+  void SetUp() override {
+    window.load();
+    t.ModuleTable.Addr[0] = 1;
+  }
+
+  // A bit-image read and a timer-value read every 200 ms for `seconds`: input 1
+  // set, input 2 clear, DOout0 set in every other second, timer 1 at 100 + 50·odd second.
+  void Poll(int fromMs, int seconds) {
+    for (int ms = fromMs; ms < fromMs + seconds * 1000; ms += 200) {
+      services.monotonic = ms;
+      const bool odd = (ms / 1000) % 2 == 1;
+      t.DiBit[0] = 1;
+      t.DiBit[1] = 0;
+      t.DoBit[0] = odd ? 1 : 0;
+      TellImageWritten(t, ImagePart::BitImage);
+      t.TimerValue[0] = odd ? 150 : 100;
+      TellImageWritten(t, ImagePart::TimerValues);
+    }
+  }
+
+  TrendWindow* Open() {
+    window.showTrend();
+    TrendWindow* trend = window.trendWindow();
+    EXPECT_NE(trend, nullptr);
+    QApplication::processEvents();
+    return trend;
+  }
+
+  // What the view shows now, in its own pixels.
+  static QImage Shot(QWidget* view) {
+    QApplication::processEvents();
+    return view->grab().toImage();
+  }
+};
+
+TEST_F(TrendWindowTest, CtrlTOnTheMainWindowOpensItOnce) {
+  EXPECT_EQ(window.trendWindow(), nullptr);  // nothing of it before it is asked for
+  QWidget* main = window.mainWindow();
+  main->activateWindow();
+  QApplication::setActiveWindow(main);
+  QTest::keyClick(main, Qt::Key_T, Qt::ControlModifier);
+  ASSERT_NE(window.trendWindow(), nullptr);
+  EXPECT_TRUE(window.trendWindow()->isVisible());
+  EXPECT_EQ(window.trendWindow()->windowTitle(), "趋势图");
+  // It is 查看 > 趋势图 on the menu bar.
+  auto* action = main->findChild<QAction*>("TrendAction");
+  ASSERT_NE(action, nullptr);
+  EXPECT_EQ(action->text(), "趋势图(&T)");
+  EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+  TrendWindow* first = window.trendWindow();
+  window.trendWindow()->hide();
+  window.showTrend();
+  EXPECT_EQ(window.trendWindow(), first);
+  EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(TrendWindowTest, DrawsTheRowsChosenHighAndLow) {
+  Poll(0, 10);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(0, 10000);
+  LogicView* logic = trend->logicView();
+  const QColor line = LogicView::traceColor(BitGroup::Inputs);
+  const QColor band = LogicView::fillColor(BitGroup::Inputs);
+  const int x = logic->traceRect().center().x();
+
+  QImage shot = Shot(logic);
+  const QRect high = logic->rowRect(kInput1);
+  const QRect low = logic->rowRect(kInput2);
+  ASSERT_FALSE(high.isEmpty());
+  ASSERT_FALSE(low.isEmpty());
+  // Input 1 is set: its line runs high and the band below it is tinted.
+  EXPECT_EQ(shot.pixelColor(x, high.top() + 3), line);
+  EXPECT_EQ(shot.pixelColor(x, high.center().y()), band);
+  EXPECT_NE(shot.pixelColor(x, high.bottom() - 2), line);
+  // Input 2 is clear: its line runs low, nothing above it.
+  EXPECT_EQ(shot.pixelColor(x, low.bottom() - 3), line);
+  EXPECT_NE(shot.pixelColor(x, low.top() + 3), line);
+  EXPECT_NE(shot.pixelColor(x, low.center().y()), band);
+  // Before the first read nothing is known and nothing is drawn.
+  trend->axis().showSpan(-10000, 10000);
+  shot = Shot(logic);
+  const int before = logic->traceRect().left() + logic->traceRect().width() / 4;
+  for (int y = high.top() + 1; y < high.bottom(); ++y) {
+    EXPECT_NE(shot.pixelColor(before, y), line) << y;
+    EXPECT_NE(shot.pixelColor(before, y), band) << y;
+  }
+
+  // Input 1 left out: input 2 takes the first row, and no row is high.
+  trend->showBit(kInput1, false);
+  EXPECT_TRUE(logic->rowRect(kInput1).isEmpty());
+  EXPECT_EQ(logic->rowRect(kInput2).top(), high.top());
+  trend->axis().showSpan(0, 10000);
+  shot = Shot(logic);
+  for (int row = 0; row < 23 - 1; ++row) {
+    const int top = LogicView::kHeaderHeight + row * LogicView::kRowHeight;
+    if (top + LogicView::kRowHeight > logic->height()) break;
+    EXPECT_NE(shot.pixelColor(x, top + 3), line) << "row " << row;
+    EXPECT_NE(shot.pixelColor(x, top + LogicView::kRowHeight / 2), band) << "row " << row;
+  }
+  // Shown again, in its place.
+  trend->showBit(kInput1, true);
+  EXPECT_EQ(logic->rowRect(kInput1).top(), high.top());
+  EXPECT_EQ(logic->rowRect(kInput2).top(), low.top());
+}
+
+TEST_F(TrendWindowTest, ChartsTheValuesChosen) {
+  Poll(0, 10);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(0, 10000);
+  ValueChart* chart = trend->valueChart();
+  ASSERT_FALSE(chart->values().empty());
+  ASSERT_EQ(chart->values().front(), kTimer1);
+  const QColor color = chart->penOf(0).color();
+  auto columnHas = [&](const QImage& shot, int x) {
+    const QRect plot = chart->traceRect();
+    for (int y = plot.top(); y <= plot.bottom(); ++y)
+      if (shot.pixelColor(x, y) == color) return true;
+    return false;
+  };
+  // Timer 1 steps between 100 and 150: its line crosses the middle of the plot.
+  const int x = chart->traceRect().center().x();
+  EXPECT_TRUE(columnHas(Shot(chart), x));
+  // Left out, it is not drawn.
+  trend->showValue(kTimer1, false);
+  ASSERT_TRUE(chart->values().empty() || chart->values().front() != kTimer1);
+  for (std::size_t place = 0; place < chart->values().size(); ++place)
+    ASSERT_NE(chart->penOf(static_cast<int>(place)).color(), color) << "another line in timer 1's colour";
+  EXPECT_FALSE(columnHas(Shot(chart), x));
+}
+
+TEST_F(TrendWindowTest, PointerOnAnEdgeTellsItsTime) {
+  Poll(0, 4);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(0, 4000);
+  LogicView* logic = trend->logicView();
+  // DOout0 is read set from 1000 to 1800, clear again from 2000 (08:05:05.000),
+  // set again from 3000.
+  const QRect row = logic->rowRect(kDOout0);
+  ASSERT_FALSE(row.isEmpty());
+  auto tip = [&](double ms) {
+    const QPoint at(qRound(logic->xAt(ms)) + 2, row.center().y());
+    QHelpEvent help(QEvent::ToolTip, at, logic->mapToGlobal(at));
+    QApplication::sendEvent(logic, &help);
+    return QToolTip::text().toStdString();
+  };
+  const std::string falling = tip(2000);
+  for (const char* part : {"DOout0", "1 → 0", "08:05:05.000", "08:05:04.800", "此前保持 1.000 s", "此后保持 1.000 s"})
+    EXPECT_NE(falling.find(part), std::string::npos) << part << " in " << falling;
+  // The first edge: the level before it held at least since the first read.
+  const std::string rising = tip(1000);
+  for (const char* part : {"0 → 1", "08:05:04.000", "至少保持 1.000 s"})
+    EXPECT_NE(rising.find(part), std::string::npos) << part << " in " << rising;
+  // Away from any edge, no tip.
+  QToolTip::hideText();
+  QElapsedTimer clock;
+  clock.start();
+  while (QToolTip::isVisible() && clock.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(QToolTip::isVisible());
+  tip(1500);
+  EXPECT_FALSE(QToolTip::isVisible());
+  QToolTip::hideText();
+}
+
+TEST_F(TrendWindowTest, AnotherModuleStartsTheViewOver) {
+  Poll(0, 10);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(0, 10000);
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 1（RTU）");
+  // Module 5 in ASCII framing is polled now.
+  t.ModuleTable.Addr[0] = 5;
+  t.ModuleTable.AsciiMode[0] = -1;
+  Poll(60000, 2);
+  QElapsedTimer clock;
+  clock.start();
+  while (trend->windowTitle() == "趋势图 - 模块 1（RTU）" && clock.elapsed() < 5000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 5（ASCII）");
+  // The view follows the new module's reads, which start at its own time 0.
+  EXPECT_TRUE(trend->axis().following());
+  EXPECT_GE(trend->axis().to(), 1800);
+  EXPECT_LT(trend->axis().to(), 10000);
+  EXPECT_EQ(window.history().Earliest(), 0u);
+}
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(TrendWindowTest, RepaintsOnlyWhenReadsComeInAndAtMostEveryRefresh) {
+  Poll(0, 2);
+  TrendWindow* trend = Open();
+  PaintCount count;
+  trend->logicView()->installEventFilter(&count);
+  auto runFor = [](int ms, const std::function<void()>& each) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      if (each) each();
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+  };
+  // No reads: no paint, whatever the time.
+  runFor(2 * TrendWindow::kSlowestRefreshMs, nullptr);
+  EXPECT_EQ(count.paints, 0);
+  // A read every few ms for three seconds: a paint a second or two, never one a read.
+  int reads = 0;
+  int ms = 2000;
+  runFor(3000, [&] {
+    services.monotonic = ms += 5;
+    TellImageWritten(t, ImagePart::BitImage);
+    ++reads;
+  });
+  runFor(TrendWindow::kSlowestRefreshMs + 100, nullptr);
+  EXPECT_GE(count.paints, 1);
+  EXPECT_LE(count.paints, 3000 / TrendWindow::kFastestRefreshMs + 1) << "for " << reads << " reads";
+  EXPECT_GT(reads, 5 * count.paints);
+}
+
+TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
+  Poll(0, 4);
+  TrendWindow* trend = Open();
+  trend->axis().showSpan(1000, 2000);
+  QTemporaryDir dir;
+  const QString png = dir.filePath("trend.png");
+  ASSERT_TRUE(trend->saveImage(png));
+  const QImage image(png);
+  EXPECT_EQ(image.size(), trend->centralWidget()->size());
+
+  const QString csv = dir.filePath("span.csv");
+  ASSERT_TRUE(trend->saveCsv(csv, true));
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QList<QByteArray> lines = file.readAll().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF时间,秒,DI1,DI2")) << lines[0].left(40).toStdString();
+  // Reads at 1000 .. 2000, each with its bit and value reads: 6 lines and the header.
+  EXPECT_TRUE(lines[1].startsWith("2026-12-12 08:05:04.000,1.000,1,0,")) << lines[1].toStdString();
+  EXPECT_EQ(lines.size(), 1 + 6 + 1);  // and the empty piece after the last line end
+
+  EXPECT_TRUE(trend->saveCsv(dir.filePath("all.csv"), false));
+  EXPECT_FALSE(trend->saveCsv(dir.filePath("no/such/folder.csv"), false));
+}
+
+}  // namespace
