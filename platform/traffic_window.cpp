@@ -97,6 +97,33 @@ class CachedTextDelegate : public QStyledItemDelegate {
   mutable QCache<Key, QStaticText> texts_{4096};
 };
 
+// A table that takes rows added at its end without laying out and repainting all of
+// its viewport: QTableView answers every change of its row count with a full layout
+// and a repaint of every visible cell, which for a batch of new rows at the bottom
+// (the rows above only move up, and the view moves them on the screen as they are)
+// would draw a screenful of text a second. Rows added only extend the scroll range
+// and draw their own strip; fewer rows (clear, a full ring letting old ones go) take
+// Qt's full layout as before.
+class AppendingTable : public QTableView {
+ public:
+  AppendingTable() {
+    QObject::disconnect(verticalHeader(), &QHeaderView::sectionCountChanged, this, nullptr);
+    connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &AppendingTable::rowCountChanged);
+  }
+
+ private:
+  void rowCountChanged(int oldCount, int newCount) {
+    if (newCount <= oldCount || oldCount == 0) {
+      scheduleDelayedItemsLayout();
+      viewport()->update();
+      return;
+    }
+    updateGeometries();
+    const int top = rowViewportPosition(oldCount);
+    if (top < viewport()->height()) viewport()->update(QRect(0, std::max(top, 0), viewport()->width(), viewport()->height()));
+  }
+};
+
 }  // namespace
 
 TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : record_(record), log_(log) {
@@ -135,7 +162,7 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   bar->addSpacing(12);
   bar->addWidget(errorsOnly_);
 
-  view_ = new QTableView;
+  view_ = new AppendingTable;
   view_->setObjectName("TrafficTable");
   view_->setModel(filter_);
   view_->setItemDelegate(new CachedTextDelegate(view_));

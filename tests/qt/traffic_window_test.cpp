@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -249,6 +250,35 @@ TEST_F(TrafficWindowTest, TheNewestRowIsFollowedUnlessTheUserScrolledUp) {
   for (int i = 0; i < 50; ++i) record.RequestWritten(request, false, 21);
   monitor.refresh();
   EXPECT_EQ(Rows(monitor), 400);
+  EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Rows added at the end are drawn on their own, beside what the view moves up on
+// the screen: what the screen shows must be what a full repaint draws, for rows that
+// fit below the others, and for rows that make the followed view move.
+TEST_F(TrafficWindowTest, RowsAddedAtTheEndShowAsAFullRepaintDrawsThem) {
+  TrafficWindow& monitor = OpenMonitor();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+  QWidget* viewport = monitor.view().viewport();
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  auto onScreen = [&] {
+    const QPoint at = viewport->mapTo(viewport->window(), QPoint(0, 0));
+    return viewport->screen()
+        ->grabWindow(viewport->window()->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+  };
+  settle();
+  int station = 1;
+  for (const int rows : {3, 4, 60, 7}) {
+    for (int i = 0; i < rows; ++i, ++station) record.RequestWritten(WireRtu({static_cast<uint8_t>(station), 17}), false, 21);
+    monitor.refresh();
+    settle();
+    EXPECT_EQ(onScreen(), viewport->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "after " << station - 1 << " rows";
+  }
+  QScrollBar* bar = monitor.view().verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
 }
 
