@@ -1,22 +1,15 @@
 #include "platform/tool_window.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QKeyEvent>
-#include <QComboBox>
-#include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
 #include <optional>
 
-#include "platform/frame_box.h"
-#include "platform/lamp_widget.h"
+#include "platform/form_widgets.h"
 #include "platform/menu_bar.h"
 #include "platform/qt_serial_port.h"
 #include "platform/scan_export.h"
@@ -28,10 +21,6 @@
 #include "shell/events.h"
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QColor ColorOf(Rgb rgb) { return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
 // A top-level window whose frame's close button is an event of the tool: whether
 // the window goes away is then up to the records.
@@ -49,121 +38,7 @@ class Form : public Base {
 using FormWidget = Form<QWidget>;
 using MainFormWidget = Form<QMainWindow>;
 
-// The window's default font must carry the Chinese captions.
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(9);
-  return font;
-}
-
-QFont LayoutFont(const ControlLayout& c) {
-  QFont font;
-  font.setFamilies({Q(c.fontFamily), "Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Micro Hei"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSizeF(c.fontPoints);
-  return font;
-}
-
-// The system colour "3-D light" is what Qt calls the midlight of the palette.
-QColor Light3D() { return QApplication::palette().color(QPalette::Midlight); }
-
-Qt::Alignment AlignmentOf(TextAlign align) {
-  switch (align) {
-    case TextAlign::Center: return Qt::AlignHCenter | Qt::AlignTop;
-    case TextAlign::Right: return Qt::AlignRight | Qt::AlignTop;
-    default: return Qt::AlignLeft | Qt::AlignTop;
-  }
-}
-
-// A label that sizes to its text keeps its top and its horizontal centre (every
-// such label here is centred), so the clock line grows to both sides.
-void FitLabel(QLabel* label, int centreX) {
-  const QSize hint = label->sizeHint();
-  label->setGeometry(centreX - hint.width() / 2, label->y(), hint.width(), hint.height());
-}
-
-// The return key in a combination box's edit field changes nothing: the typed text
-// stays typed, with no entry selected, even when it reads like an entry.
-class KeepTypedText : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(event)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// Draws a combination box's record where it differs from what was drawn last. A
-// list refilled under the user's typing (modules found during a scan) keeps the
-// edit field's text, cursor and selection unless the logic changed the text too.
-void DrawComboBox(QComboBox* box, const ComboBox& record, ComboBox& shown) {
-  const bool listChanged = shown.List != record.List;
-  const bool indexChanged = shown.ListIndex != record.ListIndex;
-  const bool textChanged = shown.Text != record.Text;
-  if (!listChanged && !indexChanged && !textChanged) return;
-  QLineEdit* edit = box->lineEdit();
-  const QString typed = edit->text();
-  const int cursor = edit->cursorPosition();
-  const int selectionStart = edit->selectionStart();
-  const int selectionLength = edit->selectionLength();
-  if (listChanged) {
-    QStringList items;
-    for (const std::string& item : record.List) items << Q(item);
-    box->clear();
-    box->addItems(items);
-  }
-  if (listChanged || indexChanged) {
-    const int index = record.ListIndex >= 0 && record.ListIndex < box->count() ? record.ListIndex : -1;
-    box->setCurrentIndex(index);
-  }
-  const QString text = Q(record.Text);
-  if (textChanged || typed != text) {
-    if (edit->text() != text) edit->setText(text);
-  } else if (edit->text() != typed) {
-    edit->setText(typed);
-    if (selectionStart >= 0)
-      edit->setSelection(selectionStart, selectionLength);
-    else
-      edit->setCursorPosition(cursor);
-  }
-  shown = record;
-}
-
-LampWidget::Shape ShapeOf(ControlKind kind) {
-  switch (kind) {
-    case ControlKind::CircleLamp: return LampWidget::Shape::Circle;
-    case ControlKind::SquareLamp: return LampWidget::Shape::Square;
-    default: return LampWidget::Shape::Rectangle;
-  }
-}
-
-void ApplyFace(QPushButton* button, const std::optional<Rgb>& face) {
-  // A style sheet paints the face flat in exactly the colour; a palette colour
-  // would be drawn as a gradient. Pressed, the face darkens and sinks, as a plain
-  // button does.
-  const QString sheet =
-      face ? QString("QPushButton { background-color: %1; border: 1px solid #404040; }"
-                     "QPushButton:pressed { background-color: %2; border-style: inset; "
-                     "border-width: 2px; border-color: #404040; }")
-                 .arg(ColorOf(*face).name(), ColorOf(*face).darker(125).name())
-           : QString();
-  if (button->styleSheet() != sheet) button->setStyleSheet(sheet);
-}
-
 }  // namespace
-
-struct ToolWindow::TimerBinding {
-  QTimer* qt;
-  Timer* record;
-  unsigned arms;
-};
 
 ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   auto* form1 = new MainFormWidget;
@@ -182,7 +57,8 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
     w->setAutoFillBackground(true);
   }
 
-  buildWindow(*client_, Form1Layout());
+  BuildForm(*client_, Form1Layout());
+  BuildControls(*client_, Form1Layout());
   // The window is the client area's size and the menu bar's height, and no other.
   form1->setWindowTitle(client_->windowTitle());
   form1->setFont(client_->font());
@@ -203,7 +79,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   });
   // The date dialog's controls (a calendar among them) are built when it is first
   // shown or looked into; until then it is an empty window and its timer.
-  buildForm(*form2_, Form2Layout());
+  BuildForm(*form2_, Form2Layout());
   bindTimer(*form2_, "EndTimer", tool_.Form2.EndTimer, EndTimer_Timer);
   // A window to hide goes before a window to show, so the switch between the two
   // never shows both.
@@ -231,280 +107,6 @@ void ToolWindow::showTrend() {
   trend_->show();
   trend_->raise();
   trend_->activateWindow();
-}
-
-void ToolWindow::buildForm(QWidget& form, const WindowLayout& layout) {
-  form.setObjectName(Q(layout.name));
-  form.setWindowTitle(Q(layout.caption));
-  form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
-  form.setFont(WindowFont());
-}
-
-void ToolWindow::buildWindow(QWidget& form, const WindowLayout& layout) {
-  buildForm(form, layout);
-  buildControls(form, layout);
-}
-
-void ToolWindow::buildControls(QWidget& form, const WindowLayout& layout) {
-  std::map<std::string, QWidget*> frames;
-  for (const ControlLayout& c : layout.controls) {
-    QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
-    QWidget* w = nullptr;
-    switch (c.kind) {
-      case ControlKind::Frame: {
-        auto* box = new FrameBox(Q(c.caption), parent);
-        frames[c.name] = box;
-        w = box;
-        break;
-      }
-      case ControlKind::Label: {
-        auto* label = new QLabel(parent);
-        label->setTextFormat(Qt::PlainText);
-        label->setText(Q(c.caption));
-        label->setAlignment(AlignmentOf(c.align));
-        label->setAutoFillBackground(!c.transparent);
-        w = label;
-        break;
-      }
-      case ControlKind::TextBox: {
-        auto* edit = new QLineEdit(Q(c.caption), parent);
-        edit->setReadOnly(c.readOnly);
-        w = edit;
-        break;
-      }
-      case ControlKind::ComboBox: {
-        auto* box = new QComboBox(parent);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
-        box->setCompleter(nullptr);
-        box->lineEdit()->installEventFilter(new KeepTypedText(box));
-        w = box;
-        break;
-      }
-      case ControlKind::Button:
-        w = new QPushButton(Q(c.caption), parent);
-        break;
-      case ControlKind::CircleLamp:
-      case ControlKind::SquareLamp:
-      case ControlKind::RectangleLamp:
-        w = new LampWidget(ShapeOf(c.kind), parent);
-        break;
-      case ControlKind::Calendar:
-        w = new QCalendarWidget(parent);
-        break;
-    }
-    w->setObjectName(Q(ControlName(c)));
-    if (!c.fontFamily.empty()) w->setFont(LayoutFont(c));
-    w->setGeometry(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width), twipsToPixels(c.height));
-    if (c.autoSize) {
-      auto* label = static_cast<QLabel*>(w);
-      const int centreX = twipsToPixels(c.left) + twipsToPixels(c.width) / 2;
-      FitLabel(label, centreX);
-      // A caption that the logic changes is fitted again after each change.
-      label->setProperty("centreX", centreX);
-    }
-  }
-}
-
-namespace {
-
-template <class W>
-W* Find(QWidget& form, const std::string& name) {
-  W* w = form.findChild<W*>(Q(name));
-  Q_ASSERT(w != nullptr);
-  return w;
-}
-
-}  // namespace
-
-void ToolWindow::bindForm1() {
-  MainWindow& w = tool_.Form1;
-  QWidget& form = *client_;
-
-  auto textBox = [&](const std::string& name, TextBox& record, void (*handler)(Tool&)) {
-    auto* edit = Find<QLineEdit>(form, name);
-    // The text last drawn or typed, so that an unchanged record costs one string compare.
-    auto shown = std::make_shared<std::optional<std::string>>();
-    renderers_.push_back([edit, &record, shown] {
-      if (*shown == record.Text) return;
-      *shown = record.Text;
-      const QString text = Q(record.Text);
-      if (edit->text() == text) return;
-      edit->setText(text);
-      // A read-only box shows the start of a long frame, as a fresh text box does.
-      if (edit->isReadOnly()) edit->setCursorPosition(0);
-    });
-    if (edit->isReadOnly()) return;
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler, shown](const QString& text) {
-      record.Text = text.toStdString();
-      *shown = record.Text;
-      raise(name, [handler](Tool& t) {
-        if (handler) handler(t);
-      });
-    });
-  };
-  auto label = [&](const std::string& name, Label& record) {
-    auto* l = Find<QLabel>(form, name);
-    renderers_.push_back([l, &record, shown = std::optional<std::string>()]() mutable {
-      if (shown == record.Caption) return;
-      shown = record.Caption;
-      const QString caption = Q(record.Caption);
-      if (l->text() == caption) return;
-      l->setText(caption);
-      const QVariant centreX = l->property("centreX");
-      if (centreX.isValid()) FitLabel(l, centreX.toInt());
-    });
-  };
-  auto button = [&](const std::string& name, Button& record, std::function<void(Tool&)> handler) {
-    auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record, caption = std::optional<std::string>(),
-                          face = std::optional<std::optional<Rgb>>()]() mutable {
-      if (caption != record.Caption) {
-        caption = record.Caption;
-        const QString text = Q(record.Caption);
-        if (b->text() != text) b->setText(text);
-      }
-      if (face != record.FaceColor) {
-        face = record.FaceColor;
-        ApplyFace(b, record.FaceColor);
-      }
-    });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
-  };
-  auto lamp = [&](const std::string& name, Lamp& record) {
-    auto* l = Find<LampWidget>(form, name);
-    renderers_.push_back([l, &record] { l->setFillColor(ColorOf(record.FillColor)); });
-  };
-  auto combo = [&](const std::string& name, ComboBox& record, void (*onType)(Tool&), void (*onPick)(Tool&)) {
-    auto* box = Find<QComboBox>(form, name);
-    // The record as last drawn, picked or typed: the box is touched only where the
-    // logic has changed the record since, so typing edits at the cursor.
-    auto shown = std::make_shared<ComboBox>();
-    shown->ListIndex = -2;  // nothing drawn yet
-    renderers_.push_back([box, &record, shown] { DrawComboBox(box, record, *shown); });
-    // Picking an entry raises the box's pick event where it has one; typing leaves no
-    // entry selected and raises the box's text-change event where it has one.
-    QObject::connect(box, &QComboBox::activated, box, [this, name, &record, onPick, shown](int index) {
-      if (index < 0 || index >= record.ListCount()) return;
-      record.Select(index);
-      *shown = record;
-      raise(name, [onPick](Tool& t) {
-        if (onPick) onPick(t);
-      });
-    });
-    QObject::connect(box->lineEdit(), &QLineEdit::textEdited, box,
-                     [this, name, &record, onType, shown](const QString& text) {
-                       record.Text = text.toStdString();
-                       record.ListIndex = -1;
-                       shown->Text = record.Text;
-                       shown->ListIndex = -1;
-                       raise(name, [onType](Tool& t) {
-                         if (onType) onType(t);
-                       });
-                     });
-  };
-
-  textBox("Text1", w.Text1, nullptr);
-  textBox("Text2", w.Text2, nullptr);
-  label("Label75", w.Label75);
-  label("NowDis", w.NowDis);
-
-  label("Label12", w.Label12);
-  textBox("Address", w.Address, Address_Change);
-  textBox("Text4", w.Text4, nullptr);
-  textBox("MadeDate", w.MadeDate, nullptr);
-  combo("Baud", w.Baud, nullptr, nullptr);
-  textBox("MadeTime", w.MadeTime, nullptr);
-  button("Command4", w.Command4, Command4_Click);
-  button("Command1", w.Command1, Command1_Click);
-  button("Command6", w.Command6, Command6_Click);
-
-  combo("ComPort", w.ComPort, nullptr, nullptr);
-  combo("CommRate", w.CommRate, nullptr, nullptr);
-  combo("ModNO", w.ModNO, ModNO_Change, ModNO_Click);
-  button("Command2", w.Command2, Command2_Click);
-  button("Command3", w.Command3, Command3_Click);
-  button("Start", w.Start, Start_Click);
-
-  for (int i = 0; i < 23; ++i) lamp(ControlName("DI", i), w.DI[i]);
-  for (int i = 0; i < 12; ++i)
-    button(ControlName("DOoutP", i), w.DOoutP[i], [i](Tool& t) { DOoutP_Click(t, i); });
-  for (int i = 0; i < 16; ++i) {
-    button(ControlName("vbo", i), w.vbo[i], [i](Tool& t) { vbo_Click(t, i); });
-    textBox(ControlName("ChnalT", i), w.ChnalT[i], nullptr);
-    lamp(ControlName("TIMER", i), w.TIMER[i]);
-    textBox(ControlName("ChnalC", i), w.ChnalC[i], nullptr);
-    lamp(ControlName("COUNTER", i), w.COUNTER[i]);
-  }
-
-  textBox("Text3", w.Text3, nullptr);
-  textBox("Text5", w.Text5, nullptr);
-  textBox("Text6", w.Text6, nullptr);
-  button("Command5", w.Command5, Command5_Click);
-
-  bindTimer(form, "DisTimer", w.DisTimer, DisTimer_Timer);
-  bindTimer(form, "Timer1", w.Timer1, Timer1_Timer);
-  bindTimer(form, "timMscon", w.timMscon, timMscon_Timer);
-  bindTimer(form, "ScanModTimer", w.ScanModTimer, ScanModTimer_Timer);
-}
-
-void ToolWindow::buildDateDialog() {
-  if (dialogBuilt_) return;
-  dialogBuilt_ = true;
-  buildControls(*form2_, Form2Layout());
-  bindForm2();
-  const bool outer = rendering_;
-  rendering_ = true;
-  for (const auto& draw : dialogRenderers_) draw();
-  rendering_ = outer;
-}
-
-void ToolWindow::bindForm2() {
-  DateDialog& d = tool_.Form2;
-  QWidget& form = *form2_;
-
-  auto* calendar = Find<QCalendarWidget>(form, "Calendar1");
-  dialogRenderers_.push_back([calendar, &d] {
-    const QDate date(d.Calendar1.Year, d.Calendar1.Month, d.Calendar1.Day);
-    if (date.isValid() && calendar->selectedDate() != date) calendar->setSelectedDate(date);
-  });
-  QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, [this, calendar, &d] {
-    if (rendering_) return;
-    const QDate date = calendar->selectedDate();
-    d.Calendar1 = {date.year(), date.month(), date.day()};
-    raise("Calendar1", [](Tool&) {});
-  });
-
-  auto button = [&](const std::string& name, Button& record, void (*handler)(Tool&)) {
-    auto* b = Find<QPushButton>(form, name);
-    dialogRenderers_.push_back([b, &record] {
-      const QString caption = Q(record.Caption);
-      if (b->text() != caption) b->setText(caption);
-    });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise("Form2." + name, handler); });
-  };
-  button("Command1", d.Command1, Form2_Command1_Click);
-  button("Command2", d.Command2, Form2_Command2_Click);
-}
-
-void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {
-  auto* qt = new QTimer(&owner);
-  qt->setObjectName(name);
-  qt->setTimerType(Qt::PreciseTimer);
-  const std::string key = name;
-  timerKeys_.insert(key);
-  // A reply that has reached its threshold is taken before the step: the time-out
-  // must not count it lost, nor a send discard it, because the window's thread was
-  // held up while it came.
-  // A timer that its record no longer enables does not tick: the receive step stops
-  // the time-out.
-  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, &record] {
-    raise(key, [this, handler, &record](Tool& t) {
-      if (port_ != nullptr && port_->TakeDueReceiveEvent()) Comm1_OnComm(t);
-      if (record.Enabled) handler(t);
-    });
-  });
-  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }
 
 void ToolWindow::render() { render(true); }

@@ -85,11 +85,14 @@ class ToolWindow {
   TrendWindow* trendWindow() const { return trend_.get(); }
 
  private:
-  struct TimerBinding;
+  // A QTimer and the record it follows; arms is the record's count of Enable()
+  // calls last seen, so that each one starts a full interval again.
+  struct TimerBinding {
+    QTimer* qt;
+    Timer* record;
+    unsigned arms;
+  };
 
-  void buildForm(QWidget& form, const WindowLayout& layout);
-  void buildControls(QWidget& form, const WindowLayout& layout);
-  void buildWindow(QWidget& form, const WindowLayout& layout);
   void buildDateDialog();
   void bindForm1();
   void bindForm2();

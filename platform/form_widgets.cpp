@@ -1,0 +1,145 @@
+#include "platform/form_widgets.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <map>
+#include <string>
+
+#include "platform/frame_box.h"
+#include "platform/lamp_widget.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The window's default font must carry the Chinese captions.
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(9);
+  return font;
+}
+
+QFont LayoutFont(const ControlLayout& c) {
+  QFont font;
+  font.setFamilies({Q(c.fontFamily), "Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Micro Hei"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSizeF(c.fontPoints);
+  return font;
+}
+
+Qt::Alignment AlignmentOf(TextAlign align) {
+  switch (align) {
+    case TextAlign::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    case TextAlign::Right: return Qt::AlignRight | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+// The return key in a combination box's edit field changes nothing: the typed text
+// stays typed, with no entry selected, even when it reads like an entry.
+class KeepTypedText : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+LampWidget::Shape ShapeOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::CircleLamp: return LampWidget::Shape::Circle;
+    case ControlKind::SquareLamp: return LampWidget::Shape::Square;
+    default: return LampWidget::Shape::Rectangle;
+  }
+}
+
+}  // namespace
+
+QColor Light3D() { return QApplication::palette().color(QPalette::Midlight); }
+
+
+void FitLabel(QLabel* label, int centreX) {
+  const QSize hint = label->sizeHint();
+  label->setGeometry(centreX - hint.width() / 2, label->y(), hint.width(), hint.height());
+}
+
+void BuildForm(QWidget& form, const WindowLayout& layout) {
+  form.setObjectName(Q(layout.name));
+  form.setWindowTitle(Q(layout.caption));
+  form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
+  form.setFont(WindowFont());
+}
+
+void BuildControls(QWidget& form, const WindowLayout& layout) {
+  std::map<std::string, QWidget*> frames;
+  for (const ControlLayout& c : layout.controls) {
+    QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
+    QWidget* w = nullptr;
+    switch (c.kind) {
+      case ControlKind::Frame: {
+        auto* box = new FrameBox(Q(c.caption), parent);
+        frames[c.name] = box;
+        w = box;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(Q(c.caption));
+        label->setAlignment(AlignmentOf(c.align));
+        label->setAutoFillBackground(!c.transparent);
+        w = label;
+        break;
+      }
+      case ControlKind::TextBox: {
+        auto* edit = new QLineEdit(Q(c.caption), parent);
+        edit->setReadOnly(c.readOnly);
+        w = edit;
+        break;
+      }
+      case ControlKind::ComboBox: {
+        auto* box = new QComboBox(parent);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setCompleter(nullptr);
+        box->lineEdit()->installEventFilter(new KeepTypedText(box));
+        w = box;
+        break;
+      }
+      case ControlKind::Button:
+        w = new QPushButton(Q(c.caption), parent);
+        break;
+      case ControlKind::CircleLamp:
+      case ControlKind::SquareLamp:
+      case ControlKind::RectangleLamp:
+        w = new LampWidget(ShapeOf(c.kind), parent);
+        break;
+      case ControlKind::Calendar:
+        w = new QCalendarWidget(parent);
+        break;
+    }
+    w->setObjectName(Q(ControlName(c)));
+    if (!c.fontFamily.empty()) w->setFont(LayoutFont(c));
+    w->setGeometry(twipsToPixels(c.left), twipsToPixels(c.top), twipsToPixels(c.width), twipsToPixels(c.height));
+    if (c.autoSize) {
+      auto* label = static_cast<QLabel*>(w);
+      const int centreX = twipsToPixels(c.left) + twipsToPixels(c.width) / 2;
+      FitLabel(label, centreX);
+      // A caption that the logic changes is fitted again after each change.
+      label->setProperty("centreX", centreX);
+    }
+  }
+}
