@@ -7,18 +7,16 @@
 #include "history/io_history.h"
 #include "history/trace_columns.h"
 #include "platform/trend_axis.h"
+#include "platform/trend_palette.h"
 #include "platform/trend_view.h"
 
 namespace {
 
+using namespace trend_palette;
+
 constexpr int kRightMargin = 16;  // where the row view has its scroll bar
 constexpr int kLegendRow = 18;
 constexpr int kLegendEntry = 128;
-const QColor kBackground(255, 255, 255);
-const QColor kGrid(226, 228, 232);
-const QColor kRule(190, 194, 200);
-const QColor kText(32, 33, 36);
-const QColor kFaintText(110, 114, 120);
 
 // Ten colours that stay apart from each other on white (Tableau 10).
 const std::array<QColor, 10> kLineColors{QColor(78, 121, 167), QColor(242, 142, 43),  QColor(225, 87, 89),

@@ -14,17 +14,15 @@
 #include "history/time_text.h"
 #include "history/trace_columns.h"
 #include "platform/trend_axis.h"
+#include "platform/trend_palette.h"
 
 namespace {
 
+using namespace trend_palette;
+
 constexpr int kScrollBarWidth = 16;
-const QColor kBackground(255, 255, 255);
 const QColor kStripe(246, 247, 249);
-const QColor kGrid(226, 228, 232);
 const QColor kDayGrid(160, 164, 172);
-const QColor kRule(190, 194, 200);
-const QColor kText(32, 33, 36);
-const QColor kFaintText(110, 114, 120);
 const QColor kCursor(200, 30, 40);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }

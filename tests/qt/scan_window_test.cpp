@@ -26,6 +26,7 @@
 #include "shell/events.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
@@ -33,15 +34,7 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 class ScanWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "scan_window_test";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) {
-      new QApplication(argc, argv);
-      UseClassicStyle();
-    }
-  }
+  static void SetUpTestSuite() { EnsureQtApplication("scan_window_test"); }
 
   FakePort port;
   FakeServices services;

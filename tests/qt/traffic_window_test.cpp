@@ -36,6 +36,7 @@
 #include "tests/support/module_wire.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
@@ -43,15 +44,7 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 class TrafficWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "traffic_window_test";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) {
-      new QApplication(argc, argv);
-      UseClassicStyle();
-    }
-  }
+  static void SetUpTestSuite() { EnsureQtApplication("traffic_window_test"); }
 
   FakePort port;
   FakeServices services;

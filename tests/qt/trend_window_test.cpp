@@ -23,6 +23,7 @@
 #include "protocol/image_observer.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
@@ -31,15 +32,7 @@ constexpr int kTimer1 = 0;
 
 class TrendWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "trend_window_test";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) {
-      new QApplication(argc, argv);
-      UseClassicStyle();
-    }
-  }
+  static void SetUpTestSuite() { EnsureQtApplication("trend_window_test"); }
 
   FakePort port;
   FakeServices services;
