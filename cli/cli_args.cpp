@@ -10,8 +10,6 @@
 
 namespace {
 
-const char* const kProgram = "korvex88-cli";
-
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
