@@ -103,7 +103,9 @@ class CachedTextDelegate : public QStyledItemDelegate {
 // (the rows above only move up, and the view moves them on the screen as they are)
 // would draw a screenful of text a second. Rows added only extend the scroll range
 // and draw their own strip; fewer rows (clear, a full ring letting old ones go) take
-// Qt's full layout as before.
+// Qt's full layout as before, and so do rows that come back between others when a
+// filter is let go: only the monitor's own step that takes in new entries says that
+// rows are being added at the end.
 class AppendingTable : public QTableView {
  public:
   AppendingTable() {
@@ -111,9 +113,19 @@ class AppendingTable : public QTableView {
     connect(verticalHeader(), &QHeaderView::sectionCountChanged, this, &AppendingTable::rowCountChanged);
   }
 
+  // Runs `append`, during which rows added go at the end.
+  template <class F>
+  void appendRows(F&& append) {
+    appending_ = true;
+    append();
+    appending_ = false;
+  }
+
  private:
+  bool appending_ = false;
+
   void rowCountChanged(int oldCount, int newCount) {
-    if (newCount <= oldCount || oldCount == 0) {
+    if (!appending_ || newCount <= oldCount || oldCount == 0) {
       scheduleDelayedItemsLayout();
       viewport()->update();
       return;
@@ -275,7 +287,7 @@ void TrafficWindow::refresh() {
   batch_.stop();
   const QScrollBar* bar = view_->verticalScrollBar();
   const bool follow = bar->value() >= bar->maximum();
-  model_->refresh();
+  static_cast<AppendingTable*>(view_)->appendRows([this] { model_->refresh(); });
   if (follow) view_->scrollToBottom();
   updateStatus();
 }

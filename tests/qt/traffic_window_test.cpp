@@ -273,6 +273,21 @@ TEST_F(TrafficWindowTest, RowsAddedAtTheEndShowAsAFullRepaintDrawsThem) {
   }
   QScrollBar* bar = monitor.view().verticalScrollBar();
   EXPECT_EQ(bar->value(), bar->maximum());
+
+
+  // A filter let go brings rows back above and between the rows it showed, with
+  // nothing to scroll: each must be drawn.
+  record.Clear();
+  monitor.refresh();
+  for (int s = 1; s <= 8; ++s) record.RequestWritten(WireRtu({static_cast<uint8_t>(s), 17}), false, 21);
+  monitor.refresh();
+  auto* address = monitor.findChild<QLineEdit*>("AddressFilter");
+  ASSERT_NE(address, nullptr);
+  for (const char* text : {"3", ""}) {
+    address->setText(Q(text));
+    settle();
+    EXPECT_EQ(onScreen(), viewport->grab().toImage().convertToFormat(QImage::Format_RGB32)) << "address filter '" << text << "'";
+  }
 }
 
 TEST_F(TrafficWindowTest, ABurstArrivesInOneBatchAndRowsLeaveWithTheRing) {
