@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sim/pty_line.h"
+#include "tests/support/still_module.h"
 
 extern char** environ;
 
@@ -117,29 +118,9 @@ Ran RunCli(const std::vector<std::string>& args, const std::string& com1,
   return ran;
 }
 
-// A module that stands still, every value apart from its neighbours.
-sim::Module StillModule(uint8_t address, sim::Framing framing, int rate = 9600) {
-  sim::Module m;
-  m.address = address;
-  m.framing = framing;
-  m.setRate(rate);
-  for (int i = 0; i < 23; ++i) m.di[i] = (i % 3) == 0;
-  for (int i = 0; i < 12; ++i) m.dout[i] = (i % 4) == 1;
-  for (int i = 0; i < 16; ++i) {
-    m.v[i] = (i % 5) == 2;
-    m.timerValue[i] = static_cast<uint16_t>(1000 + 257 * i);
-    m.counterValue[i] = static_cast<uint16_t>(65535 - 311 * i);
-    m.timerFlag[i] = (i % 2) == 0;
-    m.counterFlag[i] = (i % 7) == 3;
-  }
-  m.serialNo = 1000 + address;
-  m.year = 2019;
-  m.month = 11;
-  m.day = 4;
-  m.hour = 17;
-  m.minute = 42;
-  m.second = 9;
-  return m;
+// A module that stands still, its serial number made from its address.
+sim::Module CliModule(uint8_t address, sim::Framing framing, int rate = 9600) {
+  return StillModule(address, framing, rate, 1000u + address);
 }
 
 class CliProgramTest : public ::testing::Test {
@@ -157,8 +138,8 @@ class CliProgramTest : public ::testing::Test {
   void StartLine(const sim::PtyLine::Hook& onRequest = nullptr) {
     sim::PtyLine::Options options;
     options.linkPath = dir_ + "/line";
-    options.modules = {StillModule(1, sim::Framing::Rtu), StillModule(3, sim::Framing::Ascii),
-                       StillModule(5, sim::Framing::Both, 19200)};
+    options.modules = {CliModule(1, sim::Framing::Rtu), CliModule(3, sim::Framing::Ascii),
+                       CliModule(5, sim::Framing::Both, 19200)};
     options.living = false;
     line_ = std::make_unique<sim::PtyLine>(options);
     if (onRequest) line_->onRequest(onRequest);
@@ -268,7 +249,7 @@ TEST_F(CliProgramTest, ParamsMovesAModuleToANewAddressAndRateAndReadsItBackThere
     EXPECT_EQ(m.hour, 10);
     EXPECT_EQ(m.minute, 11);
     EXPECT_EQ(m.second, 12);
-    EXPECT_EQ(m.timerValue, StillModule(1, sim::Framing::Rtu).timerValue) << "only the block changed";
+    EXPECT_EQ(m.timerValue, CliModule(1, sim::Framing::Rtu).timerValue) << "only the block changed";
 
     // There it answers; at the old place nobody does.
     const Ran there = Cli({"read", "--address", std::to_string(mv.to), "--rate", std::to_string(mv.rate),

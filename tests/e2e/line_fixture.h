@@ -26,6 +26,7 @@
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"
+#include "tests/support/still_module.h"
 #include "tests/support/fake_services.h"
 
 namespace e2e {
@@ -229,31 +230,5 @@ class LineTest : public ::testing::Test {
   FakeServices services;
   Tool t{port_, services};
 };
-
-// A module that stands still, with every value set apart from its neighbours so
-// that a value read into the wrong place shows.
-inline sim::Module StillModule(uint8_t address, sim::Framing framing) {
-  sim::Module m;
-  m.address = address;
-  m.framing = framing;
-  for (int i = 0; i < 23; ++i) m.di[i] = (i % 3) == 0;
-  for (int i = 0; i < 12; ++i) m.dout[i] = (i % 4) == 1;
-  for (int i = 0; i < 16; ++i) {
-    m.v[i] = (i % 5) == 2;
-    m.timerValue[i] = static_cast<uint16_t>(1000 + 257 * i);
-    m.counterValue[i] = static_cast<uint16_t>(65535 - 311 * i);
-    m.timerFlag[i] = (i % 2) == 0;
-    m.counterFlag[i] = (i % 7) == 3;
-  }
-  m.serialNo = 1234567;
-  m.year = 2019;
-  m.month = 11;
-  m.day = 4;
-  m.hour = 17;
-  m.minute = 42;
-  m.second = 9;
-  m.baudIndex = 3;
-  return m;
-}
 
 }  // namespace e2e
