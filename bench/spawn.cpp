@@ -35,18 +35,27 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes
   return env;
 }
 
+namespace {
+
+// posix_spawn's argv or envp: the strings (after `first`, if given), then a null.
+std::vector<char*> NullEnded(const std::vector<std::string>& strings, const std::string* first = nullptr) {
+  std::vector<char*> list;
+  if (first != nullptr) list.push_back(const_cast<char*>(first->c_str()));
+  for (const auto& s : strings) list.push_back(const_cast<char*>(s.c_str()));
+  list.push_back(nullptr);
+  return list;
+}
+
+}  // namespace
+
 int SpawnChild(const std::string& path, const std::vector<std::string>& args,
                const std::vector<std::string>& environment, double* startedAtNs) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> argv = NullEnded(args, &path);
+  std::vector<char*> envp = NullEnded(environment);
   pid_t pid = -1;
   *startedAtNs = MonotonicNs();
   const int spawned = posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -94,12 +103,8 @@ ChildRun RunChild(const std::string& path, const std::vector<std::string>& args,
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
-  std::vector<char*> argv{const_cast<char*>(path.c_str())};
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
+  std::vector<char*> argv = NullEnded(args, &path);
+  std::vector<char*> envp = NullEnded(environment);
 
   pid_t pid = -1;
   run.StartedAtNs = MonotonicNs();
