@@ -10,6 +10,10 @@
 
 namespace {
 
+// The commands in the order the help text gives them.
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set,
+                                           CliCommand::Params};
+
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
@@ -189,7 +193,7 @@ bool OptionBelongsTo(const CliOptionSpec& option, CliCommand command) {
 }
 
 std::optional<CliCommand> CommandNamed(const std::string& name) {
-  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+  for (CliCommand c : kCommandsInOrder)
     if (name == CommandName(c)) return c;
   return std::nullopt;
 }
@@ -389,7 +393,7 @@ std::string UsageText(CliCommand command) {
 std::string UsageText() {
   std::string text;
   bool first = true;
-  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params}) {
+  for (CliCommand c : kCommandsInOrder) {
     text += (first ? "Usage: " : "  or:  ") + UsageText(c) + "\n";
     first = false;
   }
@@ -429,7 +433,7 @@ std::string DescriptionText() {
       "system parameters, with the same frames, checks and parameter block as the korvex88 window.\n"
       "Results go to standard output (text in the window's language, or --json); progress and\n"
       "errors to standard error. Every value is checked before anything is sent.\n\nCommands:\n";
-  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+  for (CliCommand c : kCommandsInOrder)
     text += CommandDescription(c);
   return text;
 }
@@ -469,7 +473,7 @@ std::string JsonKeysText() {
       "  object with ok false, error (\"no_reply\", \"exception\", \"bad_check\", \"incomplete\",\n"
       "  \"wrong_reply\", \"port\" or \"mismatch\"), detail (the reason in the window's words),\n"
       "  request, and exception_code for an exception reply.\n\n";
-  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params})
+  for (CliCommand c : kCommandsInOrder)
     text += JsonKeysText(c);
   return text;
 }
