@@ -5,26 +5,9 @@
 #include <vector>
 
 #include "cli/cli_args.h"
+#include "tests/support/cli_words.h"
 
 namespace {
-
-// The parser's view of a command line: "--name value" pairs, "--flag" alone, the rest words.
-CliArgs Args(const std::string& command, const std::vector<std::string>& rest) {
-  CliArgs a;
-  a.command = command;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    const std::string& w = rest[i];
-    if (w.rfind("--", 0) != 0) {
-      a.words.push_back(w);
-      continue;
-    }
-    const std::string name = w.substr(2);
-    const CliOptionSpec* spec = FindCliOption(name);
-    if (spec && spec->valueName && i + 1 < rest.size()) a.values.emplace_back(name, rest[++i]);
-    else a.flags.push_back(name);
-  }
-  return a;
-}
 
 struct Refused {
   const char* command;

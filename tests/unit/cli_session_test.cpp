@@ -13,6 +13,7 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
+#include "tests/support/cli_words.h"
 
 namespace {
 
@@ -51,18 +52,7 @@ class CliRig {
 
   // Checks the words as korvex88-cli would and begins the command.
   void Command(const std::string& command, const std::vector<std::string>& rest) {
-    CliArgs a;
-    a.command = command;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-      const std::string& w = rest[i];
-      if (w.rfind("--", 0) != 0) {
-        a.words.push_back(w);
-      } else if (const CliOptionSpec* spec = FindCliOption(w.substr(2)); spec && spec->valueName) {
-        a.values.emplace_back(w.substr(2), rest[++i]);
-      } else {
-        a.flags.push_back(w.substr(2));
-      }
-    }
+    const CliArgs a = Args(command, rest);
     CliRequest request;
     std::string error;
     ASSERT_TRUE(CheckCliArgs(a, request, error)) << error;
