@@ -144,8 +144,8 @@ bool StationOption(const Values& v, const char* name, std::optional<int>& out, s
 
 }  // namespace
 
-const std::vector<CliOptionSpec>& CliOptionSpecs() {
-  static const std::vector<CliOptionSpec> specs = {
+const std::vector<CliOptionEntry>& CliOptionTable() {
+  static const std::vector<CliOptionEntry> table = {
       {"port", "PORT",
        "Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else "
        "/dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path. Default COM1.",
@@ -179,16 +179,16 @@ const std::vector<CliOptionSpec>& CliOptionSpecs() {
        "params: read the block and print the write frame that would go out, and send no write.",
        kParamsBit},
   };
-  return specs;
+  return table;
 }
 
-const CliOptionSpec* FindCliOption(const std::string& name) {
-  for (const CliOptionSpec& spec : CliOptionSpecs())
-    if (name == spec.name) return &spec;
+const CliOptionEntry* FindCliOption(const std::string& name) {
+  for (const CliOptionEntry& entry : CliOptionTable())
+    if (name == entry.name) return &entry;
   return nullptr;
 }
 
-bool OptionBelongsTo(const CliOptionSpec& option, CliCommand command) {
+bool OptionBelongsTo(const CliOptionEntry& option, CliCommand command) {
   return (option.commands & CommandBit(command)) != 0;
 }
 
@@ -230,15 +230,15 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
   CliRequest r;
   r.command = *command;
   for (const auto& [name, value] : args.values) {
-    const CliOptionSpec* spec = FindCliOption(name);
-    if (!spec || !OptionBelongsTo(*spec, r.command)) {
+    const CliOptionEntry* entry = FindCliOption(name);
+    if (!entry || !OptionBelongsTo(*entry, r.command)) {
       error = "--" + name + " 不适用于 " + args.command + " 命令";
       return false;
     }
   }
   for (const auto& name : args.flags) {
-    const CliOptionSpec* spec = FindCliOption(name);
-    if (!spec || !OptionBelongsTo(*spec, r.command)) {
+    const CliOptionEntry* entry = FindCliOption(name);
+    if (!entry || !OptionBelongsTo(*entry, r.command)) {
       error = "--" + name + " 不适用于 " + args.command + " 命令";
       return false;
     }

@@ -22,16 +22,16 @@ enum CommandBits : unsigned {
   kEveryCommand = kScanBit | kModuleBits,
 };
 
-struct CliOptionSpec {
+struct CliOptionEntry {
   const char* name;       // long name without the dashes
   const char* valueName;  // nullptr: a flag without a value
   const char* help;       // one paragraph, English, for --help and the manual page
   unsigned commands;      // CommandBits
 };
 
-const std::vector<CliOptionSpec>& CliOptionSpecs();
-const CliOptionSpec* FindCliOption(const std::string& name);
-bool OptionBelongsTo(const CliOptionSpec& option, CliCommand command);
+const std::vector<CliOptionEntry>& CliOptionTable();
+const CliOptionEntry* FindCliOption(const std::string& name);
+bool OptionBelongsTo(const CliOptionEntry& option, CliCommand command);
 
 std::optional<CliCommand> CommandNamed(const std::string& name);
 const char* CommandName(CliCommand command);

@@ -23,17 +23,17 @@ struct Parser {
   QCommandLineParser parser;
   QCommandLineOption help{QStringList{"h", "help"}, QStringLiteral("Show this help and exit.")};
   QCommandLineOption version{QStringList{"v", "version"}, QStringLiteral("Show the program's version and exit.")};
-  std::vector<std::pair<const CliOptionSpec*, QCommandLineOption>> options;
+  std::vector<std::pair<const CliOptionEntry*, QCommandLineOption>> options;
 
   // Every option of the table, or those of one command.
   explicit Parser(std::optional<CliCommand> only) {
     parser.addOption(help);
     parser.addOption(version);
-    for (const CliOptionSpec& spec : CliOptionSpecs()) {
-      if (only && !OptionBelongsTo(spec, *only)) continue;
-      QCommandLineOption option(QString::fromLatin1(spec.name), QString::fromUtf8(spec.help));
-      if (spec.valueName) option.setValueName(QString::fromLatin1(spec.valueName));
-      options.emplace_back(&spec, option);
+    for (const CliOptionEntry& entry : CliOptionTable()) {
+      if (only && !OptionBelongsTo(entry, *only)) continue;
+      QCommandLineOption option(QString::fromLatin1(entry.name), QString::fromUtf8(entry.help));
+      if (entry.valueName) option.setValueName(QString::fromLatin1(entry.valueName));
+      options.emplace_back(&entry, option);
       parser.addOption(option);
     }
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("scan, read, watch, set or params."));
@@ -101,10 +101,10 @@ std::optional<int> ParseCliCommandLine(int argc, char** argv, CliRequest& out) {
   CliArgs args;
   args.command = commandName;
   for (qsizetype i = 1; i < positional.size(); ++i) args.words.push_back(positional[i].toStdString());
-  for (const auto& [spec, option] : all.options) {
+  for (const auto& [entry, option] : all.options) {
     if (!all.parser.isSet(option)) continue;
-    if (spec->valueName) args.values.emplace_back(spec->name, all.parser.value(option).toStdString());
-    else args.flags.emplace_back(spec->name);
+    if (entry->valueName) args.values.emplace_back(entry->name, all.parser.value(option).toStdString());
+    else args.flags.emplace_back(entry->name);
   }
   std::string error;
   if (!CheckCliArgs(args, out, error)) return BadUsage(Q(error), command);

@@ -16,8 +16,8 @@ inline CliArgs Args(const std::string& command, const std::vector<std::string>& 
       continue;
     }
     const std::string name = w.substr(2);
-    const CliOptionSpec* spec = FindCliOption(name);
-    if (spec && spec->valueName && i + 1 < rest.size())
+    const CliOptionEntry* entry = FindCliOption(name);
+    if (entry && entry->valueName && i + 1 < rest.size())
       a.values.emplace_back(name, rest[++i]);
     else
       a.flags.push_back(name);

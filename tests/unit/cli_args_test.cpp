@@ -143,7 +143,7 @@ TEST(CliArgs, ScanTakesEveryRateAndOneFraming) {
 }
 
 TEST(CliArgs, EveryOptionIsDescribedAndEveryCommandHasAUsageLine) {
-  for (const CliOptionSpec& o : CliOptionSpecs()) {
+  for (const CliOptionEntry& o : CliOptionTable()) {
     EXPECT_GT(std::string(o.help).size(), 10u) << o.name;
     EXPECT_NE(o.commands, 0u) << o.name;
   }
