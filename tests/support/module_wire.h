@@ -40,6 +40,21 @@ inline std::vector<uint8_t> WireAscii(const std::vector<uint8_t>& pdu) {
   return {text.begin(), text.end()};
 }
 
+// The characters of a text as the bytes on the wire.
+inline std::vector<uint8_t> Chars(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The station a scan's identity probe went to, and whether in ASCII framing. The RTU
+// probe of 58 begins with 0x3A, a colon too: the lengths tell them apart.
+struct ProbeTarget {
+  int address;
+  bool ascii;
+};
+inline ProbeTarget ProbeTargetOf(const std::vector<uint8_t>& probe) {
+  auto hex = [](uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  const bool ascii = probe.size() == 9;
+  return {ascii ? hex(probe[1]) * 16 + hex(probe[2]) : probe[0], ascii};
+}
+
 // A module's answer to the identity request: address, 17, a count byte, the 14
 // identity characters, then the major and minor version numbers.
 inline std::vector<uint8_t> IdentityPdu(int address, const std::string& identity = "VANTROKORVEX88",

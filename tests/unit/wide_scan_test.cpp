@@ -14,10 +14,6 @@
 
 namespace {
 
-std::vector<uint8_t> Chars(const std::string& s) { return {s.begin(), s.end()}; }
-
-int HexValue(uint8_t c) { return c <= '9' ? c - '0' : c - 'A' + 10; }
-
 class WideScanTest : public ToolTest {
  protected:
   void SetUp() override {
@@ -41,9 +37,7 @@ class WideScanTest : public ToolTest {
     ScanModTimer_Timer(t);
     if (port.written.size() == sent) return;
     const std::vector<uint8_t>& probe = port.written.back();
-    // The RTU probe of 58 begins with 0x3A, a colon too: the lengths tell them apart.
-    const bool ascii = probe.size() == 9;
-    const int address = ascii ? HexValue(probe[1]) * 16 + HexValue(probe[2]) : probe[0];
+    const auto [address, ascii] = ProbeTargetOf(probe);
     for (const Module& m : line) {
       if (m.address == address && (ascii ? m.ascii : m.rtu) && port.openSettings == m.rate + ",N,8,1") {
         port.waiting = ascii ? WireAscii(IdentityPdu(address, "VANTROKORVEX88", 2, 1))
