@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/first_shown.h"
+
 extern char** environ;
 
 double MonotonicNs() {
@@ -81,16 +83,7 @@ double EndChild(int pid) {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-long PeakRssKbOf(int pid) {
-  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-  if (status == nullptr) return -1;
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status))
-    if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::strtol(line + 6, nullptr, 10);
-  std::fclose(status);
-  return kb;
-}
+long PeakRssKbOf(int pid) { return PeakRssKb(("/proc/" + std::to_string(pid) + "/status").c_str()); }
 
 ChildRun RunChild(const std::string& path, const std::vector<std::string>& args,
                   const std::vector<std::string>& environment, double timeLimitSeconds) {

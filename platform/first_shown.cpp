@@ -10,13 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// The peak resident set of this program so far (VmHWM), in kB. Read from the
-// program itself because a parent's wait4 would also count the forked copy of
-// the parent that lived until the exec.
-long PeakRssKb() {
-  FILE* status = std::fopen("/proc/self/status", "r");
+long PeakRssKb(const char* statusPath) {
+  FILE* status = std::fopen(statusPath, "r");
   if (!status) return -1;
   char line[256];
   long kb = -1;
@@ -25,6 +20,8 @@ long PeakRssKb() {
   std::fclose(status);
   return kb;
 }
+
+namespace {
 
 // Waits for the first paint of any widget. The paint runs inside the repaint of
 // the whole window, which ends by handing the picture to the window system; the
