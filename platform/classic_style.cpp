@@ -1,7 +1,9 @@
 #include "platform/classic_style.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QIconEngine>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -66,6 +68,23 @@ class ClassicStyle : public QProxyStyle {
     }
     return QProxyStyle::standardIcon(which, option, widget);
   }
+
+  // A framed box's panel covers every pixel of the box, so nothing under it need be
+  // drawn first: a value box repainted at an exchange then costs its own panel and text
+  // only, not the window's background and the frames and captions beneath it.
+  void polish(QWidget* widget) override {
+    QProxyStyle::polish(widget);
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (edit != nullptr && edit->hasFrame() && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) {
+      edit->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+  }
+  void unpolish(QWidget* widget) override {
+    if (qobject_cast<QLineEdit*>(widget) != nullptr) widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    QProxyStyle::unpolish(widget);
+  }
+  using QProxyStyle::polish;
+  using QProxyStyle::unpolish;
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {

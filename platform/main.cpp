@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   ToolCommandLine options;
   if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
 
+  // The window repaints a few value boxes at every exchange. Drawn through a shared-memory
+  // image, each of those flushes waits on a round trip to the X server (its reader thread
+  // wakes, then this one); sent on the connection, a flush of a few boxes costs neither.
+  // A setting of the user's own stands.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   if (options.resetSettings) ToolSettings::Forget();
   ToolSettings settings;

@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include "link/command_queue.h"
@@ -412,6 +414,47 @@ TEST_F(WindowTest, LampsAndButtonFacesShowTheirExactColours) {
   EXPECT_EQ(pixel("DOoutP(3)", QPoint(3, 3)), "#ffff00");
   EXPECT_EQ(pixel("DOoutP(3)", QPoint(45, 21)), "#ffff00");
   EXPECT_EQ(pixel("vbo(0)", QPoint(3, 3)), "#c0c0c0");
+}
+
+// The text boxes draw nothing under their panels: a box redrawn alone at an exchange
+// must show on the screen what a repaint of the whole window, everything under the
+// boxes drawn first, shows.
+TEST_F(WindowTest, BoxesRedrawnAloneShowWhatAWholeRepaintShows) {
+  QMainWindow* form = window.mainWindow();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  };
+  auto onScreen = [&] { return form->screen()->grabWindow(form->winId()).toImage(); };
+  const QList<QLineEdit*> boxes = window.clientArea()->findChildren<QLineEdit*>();
+  int opaque = 0;
+  for (QLineEdit* box : boxes) opaque += box->testAttribute(Qt::WA_OpaquePaintEvent) ? 1 : 0;
+  EXPECT_GE(opaque, 38);  // every box of the form; the lists' own editors are not boxes
+
+  // Long texts, then shorter ones over them, as the exchanges write them.
+  for (const char* text : {"01 03 20 00 2E 00 2E 00 2E 00 2E 00 00 00 00 00 00 00 00 00", "1"}) {
+    t.Form1.Text3.Text = t.Form1.Text5.Text = t.Form1.Text6.Text = text;
+    t.Form1.Text1.Text = std::string(text).substr(0, 8);
+    for (TextBox& box : t.Form1.ChnalT) box.Text = std::string(text).substr(0, 5);
+    window.render();
+    settle();
+  }
+  const QImage alone = onScreen();
+
+  // Resized and back, so that the window forgets where its opaque children were.
+  for (QLineEdit* box : boxes) {
+    box->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    const QSize size = box->size();
+    box->resize(size + QSize(1, 0));
+    box->resize(size);
+  }
+  form->repaint();
+  settle();
+  const QImage whole = onScreen();
+  ASSERT_EQ(alone.size(), whole.size());
+  EXPECT_TRUE(alone == whole);
+  form->hide();
 }
 
 TEST_F(WindowTest, BackgroundsAndFonts) {
