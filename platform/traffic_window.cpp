@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/cell_text.h"
 #include "platform/traffic_model.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
@@ -70,7 +71,7 @@ class CachedTextDelegate : public QStyledItemDelegate {
     const QStaticText* text = texts_.object(key);
     if (text == nullptr) {
       const QFontMetrics metrics(font);
-      auto* laid = new QStaticText(metrics.elidedText(index.data().toString(), Qt::ElideRight, area.width()));
+      auto* laid = new QStaticText(CellText(index.data().toString(), metrics, area.width()));
       laid->setTextFormat(Qt::PlainText);
       laid->prepare(QTransform(), font);
       texts_.insert(key, laid);
