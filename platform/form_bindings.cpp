@@ -15,6 +15,7 @@
 #include "platform/lamp_widget.h"
 #include "platform/qt_serial_port.h"
 #include "platform/tool_window.h"
+#include "platform/value_box.h"
 #include "shell/events.h"
 
 namespace {
@@ -38,16 +39,21 @@ void ToolWindow::bindForm1() {
     auto* edit = Find<QLineEdit>(form, name);
     // The text last drawn or typed, so that an unchanged record costs one string compare.
     auto shown = std::make_shared<std::optional<std::string>>();
+    // A read-only box shows the start of a long frame, as a fresh text box does.
+    if (auto* box = qobject_cast<ValueBox*>(edit)) {
+      renderers_.push_back([box, &record, shown] {
+        if (*shown == record.Text) return;
+        *shown = record.Text;
+        box->showText(Q(record.Text));
+      });
+      return;
+    }
     renderers_.push_back([edit, &record, shown] {
       if (*shown == record.Text) return;
       *shown = record.Text;
       const QString text = Q(record.Text);
-      if (edit->text() == text) return;
-      edit->setText(text);
-      // A read-only box shows the start of a long frame, as a fresh text box does.
-      if (edit->isReadOnly()) edit->setCursorPosition(0);
+      if (edit->text() != text) edit->setText(text);
     });
-    if (edit->isReadOnly()) return;
     QObject::connect(edit, &QLineEdit::textEdited, edit, [this, name, &record, handler, shown](const QString& text) {
       record.Text = text.toStdString();
       *shown = record.Text;

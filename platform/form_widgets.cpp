@@ -12,6 +12,7 @@
 
 #include "platform/frame_box.h"
 #include "platform/lamp_widget.h"
+#include "platform/value_box.h"
 
 namespace {
 
@@ -105,9 +106,8 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
         break;
       }
       case ControlKind::TextBox: {
-        auto* edit = new QLineEdit(Q(c.caption), parent);
-        edit->setReadOnly(c.readOnly);
-        w = edit;
+        // A box only the logic writes draws its changes itself (see ValueBox).
+        w = c.readOnly ? new ValueBox(Q(c.caption), parent) : new QLineEdit(Q(c.caption), parent);
         break;
       }
       case ControlKind::ComboBox: {

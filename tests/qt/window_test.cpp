@@ -25,6 +25,7 @@
 #include "platform/lamp_widget.h"
 #include "platform/menu_bar.h"
 #include "platform/tool_window.h"
+#include "platform/value_box.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
 #include "tests/support/fake_port.h"
@@ -96,6 +97,7 @@ QString KindOf(QWidget* w) {
 QString CaptionOf(QWidget* w) {
   if (auto* box = qobject_cast<QGroupBox*>(w)) return box->title();
   if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+  if (auto* box = qobject_cast<ValueBox*>(w)) return box->shownText();
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
   if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText();
   if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
@@ -267,7 +269,7 @@ TEST_F(WindowTest, TypingAnAddressChangesNothingButItsText) {
 TEST_F(WindowTest, ReadOnlyBoxesIgnoreTyping) {
   Type(Get<QLineEdit>("Text6"), "x");
   EXPECT_EQ(t.Form1.Text6.Text, "");
-  EXPECT_EQ(Get<QLineEdit>("Text6")->text(), "");
+  EXPECT_EQ(Get<ValueBox>("Text6")->shownText(), "");
 }
 
 TEST_F(WindowTest, TypingIntoAComboBoxSelectsNothingPickingSelectsAnEntry) {
@@ -360,7 +362,7 @@ TEST_F(WindowTest, RecordsAreDrawnAfterTheEvent) {
   t.Form1.Baud.AddItem("9600");
   t.Form1.Baud.Text = "2400";
   window.render();
-  EXPECT_EQ(Get<QLineEdit>("Text3")->text(), "010300200007");
+  EXPECT_EQ(Get<ValueBox>("Text3")->shownText(), "010300200007");
   EXPECT_EQ(Get<QLabel>("Label12")->text(), "KORVEX88");
   EXPECT_EQ(Get<QPushButton>("Command4")->text(), Q("运行状态"));
   EXPECT_EQ(Get<QComboBox>("Baud")->currentText(), "2400");
@@ -496,7 +498,7 @@ TEST_F(WindowTest, TimersFollowTheirRecords) {
   // A tick runs the handler: with nothing queued the poll only reports it.
   Tick(poll);
   EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
-  EXPECT_EQ(Get<QLineEdit>("Text6")->text(), Q("无此功能号"));
+  EXPECT_EQ(Get<ValueBox>("Text6")->shownText(), Q("无此功能号"));
 
   t.Form1.Timer1.Disable();
   window.render();
@@ -532,28 +534,28 @@ TEST_F(WindowTest, AColouredButtonShowsThatItIsPressed) {
 // A request just sent is drawn together with its reply, in one repaint; without a
 // reply it is drawn a moment later all the same. The records change at once.
 TEST_F(WindowTest, ARequestIsDrawnWithItsReplyOrAMomentLater) {
-  auto* sent = Get<QLineEdit>("Text3");
-  auto* received = Get<QLineEdit>("Text5");
+  auto* sent = Get<ValueBox>("Text3");
+  auto* received = Get<ValueBox>("Text5");
   t.Form1.ComPort.Select(0);
   t.Form1.Address.Text = "1";
   window.raise("Start", Start_Click);
   Tick(window.timer("Timer1"));  // the parameter read
   EXPECT_EQ(t.Form1.Text3.Text, "01030020000705C2");
   EXPECT_TRUE(window.timer("timMscon")->isActive());  // the time-out runs from the send
-  EXPECT_EQ(sent->text(), "");
+  EXPECT_EQ(sent->shownText(), "");
   port.waiting = {0x01, 0x03, 0x0E, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6,
                   0x09, 0x0F, 0x08, 0x05, 0x03, 0x9E, 0xFD};
   window.raise("Comm1", Comm1_OnComm);
-  EXPECT_EQ(sent->text(), "01030020000705C2");
-  EXPECT_EQ(received->text().toStdString(), t.Form1.Text5.Text);
+  EXPECT_EQ(sent->shownText(), "01030020000705C2");
+  EXPECT_EQ(received->shownText().toStdString(), t.Form1.Text5.Text);
 
   Tick(window.timer("Timer1"));  // the next request, which nobody answers
-  EXPECT_NE(sent->text().toStdString(), t.Form1.Text3.Text);
+  EXPECT_NE(sent->shownText().toStdString(), t.Form1.Text3.Text);
   QElapsedTimer since;
   since.start();
-  while (sent->text().toStdString() != t.Form1.Text3.Text && since.elapsed() < 3000)
+  while (sent->shownText().toStdString() != t.Form1.Text3.Text && since.elapsed() < 3000)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_EQ(sent->text().toStdString(), t.Form1.Text3.Text);
+  EXPECT_EQ(sent->shownText().toStdString(), t.Form1.Text3.Text);
   EXPECT_EQ(t.ErrCount, 0);  // drawn before the time-out, not by it
 }
 

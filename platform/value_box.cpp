@@ -1,0 +1,173 @@
+#include "platform/value_box.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLine>
+#include <QTextOption>
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// The line edit's own spacing between its contents rectangle and its text line.
+constexpr int kVerticalMargin = 1;
+constexpr int kHorizontalMargin = 2;
+
+// The text as a line edit lays it out: characters without a glyph of their own
+// (control characters, line and paragraph separators) become spaces.
+QString DisplayText(QString text) {
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if ((u < 0x20 && u != 0x09) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator ||
+        c == QChar::ObjectReplacementCharacter)
+      c = QChar(0x20);
+  }
+  return text;
+}
+
+// The height of the text's glyphs as QFontMetrics::boundingRect(text) gives it, where
+// it may exceed the font's height; 0 where it cannot. Each character's glyph box comes
+// from the font's glyph cache; only a text with glyphs that reach near or beyond the
+// font's height (or characters outside the basic plane) is measured whole, by shaping.
+int InkHeightBeyondFont(const QString& text, const QFontMetrics& metrics) {
+  int top = 0;
+  int bottom = 0;
+  for (const QChar c : text) {
+    if (c.isSurrogate()) return metrics.boundingRect(text).height();
+    const QRect box = metrics.boundingRect(c);
+    top = std::min(top, box.top());
+    bottom = std::max(bottom, box.top() + box.height());
+  }
+  // Two pixels to spare: a shaped glyph may differ from the character's own.
+  if (bottom - top + 2 <= metrics.height()) return 0;
+  return metrics.boundingRect(text).height();
+}
+
+}  // namespace
+
+ValueBox::ValueBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+  setReadOnly(true);
+  layout_.setCacheEnabled(true);
+}
+
+QString ValueBox::shownText() const { return kept_ ? *kept_ : text(); }
+
+void ValueBox::showText(const QString& text) {
+  if (text == shownText()) return;
+  if (!mayKeep()) {
+    kept_.reset();
+    setText(text);
+    setCursorPosition(0);
+    return;
+  }
+  kept_ = text;
+  laidOut_ = false;
+  update();
+}
+
+// Drawn here only what the line edit would draw the same way: a read-only box with
+// no focus, selection, placeholder or side actions, left to right, styled without a
+// style sheet, and nobody reading it through the accessibility interface.
+bool ValueBox::mayKeep() const {
+  return isReadOnly() && !hasFocus() && !hasSelectedText() && echoMode() == Normal && placeholderText().isEmpty() &&
+         actions().isEmpty() && layoutDirection() == Qt::LeftToRight && styleSheet().isEmpty() &&
+         qApp->styleSheet().isEmpty() && !QAccessible::isActive();
+}
+
+void ValueBox::handOver() {
+  if (!kept_) return;
+  const QString text = *std::exchange(kept_, std::nullopt);
+  if (QLineEdit::text() != text) setText(text);
+  setCursorPosition(0);
+}
+
+bool ValueBox::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+    case QEvent::TouchBegin:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+      handOver();
+      break;
+    default:
+      break;
+  }
+  return QLineEdit::event(event);
+}
+
+void ValueBox::changeEvent(QEvent* event) {
+  QLineEdit::changeEvent(event);
+  if (event->type() == QEvent::FontChange) laidOut_ = false;
+  if (kept_ && !mayKeep()) handOver();
+}
+
+void ValueBox::layOut() {
+  if (laidOut_) return;
+  laidOut_ = true;
+  const QString text = DisplayText(*kept_);
+  layout_.setFont(font());
+  layout_.setText(text);
+  QTextOption option = layout_.textOption();
+  option.setTextDirection(Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout_.setTextOption(option);
+  layout_.clearLayout();
+  layout_.beginLayout();
+  const QTextLine line = layout_.createLine();
+  layout_.endLayout();
+  ascent_ = qRound(line.ascent());
+  inkHeight_ = text.isEmpty() ? 0 : InkHeightBeyondFont(text, fontMetrics());
+}
+
+// The line edit's own paint, for the case above: its panel, then its text line placed
+// as it places it, scrolled to the start, clipped to its contents.
+void ValueBox::paintEvent(QPaintEvent* event) {
+  if (!kept_) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  layOut();
+  QPainter p(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+  const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+  p.setClipRect(r);
+
+  const QFontMetrics fm = fontMetrics();
+  const int fmHeight = std::max(inkHeight_, fm.height());
+  const Qt::Alignment va = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+  int top = 0;
+  switch (va & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom: top = r.y() + r.height() - fmHeight - kVerticalMargin; break;
+    case Qt::AlignTop: top = r.y() + kVerticalMargin; break;
+    default: top = r.y() + (r.height() - fmHeight + 1) / 2; break;
+  }
+  const QRect lineRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, fmHeight);
+
+  // A text wider than the line shows its start; a narrower one sits as aligned.
+  const int widthUsed = qRound(layout_.lineAt(0).naturalTextWidth()) + 1;
+  int scroll = 0;
+  if (widthUsed <= lineRect.width()) {
+    switch (va & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+      case Qt::AlignRight: scroll = widthUsed - lineRect.width() + 1; break;
+      case Qt::AlignHCenter: scroll = (widthUsed - lineRect.width()) / 2; break;
+      default: break;
+    }
+  }
+  const QPoint topLeft = lineRect.topLeft() - QPoint(scroll, ascent_ - fm.ascent());
+  p.setPen(palette().text().color());
+  layout_.draw(&p, topLeft, {}, r);
+}

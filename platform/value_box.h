@@ -1,0 +1,44 @@
+#pragma once
+#include <QLineEdit>
+#include <QString>
+#include <QTextLayout>
+#include <optional>
+
+// A read-only text box whose text the window changes at exchanges, several times a
+// second (sent and received frames, timer and counter values, the status line).
+//
+// A line edit lays a new text out when it is set and measures the whole text again at
+// every paint to place it vertically. While nobody is in the box (no focus, no
+// selection, no assistive technology listening) this box keeps a new text to itself,
+// lays it out once when it is first painted and draws it where the line edit would
+// draw it, pixel for pixel: the start of the text, as a read-only box shows after
+// each change. The first event that may use the line edit itself (focus, a click, a
+// key, a context menu, a drag) hands the kept text over first, so selecting and
+// copying work as in any line edit.
+class ValueBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit ValueBox(const QString& text, QWidget* parent = nullptr);
+
+  // The text the box shows from now on, its start in view.
+  void showText(const QString& text);
+  // What the box shows (QLineEdit::text() lags while a text is kept).
+  QString shownText() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool mayKeep() const;
+  void handOver();
+  void layOut();
+
+  std::optional<QString> kept_;
+  bool laidOut_ = false;
+  QTextLayout layout_;
+  int ascent_ = 0;     // of the laid-out line, rounded as the line edit rounds it
+  int inkHeight_ = 0;  // height of the text's glyphs, when it may exceed the font's height
+};
