@@ -213,8 +213,17 @@ bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   return true;
 }
 
+// What has arrived is read into the waiting bytes as it is. QIODevice::readAll would
+// size a buffer of 64 KB for every call (several an exchange): where that buffer
+// crosses the top of the heap, each call grows and trims the heap through the kernel.
 void QtSerialPort::TakeArrivedBytes() {
-  if (port_.isOpen()) waiting_.append(port_.readAll());
+  if (!port_.isOpen()) return;
+  const qint64 arrived = port_.bytesAvailable();
+  if (arrived <= 0) return;
+  const qsizetype had = waiting_.size();
+  waiting_.resize(had + static_cast<qsizetype>(arrived));
+  const qint64 read = port_.read(waiting_.data() + had, arrived);
+  waiting_.resize(had + static_cast<qsizetype>(std::max<qint64>(read, 0)));
 }
 
 int QtSerialPort::InBufferCount() {
@@ -236,7 +245,7 @@ void QtSerialPort::DiscardInput() {
 void QtSerialPort::DropAllInput() {
   if (port_.isOpen()) {
     port_.clear(QSerialPort::Input);  // the driver's bytes as well as ours
-    port_.readAll();
+    port_.skip(port_.bytesAvailable());
   }
   waiting_.clear();
   raised_ = false;
