@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -109,6 +110,8 @@ bool ValueBox::event(QEvent* event) {
 
 void ValueBox::changeEvent(QEvent* event) {
   QLineEdit::changeEvent(event);
+  // Font, palette, style, enabled or active state: the pictures may all differ now.
+  pictures_.clear();
   if (event->type() == QEvent::FontChange) laidOut_ = false;
   if (kept_ && !mayKeep()) handOver();
 }
@@ -131,19 +134,62 @@ void ValueBox::layOut() {
   inkHeight_ = text.isEmpty() ? 0 : InkHeightBeyondFont(text, fontMetrics());
 }
 
-// The line edit's own paint, for the case above: its panel, then its text line placed
-// as it places it, scrolled to the start, clipped to its contents.
 void ValueBox::paintEvent(QPaintEvent* event) {
   if (!kept_) {
     QLineEdit::paintEvent(event);
     return;
   }
-  layOut();
   QPainter p(this);
+  if (const QImage* picture = pictureOfKept(p)) {
+    p.drawImage(QPoint(0, 0), *picture);
+    return;
+  }
+  drawKept(p);
+}
+
+// The picture of the box showing the kept text, drawn now or before; none where a
+// picture would not show what drawing on the spot shows: a box that lets what is
+// under it show through (one without a panel), a painter that scales or turns, a
+// device with more than one pixel to a point.
+const QImage* ValueBox::pictureOfKept(QPainter& p) {
+  const QPaintDevice* device = p.paintEngine() != nullptr ? p.paintEngine()->paintDevice() : nullptr;
+  if (!testAttribute(Qt::WA_OpaquePaintEvent) || p.worldTransform().type() > QTransform::TxTranslate ||
+      device == nullptr || device->devicePixelRatio() != 1.0)
+    return nullptr;
+  if (size() != picturedSize_ || alignment() != picturedAlignment_ || textMargins() != picturedMargins_) {
+    pictures_.clear();
+    picturedSize_ = size();
+    picturedAlignment_ = alignment();
+    picturedMargins_ = textMargins();
+  }
+  auto found = std::find_if(pictures_.begin(), pictures_.end(), [this](const Picture& c) { return c.text == *kept_; });
+  if (found != pictures_.end()) {
+    std::rotate(pictures_.begin(), found, found + 1);
+    return &pictures_.front().image;
+  }
+  // Drawn in the device's own pixel format, so that glyphs blend as they would there.
+  const QImage::Format format = device->devType() == QInternal::Image
+                                    ? static_cast<const QImage*>(device)->format()
+                                    : QImage::Format_ARGB32_Premultiplied;
+  QImage image(size(), format);
+  image.fill(palette().window().color());
+  QPainter into(&image);
+  drawKept(into);
+  into.end();
+  if (pictures_.size() >= kPicturesKept) pictures_.pop_back();
+  pictures_.insert(pictures_.begin(), Picture{*kept_, std::move(image)});
+  return &pictures_.front().image;
+}
+
+// The line edit's own paint, for the case above: its panel, then its text line placed
+// as it places it, scrolled to the start, clipped to its contents.
+void ValueBox::drawKept(QPainter& p) {
+  layOut();
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
   const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+  p.save();
   p.setClipRect(r);
 
   const QFontMetrics fm = fontMetrics();
@@ -170,4 +216,5 @@ void ValueBox::paintEvent(QPaintEvent* event) {
   const QPoint topLeft = lineRect.topLeft() - QPoint(scroll, ascent_ - fm.ascent());
   p.setPen(palette().text().color());
   layout_.draw(&p, topLeft, {}, r);
+  p.restore();
 }

@@ -1,8 +1,11 @@
 #pragma once
+#include <QImage>
 #include <QLineEdit>
+#include <QMargins>
 #include <QString>
 #include <QTextLayout>
 #include <optional>
+#include <vector>
 
 // A read-only text box whose text the window changes at exchanges, several times a
 // second (sent and received frames, timer and counter values, the status line).
@@ -15,6 +18,10 @@
 // each change. The first event that may use the line edit itself (focus, a click, a
 // key, a context menu, a drag) hands the kept text over first, so selecting and
 // copying work as in any line edit.
+//
+// The texts of such a box come round again (a poll asks the same few requests, the
+// status line repeats the same few texts): the box keeps the pictures of its last
+// texts and draws a text it has drawn before as one picture.
 class ValueBox : public QLineEdit {
   Q_OBJECT
 
@@ -35,6 +42,20 @@ class ValueBox : public QLineEdit {
   bool mayKeep() const;
   void handOver();
   void layOut();
+  void drawKept(QPainter& p);
+  const QImage* pictureOfKept(QPainter& p);
+
+  // Pictures of the box with its last texts, newest first, drawn at the size, font,
+  // palette, alignment and margins below; any change of those forgets them.
+  struct Picture {
+    QString text;
+    QImage image;
+  };
+  static constexpr std::size_t kPicturesKept = 8;
+  std::vector<Picture> pictures_;
+  QSize picturedSize_;
+  Qt::Alignment picturedAlignment_;
+  QMargins picturedMargins_;
 
   std::optional<QString> kept_;
   bool laidOut_ = false;

@@ -12,7 +12,10 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/classic_style.h"
 #include "tests/support/qt_application.h"
@@ -48,6 +51,7 @@ void Prepare(QLineEdit& edit, const Look& look) {
   edit.setFont(look.font);
   edit.setAlignment(look.align);
   edit.resize(look.size);
+  edit.ensurePolished();  // as shown: the classic style marks framed boxes opaque
 }
 
 // What the window showed before: a read-only line edit set to the text, start in view.
@@ -105,6 +109,11 @@ TEST(ValueBox, DrawsAChangedTextAsTheLineEditShowsIt) {
         EXPECT_EQ(Grab(box), expected) << text.toStdString() << " in " << look.size.width() << "x"
                                        << look.size.height() << " aligned " << look.align
                                        << (scrolledBefore ? ", scrolled before" : "");
+        // The same text again after another: drawn from its picture where the box keeps one.
+        box.showText("other");
+        Grab(box);
+        box.showText(text);
+        EXPECT_EQ(Grab(box), expected) << text.toStdString() << " shown again";
       }
     }
   }
@@ -139,6 +148,43 @@ TEST(ValueBox, WhatTheUserDoesInTheBoxMeetsTheTextShown) {
     EXPECT_EQ(box.text(), frame);
     EXPECT_FALSE(box.hasSelectedText());
     EXPECT_EQ(box.cursorPosition(), 0);
+  }
+}
+
+// Pictures of texts drawn before stay only as long as what they were drawn with.
+TEST(ValueBox, ForgetsItsPicturesWhenItsLookChanges) {
+  EnsureQtApplication("value_box_test");
+  std::unique_ptr<QStyle> classic(NewClassicStyle());
+  const QString text = QString::fromUtf8("取定时器当前值成功");
+  const Look look{classic.get(), WindowFont(), {160, 30}, Qt::AlignLeft | Qt::AlignVCenter};
+  const auto changes = std::vector<std::pair<const char*, std::function<void(ValueBox&, Look&)>>>{
+      {"font", [](ValueBox& box, Look& l) { l.font = LatinFirstFont(); box.setFont(l.font); }},
+      {"size", [](ValueBox& box, Look& l) { l.size = {90, 24}; box.resize(l.size); }},
+      {"alignment", [](ValueBox& box, Look& l) { l.align = Qt::AlignRight | Qt::AlignVCenter; box.setAlignment(l.align); }},
+      {"palette",
+       [](ValueBox& box, Look&) {
+         QPalette palette = box.palette();
+         palette.setColor(QPalette::Text, Qt::red);
+         palette.setColor(QPalette::Base, Qt::yellow);
+         box.setPalette(palette);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    ValueBox box("0");
+    Look changed = look;
+    Prepare(box, look);
+    box.showText(text);
+    Grab(box);
+    change(box, changed);
+    box.showText("other");
+    box.showText(text);
+    QLineEdit reference("before");
+    reference.setReadOnly(true);
+    Prepare(reference, changed);
+    reference.setPalette(box.palette());
+    reference.setText(text);
+    reference.setCursorPosition(0);
+    EXPECT_EQ(Grab(box), Grab(reference)) << "after a change of " << what;
   }
 }
 
