@@ -18,15 +18,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// The window's default font must carry the Chinese captions.
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
-  font.setStyleHint(QFont::SansSerif);
-  font.setPointSize(9);
-  return font;
-}
-
 QFont LayoutFont(const ControlLayout& c) {
   QFont font;
   font.setFamilies({Q(c.fontFamily), "Microsoft Sans Serif", "DejaVu Sans", "WenQuanYi Micro Hei"});
@@ -68,6 +59,15 @@ LampWidget::Shape ShapeOf(ControlKind kind) {
 }
 
 }  // namespace
+
+// The window's default font must carry the Chinese captions.
+QFont WindowFont() {
+  QFont font;
+  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(9);
+  return font;
+}
 
 QColor Light3D() { return QApplication::palette().color(QPalette::Midlight); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QFont>
 
 #include "shell/form_layout.h"
 
@@ -11,6 +12,9 @@ class QWidget;
 // table (objectName "DOoutP(3)" and so on) for the bindings to find.
 void BuildForm(QWidget& form, const WindowLayout& layout);
 void BuildControls(QWidget& form, const WindowLayout& layout);
+
+// The window's font: 9-point sans with Chinese, from the first of the CJK fonts installed.
+QFont WindowFont();
 
 // The system colour "3-D light": what Qt calls the midlight of the palette.
 QColor Light3D();

@@ -4,19 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <QFont>
 #include <QFontMetrics>
 
+#include "platform/form_widgets.h"
 #include "tests/support/qt_application.h"
 
 namespace {
 
 TEST(CellText, IsWhatElidingEveryTextShows) {
   EnsureQtApplication("cell_text_test");
-  QFont font;
-  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
-  font.setPointSize(9);
-  const QFontMetrics metrics(font);
+  const QFontMetrics metrics(WindowFont());
   const QString texts[] = {"",
                            "7",
                            "08:08:57.123",

@@ -18,16 +18,10 @@
 #include <vector>
 
 #include "platform/classic_style.h"
+#include "platform/form_widgets.h"
 #include "tests/support/qt_application.h"
 
 namespace {
-
-QFont WindowFont() {
-  QFont font;
-  font.setFamilies({"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Droid Sans Fallback"});
-  font.setPointSize(9);
-  return font;
-}
 
 // A Latin font first, so that Chinese characters come from a fallback font.
 QFont LatinFirstFont() {
