@@ -42,10 +42,28 @@ double ProcessThreadsCpuNs(int pid) {
   return total;
 }
 
+// Times the threads of a process have gone to sleep so far (their voluntary context
+// switches): each is a wake-up later, dear on a virtual machine.
+long ProcessThreadsSleeps(int pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  long total = 0;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + line.find(':') + 1);
+  }
+  closedir(dir);
+  return total;
+}
+
 struct CpuRun {
   double Share = 0;              // % of one core over the measured time
   double Seconds = 0;
   size_t Requests = 0;           // requests the module took meanwhile
+  long Sleeps = 0;               // the program's threads went to sleep meanwhile
   std::vector<double> PerSecondMs;
   bool Ok = false;
   std::string Why;
@@ -124,6 +142,7 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   const size_t requestsBefore = recorder.Requests();
   const double wallBefore = MonotonicNs();
   const double cpuBefore = ProcessThreadsCpuNs(pid);
+  const long sleepsBefore = ProcessThreadsSleeps(pid);
   double previous = cpuBefore;
   for (int s = 1; s <= seconds; ++s) {
     const double due = wallBefore + s * 1e9;
@@ -134,6 +153,7 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
     previous = cpu;
   }
   const double wall = MonotonicNs() - wallBefore;
+  run.Sleeps = ProcessThreadsSleeps(pid) - sleepsBefore;
   run.Requests = recorder.Requests() - requestsBefore;
   run.Seconds = wall / 1e9;
   run.Share = (previous - cpuBefore) / wall * 100.0;
@@ -170,16 +190,17 @@ std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& dis
   }
   const double median = Median(shares);
   std::cout << "\n### " << (title.empty() ? "The tool alone" : title) << "\n\n";
-  ReportTable table({"Run", "Seconds", "Requests", "CPU share of one core", "CPU per request"});
+  ReportTable table({"Run", "Seconds", "Requests", "CPU share of one core", "CPU per request", "Sleeps per request"});
   for (size_t r = 0; r < done.size(); ++r) {
     const CpuRun& run = done[r];
     if (!run.Ok) {
-      table.AddRow({std::to_string(r + 1), "", "", "failed: " + run.Why, ""});
+      table.AddRow({std::to_string(r + 1), "", "", "failed: " + run.Why, "", ""});
       continue;
     }
     table.AddRow({std::to_string(r + 1), Fixed(run.Seconds, 1), std::to_string(run.Requests),
                   Fixed(run.Share, 3) + " %",
-                  Fixed(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1), 0) + " µs"});
+                  Fixed(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1), 0) + " µs",
+                  Fixed(static_cast<double>(run.Sleeps) / std::max<size_t>(run.Requests, 1), 1)});
   }
   table.Print(std::cout);
   if (!shares.empty()) {

@@ -10,6 +10,7 @@
 #include "platform/qt_services.h"
 #include "platform/tool_settings.h"
 #include "platform/tool_window.h"
+#include "platform/x11_connection.h"
 #include "shell/tool.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_record.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
   // A setting of the user's own stands.
   if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
+  WidenX11SendBuffer(app);
   if (options.resetSettings) ToolSettings::Forget();
   ToolSettings settings;
   UseClassicStyle();
