@@ -25,38 +25,40 @@
 // CPU is read from outside, from the system's own count for each of its threads.
 namespace {
 
+// Calls visit with the /proc folder of each thread of a process; false if it is gone.
+template <typename Visit>
+bool ForEachThread(int pid, Visit visit) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = opendir(tasks.c_str());
+  if (dir == nullptr) return false;
+  while (dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.') visit(tasks + "/" + entry->d_name);
+  closedir(dir);
+  return true;
+}
+
 // CPU time of every thread of a process so far, in ns (the scheduler's count, exact
 // to the nanosecond where /proc/PID/stat counts 10 ms ticks).
 double ProcessThreadsCpuNs(int pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
   double total = 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+  const bool found = ForEachThread(pid, [&total](const std::string& task) {
+    std::ifstream stat(task + "/schedstat");
     double onCpuNs = 0;
     if (stat >> onCpuNs) total += onCpuNs;
-  }
-  closedir(dir);
-  return total;
+  });
+  return found ? total : -1;
 }
 
 // Times the threads of a process have gone to sleep so far (their voluntary context
 // switches): each is a wake-up later, dear on a virtual machine.
 long ProcessThreadsSleeps(int pid) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
   long total = 0;
-  while (dirent* entry = readdir(dir)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream status(tasks + "/" + entry->d_name + "/status");
+  const bool found = ForEachThread(pid, [&total](const std::string& task) {
+    std::ifstream status(task + "/status");
     for (std::string line; std::getline(status, line);)
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + line.find(':') + 1);
-  }
-  closedir(dir);
-  return total;
+  });
+  return found ? total : -1;
 }
 
 struct CpuRun {

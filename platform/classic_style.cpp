@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -92,7 +93,31 @@ class ClassicStyle : public QProxyStyle {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 
+  // The Windows style fills a scroll bar's page areas with a dotted brush as one
+  // rectangle, and Qt's raster engine hands a patterned fill of a hundred rows or more
+  // to helper threads, waking them and waiting for them. The monitor's scroll bar
+  // changes at every batch of rows, so a tall page is filled here band by band, each
+  // short enough to be filled on the spot. The dots are placed from the painter's brush
+  // origin, not from the rectangle, so the bands join into the same picture.
+  void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                   const QWidget* widget) const override {
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if ((element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage) && slider != nullptr &&
+        option->rect.height() > kBandRows) {
+      QStyleOptionSlider band = *slider;
+      for (int top = option->rect.top(); top <= option->rect.bottom(); top += kBandRows) {
+        band.rect = QRect(option->rect.left(), top, option->rect.width(),
+                          std::min(kBandRows, option->rect.bottom() + 1 - top));
+        QProxyStyle::drawControl(element, &band, painter, widget);
+      }
+      return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+  }
+
  private:
+  static constexpr int kBandRows = 64;
+
   using Key = std::tuple<int, int, int, qint64, int, int, int, qreal>;
 
   bool DrawCachedPanel(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {

@@ -122,6 +122,15 @@ class AppendingTable : public QTableView {
     appending_ = false;
   }
 
+ protected:
+  // The view answers each move of its scroll bar by asking the window system where the
+  // pointer is, to update the row under it: a round trip to the X server at every
+  // batch while the table follows the newest rows. With the pointer off the table
+  // there is no row under it to update.
+  void verticalScrollbarValueChanged(int value) override {
+    if (viewport()->underMouse()) QTableView::verticalScrollbarValueChanged(value);
+  }
+
  private:
   bool appending_ = false;
 
