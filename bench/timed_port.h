@@ -34,7 +34,6 @@ class TimedPort : public SerialPort {
   }
   std::vector<uint8_t> PeekInput() override { return inner_.PeekInput(); }
   void SetRThreshold(int count) override { inner_.SetRThreshold(count); }
-  std::vector<std::string> AvailableDevices() override { return inner_.AvailableDevices(); }
 
  private:
   SerialPort& inner_;

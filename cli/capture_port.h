@@ -29,5 +29,4 @@ class CapturePort : public SerialPort {
   std::vector<uint8_t> Input() override { return {}; }
   std::vector<uint8_t> PeekInput() override { return {}; }
   void SetRThreshold(int) override {}
-  std::vector<std::string> AvailableDevices() override { return {}; }
 };

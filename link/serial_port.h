@@ -34,7 +34,4 @@ class SerialPort {
   // The received bytes waiting, left waiting: what Input would give now.
   virtual std::vector<uint8_t> PeekInput() = 0;
   virtual void SetRThreshold(int count) = 0;
-
-  // Names of the serial devices present on this machine (such as "ttyUSB0"), for the port list.
-  virtual std::vector<std::string> AvailableDevices() = 0;
 };

@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
 
   ToolWindow* window = nullptr;
   QtSerialPort port;
-  port.ListDevicesAhead();  // for Form1_Load's port list, while the windows are built
   QtServices services([&window] {
     if (window != nullptr) window->end();
     QCoreApplication::exit(0);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSerialPortInfo>
+#include <QThread>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>
@@ -98,6 +99,7 @@ QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
 }
 
 QtSerialPort::~QtSerialPort() {
+  if (lister_ != nullptr) lister_->wait();
   onComm = nullptr;
   onError = nullptr;
   port_.close();
@@ -340,9 +342,7 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
       Qt::QueuedConnection);
 }
 
-namespace {
-
-std::vector<std::string> ListDevices() {
+std::vector<std::string> QtSerialPort::ListDevices() {
   std::vector<std::string> names;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     names.push_back(info.portName().toStdString());
@@ -351,11 +351,14 @@ std::vector<std::string> ListDevices() {
   return names;
 }
 
-}  // namespace
-
-std::vector<std::string> QtSerialPort::AvailableDevices() {
-  if (listed_.valid()) return listed_.get();
-  return ListDevices();
+void QtSerialPort::ListDevicesInBackground(std::function<void(std::vector<std::string>)> listed) {
+  if (lister_ != nullptr) return;
+  lister_.reset(QThread::create([this, listed = std::move(listed)] {
+    std::vector<std::string> names = ListDevices();
+    // Queued to this object: it runs on the window's thread, and the destructor
+    // waits for this thread, so the object is alive here.
+    QMetaObject::invokeMethod(
+        this, [listed, names = std::move(names)] { listed(names); }, Qt::QueuedConnection);
+  }));
+  lister_->start();
 }
-
-void QtSerialPort::ListDevicesAhead() { listed_ = std::async(std::launch::async, ListDevices); }

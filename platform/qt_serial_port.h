@@ -3,8 +3,9 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <QThread>
 #include <functional>
-#include <future>
+#include <memory>
 #include <string>
 
 #include "link/serial_port.h"
@@ -36,7 +37,6 @@ class QtSerialPort : public QObject, public SerialPort {
   std::vector<uint8_t> Input() override;
   std::vector<uint8_t> PeekInput() override;
   void SetRThreshold(int count) override;
-  std::vector<std::string> AvailableDevices() override;
 
   // True when the waiting bytes have reached the threshold and their receive event
   // has not run yet, taking in what the system holds for the port first. The caller
@@ -45,10 +45,12 @@ class QtSerialPort : public QObject, public SerialPort {
   // a reply that came while the window's thread was held up is taken before the
   // time-out or the next send that would count it lost or discard it.
   bool TakeDueReceiveEvent();
-  // Starts listing the serial devices on a second thread; the next AvailableDevices()
-  // takes that list. Listing goes through udev and takes milliseconds, which start-up
-  // spends building the windows meanwhile.
-  void ListDevicesAhead();
+  // Names of the serial devices present on this machine (such as "ttyUSB0"), sorted.
+  // Listing goes through udev and takes some 15 ms of a core.
+  static std::vector<std::string> ListDevices();
+  // Lists the devices on a second thread and hands the names to `listed` on the
+  // window's thread, from the event loop. Once per port object.
+  void ListDevicesInBackground(std::function<void(std::vector<std::string>)> listed);
 
   // The device path the next open uses: COMn by number (KORVEX88_COMn or
   // /dev/ttyS(n-1)), a listed name under /dev, or a typed path as it stands.
@@ -71,7 +73,7 @@ class QtSerialPort : public QObject, public SerialPort {
   bool raised_ = false;     // the event for the current threshold has been raised
   quint64 generation_ = 0;  // bumped by each discard and threshold, so stale events drop
   bool sentSinceDiscard_ = false;  // a request went out, its old input already dropped
-  std::future<std::vector<std::string>> listed_;  // from ListDevicesAhead, not yet taken
+  std::unique_ptr<QThread> lister_;  // ListDevicesInBackground's thread
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
   std::string lastError_;
 };

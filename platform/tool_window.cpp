@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/after_first_paint.h"
 #include "platform/form_widgets.h"
 #include "platform/menu_bar.h"
 #include "platform/qt_serial_port.h"
@@ -19,6 +20,7 @@
 #include "platform/traffic_window.h"
 #include "platform/trend_window.h"
 #include "shell/events.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -195,6 +197,13 @@ void ToolWindow::connectPort(QtSerialPort& port) {
   port.onError = [this](const std::string& why) {
     raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });
   };
+  // The port list's devices come once the window is on the screen: listing them
+  // costs a core some 15 ms that the first picture would otherwise wait for.
+  AfterFirstPaint(*form1_, [this, &port] {
+    port.ListDevicesInBackground([this](const std::vector<std::string>& devices) {
+      raise("DevicesListed", [devices](Tool& t) { DevicesListed(t, devices); });
+    });
+  });
 }
 
 void ToolWindow::end() {

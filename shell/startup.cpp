@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "link/port_setup.h"
@@ -14,11 +15,18 @@ constexpr int kEndTimerInterval = 300;
 void InitialComboBox(Tool& t) {
   MainWindow& w = t.Form1;
   for (const char* port : {"COM1", "COM2", "COM3", "COM4"}) w.ComPort.AddItem(port);
-  // After the four numbered ports come the serial devices present (USB adapters
-  // and the like), which open by their own names.
-  for (const std::string& device : t.Comm1.AvailableDevices()) w.ComPort.AddItem(device);
   for (const char* rate : kLineRates) w.Baud.AddItem(rate);
   for (const char* rate : kLineRates) w.CommRate.AddItem(rate);
+}
+
+void DevicesListed(Tool& t, const std::vector<std::string>& devices) {
+  ComboBox& box = t.Form1.ComPort;
+  for (const std::string& device : devices)
+    if (std::find(box.List.begin(), box.List.end(), device) == box.List.end()) box.AddItem(device);
+  // A device that stood typed in the box, as the port kept from the last run does
+  // until its device is listed, becomes its entry: the port opened is the same.
+  if (box.ListIndex == -1 && std::find(devices.begin(), devices.end(), box.Text) != devices.end())
+    box.Select(static_cast<int>(std::find(box.List.begin(), box.List.end(), box.Text) - box.List.begin()));
 }
 
 std::string ClockText(const DateTime& now) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
@@ -182,6 +183,22 @@ TEST_F(WindowOnLine, EveryUnansweredRequestCountsAfterAScanAtASlowRate) {
     }
     Click("Command3");
   }
+}
+
+// The devices present join the port list once the window has been painted, from
+// the listing on the second thread, as entries of the box on the screen too.
+TEST_F(WindowOnLine, DevicesPresentJoinThePortListOnceTheWindowIsOnTheScreen) {
+  std::vector<std::string> expected = {"COM1", "COM2", "COM3", "COM4"};
+  for (const std::string& device : QtSerialPort::ListDevices()) expected.push_back(device);
+  window_.connectPort(port_);
+  window_.load();
+  EXPECT_EQ(t.Form1.ComPort.ListCount(), 4);  // nothing listed before the first paint
+  ASSERT_TRUE(RunUntil([&] { return t.Form1.ComPort.List == expected; }, 3000));
+  auto* box = qobject_cast<QComboBox*>(window_.control("ComPort"));
+  ASSERT_NE(box, nullptr);
+  ASSERT_EQ(box->count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < box->count(); ++i) EXPECT_EQ(box->itemText(i).toStdString(), expected[i]);
+  EXPECT_EQ(box->currentText(), "COM1");
 }
 
 }  // namespace

@@ -207,11 +207,30 @@ TEST_F(QtSerialPortTest, PortNumbersWithoutEnvironmentAreTtyS) {
   EXPECT_EQ(port.DevicePath().toStdString(), "/dev/ttyS2");
 }
 
-TEST_F(QtSerialPortTest, DevicesListedAheadAreTheListOnceThenListedAfresh) {
-  const std::vector<std::string> listed = port.AvailableDevices();
-  port.ListDevicesAhead();
-  EXPECT_EQ(port.AvailableDevices(), listed);
-  EXPECT_EQ(port.AvailableDevices(), listed);
+// The list made on the second thread arrives on the window's thread, from the
+// event loop, once; a port ended while it lists waits for it rather than crash.
+TEST_F(QtSerialPortTest, DevicesListedInTheBackgroundArriveOnTheWindowsThreadOnce) {
+  std::vector<std::vector<std::string>> arrived;
+  QThread* arrivedOn = nullptr;
+  port.ListDevicesInBackground([&](const std::vector<std::string>& devices) {
+    arrived.push_back(devices);
+    arrivedOn = QThread::currentThread();
+  });
+  port.ListDevicesInBackground([&](const std::vector<std::string>& devices) { arrived.push_back(devices); });
+  EXPECT_TRUE(arrived.empty());
+  ASSERT_TRUE(RunUntil([&] { return !arrived.empty(); }));
+  RunPending();
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0], QtSerialPort::ListDevices());
+  EXPECT_EQ(arrivedOn, QCoreApplication::instance()->thread());
+
+  bool late = false;
+  {
+    QtSerialPort ended;
+    ended.ListDevicesInBackground([&](const std::vector<std::string>&) { late = true; });
+  }
+  RunPending();
+  EXPECT_FALSE(late);
 }
 
 TEST_F(QtSerialPortTest, FailuresToOpenGiveClearTexts) {

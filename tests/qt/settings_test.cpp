@@ -19,6 +19,7 @@
 #include "platform/tool_window.h"
 #include "platform/traffic_window.h"
 #include "shell/events.h"
+#include "shell/startup.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "traffic/traffic_record.h"
@@ -59,10 +60,11 @@ class SettingsTest : public ::testing::Test {
     ToolSettings settings;
     ToolWindow window{t};
     Run() {
-      port.devices = {"ttyUSB0"};
       window.setTraffic(&traffic, nullptr);
       window.setSettings(&settings);
       window.load();
+      // The devices present, as listed once the window is on the screen.
+      window.raise("DevicesListed", [](Tool& t) { DevicesListed(t, {"ttyUSB0"}); });
     }
     QComboBox* Box(const char* name) { return qobject_cast<QComboBox*>(window.control(name)); }
     void TypeAddress(const char* text) {

@@ -90,8 +90,6 @@ class FakePort : public SerialPort {
     Note("threshold");
     threshold = count;
   }
-  std::vector<std::string> devices;
-  std::vector<std::string> AvailableDevices() override { return devices; }
 
   const std::vector<uint8_t>& last() const { return written.back(); }
 };

@@ -107,12 +107,33 @@ TEST_F(StartupTest, FirstSecondsWithoutAClickSendNothing) {
   EXPECT_EQ(t.Form1.Timer1.Interval, 200);
 }
 
-TEST_F(StartupTest, DevicesPresentFollowTheFourNumberedPorts) {
-  port.devices = {"ttyUSB0", "ttyACM1"};
+TEST_F(StartupTest, DevicesListedFollowTheFourNumberedPortsOnce) {
   Form1_Load(t);
-  const std::vector<std::string> ports = {"COM1", "COM2", "COM3", "COM4", "ttyUSB0", "ttyACM1"};
+  DevicesListed(t, {"ttyACM1", "ttyUSB0"});
+  DevicesListed(t, {"ttyUSB0"});
+  const std::vector<std::string> ports = {"COM1", "COM2", "COM3", "COM4", "ttyACM1", "ttyUSB0"};
   EXPECT_EQ(t.Form1.ComPort.List, ports);
+  EXPECT_EQ(t.Form1.ComPort.ListIndex, 0);
   EXPECT_EQ(t.Form1.ComPort.Text, "COM1");
+}
+
+// The port kept from the last run stands typed until its device is listed; it then
+// is that entry, and Start opens the same device either way.
+TEST_F(StartupTest, ADeviceStandingTypedBecomesItsEntryWhenListed) {
+  struct Case {
+    std::string typed;
+    int index;
+  } cases[] = {{"ttyUSB0", 5}, {"ttyUSB7", -1}, {"COM2", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Tool tool(port, services);
+    Form1_Load(tool);
+    tool.Form1.ComPort.ListIndex = -1;
+    tool.Form1.ComPort.Text = c.typed;
+    DevicesListed(tool, {"ttyACM1", "ttyUSB0"});
+    EXPECT_EQ(tool.Form1.ComPort.ListIndex, c.index);
+    EXPECT_EQ(tool.Form1.ComPort.Text, c.typed);
+  }
 }
 
 TEST_F(StartupTest, EndBeepsOnceAndEnds) {
