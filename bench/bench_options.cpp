@@ -8,8 +8,8 @@
 namespace {
 
 const char* kUsage =
-    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--monitor]\n"
-    "                      [--trend] [--exchanges N] [--ticks N] [--startup-runs N]\n"
+    "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--session-bus]\n"
+    "                      [--monitor] [--trend] [--exchanges N] [--ticks N] [--startup-runs N]\n"
     "                      [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
     "sections: latency, cadence, lost, traffic, cpu, startup\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
@@ -17,6 +17,8 @@ const char* kUsage =
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
+    "  --session-bus     a private session bus (dbus-daemon) beside the Xvfb, as a desktop session\n"
+    "                    has; every Qt window then connects to it at start-up (default: none)\n"
     "  --click-points    print where the address box and 运行 are in the main window (x y x y)\n"
     "  --monitor         the cpu section measures the program with its monitor window (通讯记录)\n"
     "                    open too, beside the figure with it closed; the in-process tool of\n"
@@ -54,6 +56,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->Offscreen = true;
     } else if (arg == "--x11") {
       options->X11 = true;
+    } else if (arg == "--session-bus") {
+      options->SessionBus = true;
     } else if (arg == "--monitor") {
       options->Monitor = true;
     } else if (arg == "--trend") {

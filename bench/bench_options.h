@@ -10,6 +10,7 @@ struct BenchOptions {
   std::set<std::string> Only;      // sections to run; empty: all
   bool Offscreen = false;          // start-up windows on Qt's offscreen platform, not a private Xvfb
   bool X11 = false;                // the tool in the benchmark's process on the Xvfb too
+  bool SessionBus = false;         // a private session bus beside the Xvfb, as a desktop has
   bool Monitor = false;            // the tool polls with its monitor window 通讯记录 open
   bool Trend = false;              // the tool polls with its trend window 趋势图 open
   int Exchanges = 2000;            // per reply kind, latency

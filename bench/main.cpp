@@ -9,6 +9,7 @@
 #include "bench/click_points.h"
 #include "bench/goal_table.h"
 #include "bench/machine_info.h"
+#include "bench/private_server.h"
 #include "bench/report_table.h"
 #include "bench/xvfb_server.h"
 #include "platform/classic_style.h"
@@ -52,6 +53,17 @@ int main(int argc, char** argv) {
   XvfbServer xvfb;
   std::string display;
   if (!options.Offscreen && xvfb.Start()) display = xvfb.Display();
+  // A desktop session has a message bus: Qt connects to it as the application starts
+  // and its accessibility bridge asks it at the first text a window shows. Without
+  // one (the default, as the earlier rounds measured), libdbus tries to start a bus
+  // for the display at that text instead.
+  PrivateServer bus;
+  const bool onBus = !display.empty() && options.SessionBus &&
+                     bus.Start({"dbus-daemon", "--session", "--nofork", "--print-address={fd}"});
+  if (onBus)
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.Line().c_str(), 1);
+  else if (!display.empty())
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");  // not the bus of the desktop the benchmark runs in
   const bool x11 = options.X11 && !display.empty();
   if (x11) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -63,6 +75,9 @@ int main(int argc, char** argv) {
             << (x11 ? "X11 (Xvfb " + display + ")" : std::string("Qt's offscreen platform"))
             << "\nStart-up windows on: "
             << (display.empty() ? std::string("Qt's offscreen platform") : "X11 (Xvfb " + display + ")")
+            << "\nSession bus: "
+            << (onBus ? std::string("a private dbus-daemon, as a desktop session has")
+                      : std::string("none given (--session-bus starts one)"))
             << "\n";
   QApplication app(argc, argv);
   UseClassicStyle();  // the tool measured in this process looks as the tool does

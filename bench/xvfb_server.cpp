@@ -1,56 +1,8 @@
 #include "bench/xvfb_server.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <string>
-#include <vector>
-
-extern char** environ;
-
-XvfbServer::~XvfbServer() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
-}
-
 bool XvfbServer::Start() {
-  // Xvfb picks a free display itself and writes its number into -displayfd once
-  // it is ready for clients.
-  int ready[2];
-  if (pipe(ready) != 0) return false;
-  fcntl(ready[0], F_SETFD, FD_CLOEXEC);
-  const std::string fd = std::to_string(ready[1]);
-  std::vector<std::string> args{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24",
-                                "-nolisten", "tcp"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(ready[1]);
-  if (spawned != 0) {
-    close(ready[0]);
-    return false;
-  }
-  pid_ = pid;
-
-  std::string number;
-  char c;
-  pollfd p{ready[0], POLLIN, 0};
-  while (poll(&p, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-  close(ready[0]);
-  if (number.empty()) return false;
-  display_ = ":" + number;
+  // Xvfb picks a free display itself and writes its number once it is ready for clients.
+  if (!server_.Start({"Xvfb", "-displayfd", "{fd}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"})) return false;
+  display_ = ":" + server_.Line();
   return true;
 }
