@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/frame_box.h"
@@ -86,6 +88,7 @@ void BuildForm(QWidget& form, const WindowLayout& layout) {
 
 void BuildControls(QWidget& form, const WindowLayout& layout) {
   std::map<std::string, QWidget*> frames;
+  std::unique_ptr<QCompleter> standInCompleter;
   for (const ControlLayout& c : layout.controls) {
     QWidget* parent = c.frame.empty() ? &form : frames.at(c.frame);
     QWidget* w = nullptr;
@@ -112,9 +115,16 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
       }
       case ControlKind::ComboBox: {
         auto* box = new QComboBox(parent);
-        box->setEditable(true);
-        box->setInsertPolicy(QComboBox::NoInsert);
+        // Made editable by handing it its edit field, which leaves the drop-down list's
+        // popup to be built when it is first opened (setEditable builds it at once). A
+        // completer stands in while the box takes the field, so that it makes no default
+        // completer of its own (each costs more than the box): typed text is never completed.
+        if (standInCompleter == nullptr) standInCompleter = std::make_unique<QCompleter>();
+        auto* edit = new QLineEdit(box);
+        edit->setCompleter(standInCompleter.get());
+        box->setLineEdit(edit);
         box->setCompleter(nullptr);
+        box->setInsertPolicy(QComboBox::NoInsert);
         box->lineEdit()->installEventFilter(new KeepTypedText(box));
         w = box;
         break;

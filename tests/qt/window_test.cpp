@@ -290,6 +290,13 @@ TEST_F(WindowTest, TypingIntoAComboBoxSelectsNothingPickingSelectsAnEntry) {
   EXPECT_EQ(t.Form1.ModNO.ListIndex, -1);
   EXPECT_EQ(modules->currentText(), "7");
   EXPECT_EQ(modules->count(), 1);
+
+  // The start of an entry stays as typed: nothing completes it.
+  rate->lineEdit()->selectAll();
+  Type(rate->lineEdit(), "19");
+  EXPECT_EQ(rate->lineEdit()->text(), "19");
+  EXPECT_EQ(t.Form1.CommRate.Text, "19");
+  EXPECT_EQ(rate->completer(), nullptr);
 }
 
 // Keys typed after picking an entry edit the entry's text at the cursor.
