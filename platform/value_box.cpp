@@ -51,9 +51,11 @@ int InkHeightBeyondFont(const QString& text, const QFontMetrics& metrics) {
 
 }  // namespace
 
-ValueBox::ValueBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+ValueBox::ValueBox(const QString& text, QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);
   layout_.setCacheEnabled(true);
+  // Kept from the start: the line edit lays out only what it is handed over.
+  showText(text);
 }
 
 QString ValueBox::shownText() const { return kept_ ? *kept_ : text(); }

@@ -13,9 +13,9 @@
 // A line edit lays a new text out when it is set and measures the whole text again at
 // every paint to place it vertically. While nobody is in the box (no focus, no
 // selection, no assistive technology listening) this box keeps a new text to itself,
-// lays it out once when it is first painted and draws it where the line edit would
-// draw it, pixel for pixel: the start of the text, as a read-only box shows after
-// each change. The first event that may use the line edit itself (focus, a click, a
+// the one it is made with included, lays it out once when it is first painted and
+// draws it where the line edit would draw it, pixel for pixel: the start of the
+// text, as a read-only box shows after each change. The first event that may use the line edit itself (focus, a click, a
 // key, a context menu, a drag) hands the kept text over first, so selecting and
 // copying work as in any line edit.
 //

@@ -95,6 +95,7 @@ TEST(ValueBox, DrawsAChangedTextAsTheLineEditShowsIt) {
         ValueBox box(QString(40, QChar('8')));
         Prepare(box, look);
         if (scrolledBefore) {
+          QTest::mouseClick(&box, Qt::LeftButton);  // hands its text to the line edit
           box.setCursorPosition(box.text().size());
           Grab(box);
         }
@@ -109,6 +110,11 @@ TEST(ValueBox, DrawsAChangedTextAsTheLineEditShowsIt) {
         box.showText(text);
         EXPECT_EQ(Grab(box), expected) << text.toStdString() << " shown again";
       }
+      // Made with the text, as the window's boxes are.
+      ValueBox made(text);
+      Prepare(made, look);
+      EXPECT_EQ(made.shownText(), text);
+      EXPECT_EQ(Grab(made), expected) << text.toStdString() << " from the start";
     }
   }
 }
@@ -124,6 +130,13 @@ TEST(ValueBox, WhatTheUserDoesInTheBoxMeetsTheTextShown) {
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), frame);
     EXPECT_EQ(box.text(), frame);
+  }
+  {  // The text the box was made with, copied before any other came.
+    ValueBox box("1234");
+    box.resize(120, 19);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "1234");
   }
   {  // A double click selects the word under the mouse in the text shown.
     ValueBox box("0");
