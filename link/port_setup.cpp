@@ -1,15 +1,11 @@
 #include "link/port_setup.h"
 
-#include <algorithm>
 #include <cmath>
 
 void SelectPort(Tool& t, int comPortIndex, const std::string& typed) {
   const ComboBox& box = t.Form1.ComPort;
   // A typed text that is an entry of the list ("COM2") means that entry.
-  if (comPortIndex == -1) {
-    const auto entry = std::find(box.List.begin(), box.List.end(), typed);
-    if (entry != box.List.end()) comPortIndex = static_cast<int>(entry - box.List.begin());
-  }
+  if (comPortIndex == -1) comPortIndex = box.IndexOf(typed);
   if (comPortIndex >= 0 && comPortIndex < 4) {
     t.Comm1.SetCommPort(comPortIndex + 1);
   } else if (comPortIndex >= 4 && comPortIndex < box.ListCount()) {

@@ -35,9 +35,9 @@ bool PlausibleRate(const QString& text) {
 
 // Picks the entry with this text, or types the text when no entry has it.
 void Choose(ComboBox& box, const std::string& text) {
-  const auto entry = std::find(box.List.begin(), box.List.end(), text);
-  if (entry != box.List.end()) {
-    box.Select(static_cast<int>(entry - box.List.begin()));
+  const int entry = box.IndexOf(text);
+  if (entry >= 0) {
+    box.Select(entry);
   } else {
     box.ListIndex = -1;
     box.Text = text;

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +50,11 @@ struct ComboBox {
     Text.clear();
   }
   int ListCount() const { return static_cast<int>(List.size()); }
+  // The index of the entry with this text, -1 when no entry has it.
+  int IndexOf(const std::string& item) const {
+    const auto entry = std::find(List.begin(), List.end(), item);
+    return entry == List.end() ? -1 : static_cast<int>(entry - List.begin());
+  }
   // Selecting an entry shows it in the edit field; an index outside the list selects nothing.
   void Select(int index) {
     if (index >= 0 && index < ListCount()) {

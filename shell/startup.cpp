@@ -22,11 +22,11 @@ void InitialComboBox(Tool& t) {
 void DevicesListed(Tool& t, const std::vector<std::string>& devices) {
   ComboBox& box = t.Form1.ComPort;
   for (const std::string& device : devices)
-    if (std::find(box.List.begin(), box.List.end(), device) == box.List.end()) box.AddItem(device);
+    if (box.IndexOf(device) == -1) box.AddItem(device);
   // A device that stood typed in the box, as the port kept from the last run does
   // until its device is listed, becomes its entry: the port opened is the same.
   if (box.ListIndex == -1 && std::find(devices.begin(), devices.end(), box.Text) != devices.end())
-    box.Select(static_cast<int>(std::find(box.List.begin(), box.List.end(), box.Text) - box.List.begin()));
+    box.Select(box.IndexOf(box.Text));
 }
 
 std::string ClockText(const DateTime& now) {
