@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <QSerialPortInfo>
-#include <QThread>
 #include <QStringList>
 #include <algorithm>
 #include <cerrno>

@@ -15,9 +15,9 @@
 // selection, no assistive technology listening) this box keeps a new text to itself,
 // the one it is made with included, lays it out once when it is first painted and
 // draws it where the line edit would draw it, pixel for pixel: the start of the
-// text, as a read-only box shows after each change. The first event that may use the line edit itself (focus, a click, a
-// key, a context menu, a drag) hands the kept text over first, so selecting and
-// copying work as in any line edit.
+// text, as a read-only box shows after each change. The first event that may use
+// the line edit itself (focus, a click, a key, a context menu, a drag) hands the
+// kept text over first, so selecting and copying work as in any line edit.
 //
 // The texts of such a box come round again (a poll asks the same few requests, the
 // status line repeats the same few texts): the box keeps the pictures of its last
