@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <cstring>
 
-#include "platform/first_shown.h"
+#include "platform/desktop/first_shown.h"
 
 // The start-up floor: a Qt Widgets program that shows one empty window of the
 // tool's size and does nothing else. With --text it also shows one line of the

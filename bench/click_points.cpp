@@ -4,9 +4,9 @@
 #include <QMainWindow>
 #include <QWidget>
 
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/tool_window.h"
+#include "platform/desktop/qt_services.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/window/tool_window.h"
 #include "shell/tool.h"
 
 ClickPoints WindowClickPoints() {

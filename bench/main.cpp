@@ -12,7 +12,7 @@
 #include "bench/private_server.h"
 #include "bench/report_table.h"
 #include "bench/xvfb_server.h"
-#include "platform/classic_style.h"
+#include "platform/desktop/classic_style.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/first_shown.h"
+#include "platform/desktop/first_shown.h"
 
 extern char** environ;
 

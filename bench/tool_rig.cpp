@@ -12,9 +12,9 @@
 #include <chrono>
 
 #include "link/command_queue.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/tool_window.h"
+#include "platform/desktop/qt_services.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/window/tool_window.h"
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"

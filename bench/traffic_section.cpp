@@ -10,9 +10,9 @@
 #include "bench/line_recorder.h"
 #include "bench/report_table.h"
 #include "bench/stats.h"
-#include "platform/qt_services.h"
-#include "platform/traffic_model.h"
-#include "platform/traffic_window.h"
+#include "platform/desktop/qt_services.h"
+#include "platform/monitor/traffic_model.h"
+#include "platform/monitor/traffic_window.h"
 #include "tests/support/module_wire.h"
 #include "traffic/traffic_record.h"
 

@@ -1,4 +1,4 @@
-#include "platform/command_line.h"
+#include "platform/app/command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -1,4 +1,4 @@
-#include "platform/cli_command_line.h"
+#include "platform/cli/cli_command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -7,9 +7,9 @@
 
 #include "cli/cli_session.h"
 #include "cli/system_services.h"
-#include "platform/cli_command_line.h"
-#include "platform/cli_runner.h"
-#include "platform/qt_serial_port.h"
+#include "platform/cli/cli_command_line.h"
+#include "platform/cli/cli_runner.h"
+#include "platform/port/qt_serial_port.h"
 #include "shell/tool.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_record.h"

@@ -1,4 +1,4 @@
-#include "platform/cli_runner.h"
+#include "platform/cli/cli_runner.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

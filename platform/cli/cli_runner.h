@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli_session.h"
-#include "platform/qt_serial_port.h"
+#include "platform/port/qt_serial_port.h"
 
 // Runs a CliSession on Qt's event loop without any window: the port's receive event
 // and failures go to the session, and each of the session's timer records is played

@@ -1,4 +1,4 @@
-#include "platform/after_first_paint.h"
+#include "platform/desktop/after_first_paint.h"
 
 #include <QEvent>
 #include <QTimer>

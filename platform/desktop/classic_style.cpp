@@ -1,4 +1,4 @@
-#include "platform/classic_style.h"
+#include "platform/desktop/classic_style.h"
 
 #include <QApplication>
 #include <QComboBox>

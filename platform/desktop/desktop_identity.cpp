@@ -1,11 +1,11 @@
-#include "platform/desktop_identity.h"
+#include "platform/desktop/desktop_identity.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QWidget>
 
 #include "korvex88_version.h"
-#include "platform/after_first_paint.h"
+#include "platform/desktop/after_first_paint.h"
 
 void UseDesktopIdentity(QWidget& mainWindow) {
   QGuiApplication::setDesktopFileName(QStringLiteral(KORVEX88_APP_ID));

@@ -1,4 +1,4 @@
-#include "platform/first_shown.h"
+#include "platform/desktop/first_shown.h"
 
 #include <time.h>
 #include <unistd.h>

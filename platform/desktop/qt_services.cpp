@@ -1,4 +1,4 @@
-#include "platform/qt_services.h"
+#include "platform/desktop/qt_services.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "platform/tool_settings.h"
+#include "platform/desktop/tool_settings.h"
 
 #include <QFile>
 #include <QSettings>

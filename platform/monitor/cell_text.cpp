@@ -1,4 +1,4 @@
-#include "platform/cell_text.h"
+#include "platform/monitor/cell_text.h"
 
 QString CellText(const QString& text, const QFontMetrics& metrics, int width) {
   bool surelyFits = static_cast<qint64>(text.size()) * metrics.maxWidth() <= width;

@@ -1,4 +1,4 @@
-#include "platform/traffic_model.h"
+#include "platform/monitor/traffic_model.h"
 
 #include <QBrush>
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "platform/traffic_window.h"
+#include "platform/monitor/traffic_window.h"
 
 #include <QApplication>
 #include <QCache>
@@ -28,8 +28,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "platform/cell_text.h"
-#include "platform/traffic_model.h"
+#include "platform/monitor/cell_text.h"
+#include "platform/monitor/traffic_model.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
 

@@ -1,4 +1,4 @@
-#include "platform/qt_serial_port.h"
+#include "platform/port/qt_serial_port.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/trend_axis.h"
+#include "platform/trend/trend_axis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 
 #include "history/io_history.h"
 #include "history/trace_columns.h"
-#include "platform/trend_axis.h"
-#include "platform/trend_palette.h"
-#include "platform/trend_view.h"
+#include "platform/trend/trend_axis.h"
+#include "platform/trend/trend_palette.h"
+#include "platform/trend/trend_view.h"
 
 namespace {
 

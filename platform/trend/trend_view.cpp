@@ -1,4 +1,4 @@
-#include "platform/trend_view.h"
+#include "platform/trend/trend_view.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -13,8 +13,8 @@
 #include "history/io_history.h"
 #include "history/time_text.h"
 #include "history/trace_columns.h"
-#include "platform/trend_axis.h"
-#include "platform/trend_palette.h"
+#include "platform/trend/trend_axis.h"
+#include "platform/trend/trend_palette.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/trend_window.h"
+#include "platform/trend/trend_window.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -22,8 +22,8 @@
 #include "history/history_csv.h"
 #include "history/io_history.h"
 #include "history/time_text.h"
-#include "platform/trend_axis.h"
-#include "platform/trend_view.h"
+#include "platform/trend/trend_axis.h"
+#include "platform/trend/trend_view.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/control_drawing.h"
+#include "platform/window/control_drawing.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -10,12 +10,12 @@
 #include <memory>
 #include <optional>
 
-#include "platform/control_drawing.h"
-#include "platform/form_widgets.h"
-#include "platform/lamp_widget.h"
-#include "platform/qt_serial_port.h"
-#include "platform/tool_window.h"
-#include "platform/value_box.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/window/control_drawing.h"
+#include "platform/window/form_widgets.h"
+#include "platform/window/lamp_widget.h"
+#include "platform/window/tool_window.h"
+#include "platform/window/value_box.h"
 #include "shell/events.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/form_widgets.h"
+#include "platform/window/form_widgets.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/frame_box.h"
-#include "platform/lamp_widget.h"
-#include "platform/value_box.h"
+#include "platform/window/frame_box.h"
+#include "platform/window/lamp_widget.h"
+#include "platform/window/value_box.h"
 
 namespace {
 

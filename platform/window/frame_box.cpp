@@ -1,4 +1,4 @@
-#include "platform/frame_box.h"
+#include "platform/window/frame_box.h"
 
 #include <QPainter>
 

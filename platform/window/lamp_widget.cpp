@@ -1,4 +1,4 @@
-#include "platform/lamp_widget.h"
+#include "platform/window/lamp_widget.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "platform/menu_bar.h"
+#include "platform/window/menu_bar.h"
 
 #include <QAction>
 #include <QMainWindow>

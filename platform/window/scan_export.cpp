@@ -1,4 +1,4 @@
-#include "platform/scan_export.h"
+#include "platform/window/scan_export.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/scan_status_bar.h"
+#include "platform/window/scan_status_bar.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "platform/tool_window.h"
+#include "platform/window/tool_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,16 +9,16 @@
 #include <memory>
 #include <optional>
 
-#include "platform/after_first_paint.h"
-#include "platform/form_widgets.h"
-#include "platform/menu_bar.h"
-#include "platform/qt_serial_port.h"
-#include "platform/scan_export.h"
-#include "platform/scan_status_bar.h"
-#include "platform/wide_scan_dialog.h"
-#include "platform/tool_settings.h"
-#include "platform/traffic_window.h"
-#include "platform/trend_window.h"
+#include "platform/desktop/after_first_paint.h"
+#include "platform/desktop/tool_settings.h"
+#include "platform/monitor/traffic_window.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/trend/trend_window.h"
+#include "platform/window/form_widgets.h"
+#include "platform/window/menu_bar.h"
+#include "platform/window/scan_export.h"
+#include "platform/window/scan_status_bar.h"
+#include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "shell/startup.h"
 

@@ -1,4 +1,4 @@
-#include "platform/value_box.h"
+#include "platform/window/value_box.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/wide_scan_dialog.h"
+#include "platform/window/wide_scan_dialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

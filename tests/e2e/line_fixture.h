@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_serial_port.h"
+#include "platform/port/qt_serial_port.h"
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"
-#include "tests/support/still_module.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/still_module.h"
 
 namespace e2e {
 

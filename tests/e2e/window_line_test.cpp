@@ -19,8 +19,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/qt_serial_port.h"
-#include "platform/tool_window.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/window/tool_window.h"
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"

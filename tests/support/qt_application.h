@@ -2,7 +2,7 @@
 #include <QApplication>
 #include <string>
 
-#include "platform/classic_style.h"
+#include "platform/desktop/classic_style.h"
 
 // The test program's one QApplication, made by the first test that needs it and
 // drawn in the classic style, as korvex88 draws its windows.

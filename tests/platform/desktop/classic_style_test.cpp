@@ -14,7 +14,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/classic_style.h"
+#include "platform/desktop/classic_style.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/classic_style.h"
-#include "platform/tool_settings.h"
-#include "platform/tool_window.h"
-#include "platform/traffic_window.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/desktop/tool_settings.h"
+#include "platform/monitor/traffic_window.h"
+#include "platform/window/tool_window.h"
 #include "shell/events.h"
 #include "shell/startup.h"
 #include "tests/support/fake_port.h"

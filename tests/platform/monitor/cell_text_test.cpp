@@ -1,12 +1,12 @@
 // A monitor cell skips measuring a text that surely fits: what it shows must be what
 // eliding every text shows, for texts that fit, that do not, and that only just do.
-#include "platform/cell_text.h"
+#include "platform/monitor/cell_text.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
 
-#include "platform/form_widgets.h"
+#include "platform/window/form_widgets.h"
 #include "tests/support/qt_application.h"
 
 namespace {

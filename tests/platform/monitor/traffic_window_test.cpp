@@ -22,21 +22,21 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/classic_style.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_services.h"
-#include "platform/tool_window.h"
-#include "platform/traffic_model.h"
-#include "platform/traffic_window.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/desktop/qt_services.h"
+#include "platform/monitor/traffic_model.h"
+#include "platform/monitor/traffic_window.h"
+#include "platform/port/qt_serial_port.h"
+#include "platform/window/tool_window.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
+#include "tests/support/qt_application.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
-#include "tests/support/qt_application.h"
 
 namespace {
 

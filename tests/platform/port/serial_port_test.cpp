@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt_serial_port.h"
+#include "platform/port/qt_serial_port.h"
 #include "shell/events.h"
 #include "tests/support/fake_services.h"
 

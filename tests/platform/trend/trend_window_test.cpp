@@ -15,11 +15,11 @@
 #include <QToolTip>
 
 #include "history/io_history.h"
-#include "platform/classic_style.h"
-#include "platform/tool_window.h"
-#include "platform/trend_axis.h"
-#include "platform/trend_view.h"
-#include "platform/trend_window.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/trend/trend_axis.h"
+#include "platform/trend/trend_view.h"
+#include "platform/trend/trend_window.h"
+#include "platform/window/tool_window.h"
 #include "protocol/image_observer.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"

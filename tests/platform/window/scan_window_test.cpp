@@ -19,10 +19,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "platform/classic_style.h"
-#include "platform/scan_export.h"
-#include "platform/tool_window.h"
-#include "platform/wide_scan_dialog.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/window/scan_export.h"
+#include "platform/window/tool_window.h"
+#include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"

@@ -1,7 +1,7 @@
 // A value box draws a changed text itself until someone uses the box: what it draws
 // must be what a read-only line edit shows after setText and a cursor at the start,
 // pixel for pixel, and anything a user does in the box must meet the text shown.
-#include "platform/value_box.h"
+#include "platform/window/value_box.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/classic_style.h"
-#include "platform/form_widgets.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/window/form_widgets.h"
 #include "tests/support/qt_application.h"
 
 namespace {

@@ -21,11 +21,11 @@
 #include <QTimer>
 
 #include "link/command_queue.h"
-#include "platform/classic_style.h"
-#include "platform/lamp_widget.h"
-#include "platform/menu_bar.h"
-#include "platform/tool_window.h"
-#include "platform/value_box.h"
+#include "platform/desktop/classic_style.h"
+#include "platform/window/lamp_widget.h"
+#include "platform/window/menu_bar.h"
+#include "platform/window/tool_window.h"
+#include "platform/window/value_box.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
 #include "tests/support/fake_port.h"
