@@ -131,8 +131,8 @@ void ToolWindow::render(bool drawNow) {
     const Timer& r = *b->record;
     if (!r.Enabled || r.Interval <= 0) {
       if (b->qt->isActive()) b->qt->stop();
-    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval || b->arms != r.Arms) {
-      b->qt->start(r.Interval);
+    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval + r.Allowance || b->arms != r.Arms) {
+      b->qt->start(r.Interval + r.Allowance);
     }
     b->arms = r.Arms;
   }
@@ -196,6 +196,9 @@ void ToolWindow::connectPort(QtSerialPort& port) {
   port.onComm = [this] { raise("Comm1", Comm1_OnComm); };
   port.onError = [this](const std::string& why) {
     raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });
+  };
+  port.onNotice = [this](const std::string& text) {
+    raise("Comm1.Notice", [text](Tool& t) { Comm1_OnNotice(t, text); });
   };
   // The port list's devices come once the window is on the screen: listing them
   // costs a core some 15 ms that the first picture would otherwise wait for.
