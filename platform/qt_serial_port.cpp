@@ -128,12 +128,14 @@ void QtSerialPort::SetInputModeBinary() {}
 
 bool QtSerialPort::PortOpen() const { return network_ ? network_->PortOpen() : port_.isOpen(); }
 
-QString QtSerialPort::DevicePath() const {
-  if (!deviceName_.isEmpty()) return DeviceUnderDev(deviceName_);
-  if (commPort_ < 1 || commPort_ > 4) return {};
-  const QByteArray named = qgetenv(("KORVEX88_COM" + std::to_string(commPort_)).c_str());
+QString QtSerialPort::DevicePath() const { return PathFor(commPort_, deviceName_); }
+
+QString QtSerialPort::PathFor(int commPort, const QString& deviceName) {
+  if (!deviceName.isEmpty()) return DeviceUnderDev(deviceName);
+  if (commPort < 1 || commPort > 4) return {};
+  const QByteArray named = qgetenv(("KORVEX88_COM" + std::to_string(commPort)).c_str());
   if (!named.isEmpty()) return DeviceUnderDev(QString::fromLocal8Bit(named));
-  return QStringLiteral("/dev/ttyS%1").arg(commPort_ - 1);
+  return QStringLiteral("/dev/ttyS%1").arg(commPort - 1);
 }
 
 bool QtSerialPort::Open() {

@@ -63,6 +63,8 @@ class QtSerialPort : public QObject, public SerialPort {
   // /dev/ttyS(n-1)), a listed name under /dev, or a typed path or network port
   // name as it stands.
   QString DevicePath() const;
+  // The same for a port chosen by number (1..4) or by name (number 0).
+  static QString PathFor(int commPort, const QString& deviceName);
 
  private:
   void TakeArrivedBytes();

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "link/network_port_name.h"
+#include "link/port_setup.h"
 #include "platform/after_first_paint.h"
 #include "platform/form_widgets.h"
 #include "platform/menu_bar.h"
@@ -255,6 +257,11 @@ void ToolWindow::showWideScanDialog() {
   }
   // The dialog opens with the choices of the last wide scan.
   wideScan_->setChoice(tool_.WideScan);
+  const MainWindow& w = tool_.Form1;
+  const PortChoice port = PortChoiceOf(w.ComPort, w.ComPort.ListIndex, w.ComPort.Text);
+  const bool socket = NamesSocketPort(QtSerialPort::PathFor(port.Number, QString::fromStdString(port.Name)).toStdString());
+  const int rate = w.CommRate.ListIndex >= 0 ? w.CommRate.ListIndex : w.CommRate.IndexOf(w.CommRate.Text);
+  wideScan_->offerOnlyRate(socket ? std::optional<int>(rate) : std::nullopt, w.CommRate.Text);
   wideScan_->open();
 }
 
