@@ -422,3 +422,88 @@ TEST_F(NetworkWindow, APortThatCannotBeReachedSaysWhyAndNeverHoldsTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A com port server of the test's own that applies a setting only as it acknowledges
+// it, 150 ms after it was asked (ser2net applies it at once, so a frame written
+// right behind the setting would pass there and be lost on the line here). It logs
+// what came, in order: "ask" for a rate asked, "ack" as it answers, "data".
+class SlowAcknowledgingServer {
+ public:
+  SlowAcknowledgingServer() {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      client_.reset(server_.nextPendingConnection());
+      const char opening[] = {'\xFF', '\xFD', 44, '\xFF', '\xFD', 0, '\xFF', '\xFB', 0};
+      client_->write(opening, sizeof opening);
+      QObject::connect(client_.get(), &QTcpSocket::readyRead, client_.get(), [this] { Read(); });
+    });
+  }
+  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(server_.serverPort()); }
+  std::vector<std::string> log;
+
+ private:
+  void Read() {
+    for (char c : client_->readAll()) {
+      const auto b = static_cast<uint8_t>(c);
+      if (state_ == 0) {
+        if (b == 255) state_ = 1;
+        else log.push_back("data");
+      } else if (state_ == 1) {
+        state_ = b == 250 ? 3 : b >= 251 ? 2 : 0;
+        if (b == 255) log.push_back("data");
+      } else if (state_ == 2) {
+        state_ = 0;
+      } else if (state_ == 3) {
+        if (b == 255) state_ = 4;
+        else sb_.push_back(b);
+      } else {  // IAC inside the subnegotiation
+        if (b == 240) Subnegotiation();
+        else sb_.push_back(b);
+        state_ = b == 240 ? 0 : 3;
+      }
+    }
+  }
+  void Subnegotiation() {
+    const std::vector<uint8_t> sb = std::move(sb_);
+    sb_.clear();
+    if (sb.size() < 3 || sb[0] != 44) return;
+    std::vector<uint8_t> ack = {255, 250, 44, static_cast<uint8_t>(sb[1] + 100)};
+    ack.insert(ack.end(), sb.begin() + 2, sb.end());
+    ack.insert(ack.end(), {255, 240});
+    const bool rate = sb[1] == 1;
+    if (rate) log.push_back("ask");
+    QTimer::singleShot(sb[1] == 12 ? 0 : 150, client_.get(), [this, ack, rate] {
+      if (rate) log.push_back("ack");
+      client_->write(reinterpret_cast<const char*>(ack.data()), static_cast<qint64>(ack.size()));
+    });
+  }
+  QTcpServer server_;
+  std::unique_ptr<QTcpSocket> client_;
+  int state_ = 0;
+  std::vector<uint8_t> sb_;
+};
+
+TEST_F(NetworkWindow, NoFrameGoesOutBetweenASettingAndItsAcknowledgement) {
+  Start({});
+  SlowAcknowledgingServer server;
+  TypePort(server.Name());
+  Poll(1);
+  RunFor(1200);
+  t.Form1.CommRate.Select(4);  // 19200: the far port is set again, on the same connection
+  Click("Start");
+  RunFor(1200);
+  Click("Command3");
+  ASSERT_GE(std::count(server.log.begin(), server.log.end(), "ask"), 2);
+  bool asked = false;
+  for (const std::string& e : server.log) {
+    if (e == "ask") asked = true;
+    if (e == "ack") asked = false;
+    EXPECT_FALSE(asked && e == "data") << "a frame went out before the far port took its setting";
+  }
+  EXPECT_GT(std::count(server.log.begin(), server.log.end(), "data"), 8);
+  EXPECT_LT(longestGapMs_, 200);
+}
+
+}  // namespace
