@@ -23,3 +23,6 @@ std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& dis
                                int seconds, const std::vector<std::string>& keysAfterStart,
                                const std::string& title);
 void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// Reply latency and CPU through ser2net (socket:// and rfc2217://) beside the direct
+// pseudo-terminal, each over its own floor.
+void RunNetworkSection(const BenchOptions& options, std::vector<GoalRow>* goals);

@@ -34,6 +34,8 @@ class TimedPort : public SerialPort {
   }
   std::vector<uint8_t> PeekInput() override { return inner_.PeekInput(); }
   void SetRThreshold(int count) override { inner_.SetRThreshold(count); }
+  bool OpenPending() const override { return inner_.OpenPending(); }
+  int ReplyDelayMs() const override { return inner_.ReplyDelayMs(); }
 
  private:
   SerialPort& inner_;

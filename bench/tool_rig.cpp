@@ -107,7 +107,8 @@ bool ToolRig::Start(bool keepTimer1, std::string* error) {
   if (pin) PinToCpu(0);
   if (!started) return false;
   // COM1, the port the window starts on, is the simulated line.
-  setenv("KORVEX88_COM1", line_->linkPath().c_str(), 1);
+  const std::string com1 = portFor ? portFor(line_->linkPath()) : line_->linkPath();
+  setenv("KORVEX88_COM1", com1.c_str(), 1);
 
   port_ = std::make_unique<QtSerialPort>();
   services_ = std::make_unique<QtServices>([] {});

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ class ToolRig {
   // rate; 0: the module and the tool at 9600, no hold-back.
   // pinLine: the line's thread and the tool's run on CPUs of their own.
   explicit ToolRig(int baud, bool pinLine);
+
+  // Given the line's device once it runs, the port COM1 names instead of it: a
+  // network serial server put in front of the line, say. None: the line itself.
+  std::function<std::string(const std::string& device)> portFor;
   ~ToolRig();
   ToolRig(const ToolRig&) = delete;
   ToolRig& operator=(const ToolRig&) = delete;

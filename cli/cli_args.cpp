@@ -4,6 +4,8 @@
 #include <cctype>
 #include <chrono>
 
+#include "link/network_port_name.h"
+#include "link/network_port_texts.h"
 #include "link/scan_plan.h"
 #include "shell/number_text.h"
 #include "shell/startup.h"
@@ -148,7 +150,10 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
   static const std::vector<CliOptionEntry> table = {
       {"port", "PORT",
        "Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else "
-       "/dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path. Default COM1.",
+       "/dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a "
+       "network serial server: socket://HOST:PORT (the line's bytes over TCP, at the server's "
+       "rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server's port). "
+       "Default COM1.",
        kEveryCommand},
       {"rate", "R",
        "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
@@ -251,6 +256,12 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       return false;
     }
     r.port = *port;
+    // A network port's name is checked here, before anything connects.
+    std::string why;
+    if (NamesNetworkPort(r.port) && !ParseNetworkPortName(r.port, why)) {
+      error = CliBadPortText(why);
+      return false;
+    }
   }
   if (const auto rate = v.Get("rate")) {
     if (r.command == CliCommand::Scan && Lower(*rate) == "all") {
@@ -269,6 +280,11 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       return false;
     }
     r.timeoutMs = static_cast<int>(*ms);
+  }
+  // Behind a socket:// port the line runs at the server's rate, which the tool cannot change.
+  if (r.allRates && NamesSocketPort(r.port)) {
+    error = CliRateAllOverSocketText();
+    return false;
   }
   r.json = v.Flag("json");
   if (const auto log = v.Get("log")) {
@@ -337,6 +353,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
         return false;
       }
       r.newRateIndex = *k;
+      if (*k != r.rateIndex && NamesSocketPort(r.port)) {
+        error = CliNewRateOverSocketText();
+        return false;
+      }
     }
     if (const auto serial = v.Get("serial")) {
       // The block carries the serial number in four bytes.
@@ -484,7 +504,8 @@ std::string ExitStatusText() {
          " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
          "    that found no module\n"
          " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
-         " 3  the serial port could not be opened or failed\n";
+         " 3  the serial port could not be opened or failed, or a network serial server could not\n"
+         "    be reached, did not negotiate, or ended the connection\n";
 }
 
 std::string ExamplesText() {

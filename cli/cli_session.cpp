@@ -31,6 +31,9 @@ constexpr int kReadBackPauseMs = 200;
 // A poll tick must leave room for its reply's time-out.
 constexpr int kPollMarginMs = 50;
 
+// How often a port whose open is under way is asked whether it is done.
+constexpr int kOpenPollMs = 10;
+
 struct ReadRequest {
   const char* key;   // --json "request"
   const char* what;  // as people read it
@@ -141,14 +144,27 @@ void CliSession::Begin() {
   mt.Addr[kSlot] = static_cast<int16_t>(r_.address);
   mt.AsciiMode[kSlot] = r_.ascii ? -1 : 0;
   if (!OpenPort()) return;
+  WhenOpen([this] {
+    opened_ = true;
+    switch (r_.command) {
+      case CliCommand::Scan: StartScan(); break;
+      case CliCommand::Read: ReadStep(0); break;
+      case CliCommand::Watch: StartWatch(); break;
+      case CliCommand::Set: SetStep(0); break;
+      case CliCommand::Params: ParamsRead(); break;
+    }
+  });
+}
 
-  switch (r_.command) {
-    case CliCommand::Scan: StartScan(); break;
-    case CliCommand::Read: ReadStep(0); break;
-    case CliCommand::Watch: StartWatch(); break;
-    case CliCommand::Set: SetStep(0); break;
-    case CliCommand::Params: ParamsRead(); break;
+// The port bounds its own open (connecting, negotiating): until then its failure
+// comes through PortFailed.
+void CliSession::WhenOpen(std::function<void()> step) {
+  if (!t_.Comm1.PortOpen()) {
+    Failure("open_port", "打开串口", {ReplyError::Port, -1, t_.Comm1.LastError()});
+    return Finish(kExitPort);
   }
+  if (!t_.Comm1.OpenPending()) return step();
+  After(kOpenPollMs, [this, step = std::move(step)] { WhenOpen(step); });
 }
 
 bool CliSession::OpenPort() {
@@ -242,9 +258,19 @@ void CliSession::Settle() {
 void CliSession::PortFailed(const std::string& why) {
   if (finished_) return;
   Comm1_OnError(t_, why);
+  if (!opened_) {
+    Failure("open_port", "打开串口", {ReplyError::Port, -1, why});
+    return Finish(kExitPort);
+  }
   if (r_.command == CliCommand::Watch) return LinkDown({ReplyError::Port, -1, why});
   Failure("port", "串口", {ReplyError::Port, -1, why});
   Finish(kExitPort);
+}
+
+void CliSession::PortNotice(const std::string& text) {
+  if (finished_) return;
+  Comm1_OnNotice(t_, text);
+  out_.Error(text);
 }
 
 void CliSession::Interrupt() {
@@ -534,7 +560,7 @@ void CliSession::StartWatch() {
   w.Address.Text = D(r_.address);
   Start_Click(t_);
   // A tick must not send before the reply to the last one has had its time-out.
-  w.Timer1.Interval = std::max(w.Timer1.Interval, w.timMscon.Interval + kPollMarginMs);
+  w.Timer1.Interval = std::max(w.Timer1.Interval, w.timMscon.Interval + t_.Comm1.ReplyDelayMs() + kPollMarginMs);
 }
 
 void CliSession::PollTick() {

@@ -48,6 +48,8 @@ class CliSession {
   void Begin();
   void Comm();
   void PortFailed(const std::string& why);
+  // The port has something to say that is not a failure (a network port connected).
+  void PortNotice(const std::string& text);
   // watch ends here (SIGINT): 0 once the module has answered, else 1.
   void Interrupt();
 
@@ -70,6 +72,10 @@ class CliSession {
   void Settle();
   void Finish(int code);
   bool OpenPort();
+  // Runs the step once the port's open is complete (a network connection made and
+  // negotiated): a server that cannot be reached ends the command with its reason
+  // rather than with a request's time-out.
+  void WhenOpen(std::function<void()> step);
   void Failure(const std::string& request, const std::string& what, const ExchangeVerdict& verdict, Json object = {});
   int TimeoutFor(int rateIndex) const;
   void UseRate(int rateIndex);
@@ -110,6 +116,7 @@ class CliSession {
   std::deque<TrafficEntry> settled_;  // replies read and time-outs, not yet judged
 
   bool finished_ = false;
+  bool opened_ = false;  // the port's first open is complete
   int exitCode_ = kExitDone;
 
   // params

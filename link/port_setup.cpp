@@ -3,16 +3,20 @@
 #include <cmath>
 
 void SelectPort(Tool& t, int comPortIndex, const std::string& typed) {
-  const ComboBox& box = t.Form1.ComPort;
+  const PortChoice choice = PortChoiceOf(t.Form1.ComPort, comPortIndex, typed);
+  if (choice.Number != 0) {
+    t.Comm1.SetCommPort(choice.Number);
+  } else {
+    t.Comm1.SetCommPortName(choice.Name);
+  }
+}
+
+PortChoice PortChoiceOf(const ComboBox& box, int comPortIndex, const std::string& typed) {
   // A typed text that is an entry of the list ("COM2") means that entry.
   if (comPortIndex == -1) comPortIndex = box.IndexOf(typed);
-  if (comPortIndex >= 0 && comPortIndex < 4) {
-    t.Comm1.SetCommPort(comPortIndex + 1);
-  } else if (comPortIndex >= 4 && comPortIndex < box.ListCount()) {
-    t.Comm1.SetCommPortName(box.List[comPortIndex]);
-  } else {
-    t.Comm1.SetCommPortName(typed);
-  }
+  if (comPortIndex >= 0 && comPortIndex < 4) return {comPortIndex + 1, {}};
+  if (comPortIndex >= 4 && comPortIndex < box.ListCount()) return {0, box.List[comPortIndex]};
+  return {0, typed};
 }
 
 void ConfigurePortFromLists(Tool& t) {

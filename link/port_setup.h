@@ -8,6 +8,14 @@
 // a device unless it is an entry of the list.
 void SelectPort(Tool& t, int comPortIndex, const std::string& typed);
 
+// What SelectPort chooses: COM1..COM4 by number (1..4), else a device or a network
+// port by name (Number 0).
+struct PortChoice {
+  int Number = 0;
+  std::string Name;
+};
+PortChoice PortChoiceOf(const ComboBox& box, int comPortIndex, const std::string& typed);
+
 // Port set-up of Start and the scan start: port from ComPort, settings from the
 // CommRate text followed by ",N,8,1", binary input. The port is not opened.
 void ConfigurePortFromLists(Tool& t);

@@ -42,6 +42,8 @@ void SendCommand(Tool& t) {
     t.Comm1.Close();
     return;
   }
+  // A reply over a network comes later by the connection's round trip.
+  t.Form1.timMscon.Allowance = t.Comm1.ReplyDelayMs();
   t.Form1.timMscon.Enable();
   t.Comm1.DiscardInput();
   t.Comm1.SetRThreshold(cs.ReplyLen);
@@ -95,3 +97,5 @@ void timMscon_Timer(Tool& t) {
 }
 
 void Comm1_OnError(Tool& t, const std::string& why) { t.Form1.Text6.Text = why; }
+
+void Comm1_OnNotice(Tool& t, const std::string& text) { t.Form1.Text6.Text = text; }

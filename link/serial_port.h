@@ -34,4 +34,13 @@ class SerialPort {
   // The received bytes waiting, left waiting: what Input would give now.
   virtual std::vector<uint8_t> PeekInput() = 0;
   virtual void SetRThreshold(int count) = 0;
+
+  // A port behind a network serial server ("socket://HOST:PORT", "rfc2217://HOST:PORT")
+  // opens as a connection that is made, and settings that the server acknowledges, a
+  // while after Open returned: true while that is under way. Output meanwhile is held
+  // and goes out once it is done. A local port is open at once.
+  virtual bool OpenPending() const { return false; }
+  // How much later than over a local port a reply comes: the round trip of the
+  // network connection, measured as it opened. 0 for a local port.
+  virtual int ReplyDelayMs() const { return 0; }
 };

@@ -74,6 +74,7 @@ struct Timer {
   bool Enabled = false;
   int Interval = 0;
   unsigned Arms = 0;  // counts the times the timer was armed, so the Qt layer restarts its QTimer
+  int Allowance = 0;  // ms added to Interval for this arming: a reply's way over a network
 
   void Enable() {
     if (Enabled) return;

@@ -38,6 +38,9 @@ void Comm1_OnComm(Tool& t);
 // The port failed under the link (adapter unplugged, read or write error): it is
 // closed already; the next request opens it again.
 void Comm1_OnError(Tool& t, const std::string& why);
+// The port has something to say that is not a failure (a network connection made, and
+// its round trip): shown on the status line.
+void Comm1_OnNotice(Tool& t, const std::string& text);
 
 // Date dialog
 void Command6_Click(Tool& t);

@@ -22,6 +22,7 @@ void OnSignal(int) {
 CliRunner::CliRunner(CliSession& session, QtSerialPort& port) : session_(session), port_(port) {
   port_.onComm = [this] { call([this] { session_.Comm(); }); };
   port_.onError = [this](const std::string& why) { call([this, why] { session_.PortFailed(why); }); };
+  port_.onNotice = [this](const std::string& text) { call([this, text] { session_.PortNotice(text); }); };
   for (const CliTimer& t : session_.Timers()) {
     auto* qt = new QTimer(this);
     qt->setObjectName(QString::fromLatin1(t.name));
@@ -44,6 +45,7 @@ CliRunner::CliRunner(CliSession& session, QtSerialPort& port) : session_(session
 CliRunner::~CliRunner() {
   port_.onComm = nullptr;
   port_.onError = nullptr;
+  port_.onNotice = nullptr;
 }
 
 void CliRunner::stopOnSignals() {
@@ -86,8 +88,8 @@ void CliRunner::sync() {
     const Timer& r = *b.record;
     if (!r.Enabled || r.Interval <= 0) {
       if (b.qt->isActive()) b.qt->stop();
-    } else if (!b.qt->isActive() || b.qt->interval() != r.Interval || b.arms != r.Arms) {
-      b.qt->start(r.Interval);
+    } else if (!b.qt->isActive() || b.qt->interval() != r.Interval + r.Allowance || b.arms != r.Arms) {
+      b.qt->start(r.Interval + r.Allowance);
     }
     b.arms = r.Arms;
   }

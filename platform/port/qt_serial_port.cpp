@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <optional>
 
+#include "link/network_port_name.h"
+
 namespace {
 
 struct LineSettingsParts {
@@ -64,9 +66,11 @@ std::optional<LineSettingsParts> ParseLineSettings(const QString& text, QString&
   return out;
 }
 
+// A network port's name ("rfc2217://HOST:PORT") stands as it is.
 QString DeviceUnderDev(const QString& name) {
   const QString trimmed = name.trimmed();
-  if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('/'))) return trimmed;
+  if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('/')) || NamesNetworkPort(trimmed.toStdString()))
+    return trimmed;
   return QStringLiteral("/dev/") + trimmed;
 }
 
@@ -101,6 +105,7 @@ QtSerialPort::~QtSerialPort() {
   if (lister_ != nullptr) lister_->wait();
   onComm = nullptr;
   onError = nullptr;
+  onNotice = nullptr;
   port_.close();
 }
 
@@ -121,19 +126,23 @@ void QtSerialPort::SetSettings(const std::string& settings) {
 // QSerialPort hands bytes over unchanged, zeros included: binary is all it does.
 void QtSerialPort::SetInputModeBinary() {}
 
-bool QtSerialPort::PortOpen() const { return port_.isOpen(); }
+bool QtSerialPort::PortOpen() const { return network_ ? network_->PortOpen() : port_.isOpen(); }
 
-QString QtSerialPort::DevicePath() const {
-  if (!deviceName_.isEmpty()) return DeviceUnderDev(deviceName_);
-  if (commPort_ < 1 || commPort_ > 4) return {};
-  const QByteArray named = qgetenv(("KORVEX88_COM" + std::to_string(commPort_)).c_str());
+QString QtSerialPort::DevicePath() const { return PathFor(commPort_, deviceName_); }
+
+QString QtSerialPort::PathFor(int commPort, const QString& deviceName) {
+  if (!deviceName.isEmpty()) return DeviceUnderDev(deviceName);
+  if (commPort < 1 || commPort > 4) return {};
+  const QByteArray named = qgetenv(("KORVEX88_COM" + std::to_string(commPort)).c_str());
   if (!named.isEmpty()) return DeviceUnderDev(QString::fromLocal8Bit(named));
-  return QStringLiteral("/dev/ttyS%1").arg(commPort_ - 1);
+  return QStringLiteral("/dev/ttyS%1").arg(commPort - 1);
 }
 
 bool QtSerialPort::Open() {
-  if (port_.isOpen()) return true;
+  if (PortOpen()) return true;
   const QString path = DevicePath();
+  if (NamesNetworkPort(path.toStdString())) return OpenNetworkPort(path);
+  network_.reset();
   if (path.isEmpty()) {
     lastError_ = deviceName_.isEmpty() && commPort_ != 0
                      ? QStringLiteral("串口号 %1 不在 1 到 4 之间，无法打开").arg(commPort_).toStdString()
@@ -178,6 +187,7 @@ bool QtSerialPort::Open() {
 }
 
 void QtSerialPort::Close() {
+  if (network_) return network_->Close();
   port_.close();
   waiting_.clear();
   sentSinceDiscard_ = false;
@@ -185,9 +195,10 @@ void QtSerialPort::Close() {
   ++generation_;
 }
 
-std::string QtSerialPort::LastError() const { return lastError_; }
+std::string QtSerialPort::LastError() const { return network_ ? network_->LastError() : lastError_; }
 
 bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
+  if (network_) return network_->Output(bytes);
   if (!port_.isOpen()) {
     lastError_ = QStringLiteral("串口 %1 未打开，无法发送").arg(DevicePath()).toStdString();
     return false;
@@ -228,11 +239,13 @@ void QtSerialPort::TakeArrivedBytes() {
 }
 
 int QtSerialPort::InBufferCount() {
+  if (network_) return network_->InBufferCount();
   TakeArrivedBytes();
   return static_cast<int>(std::min<qsizetype>(waiting_.size(), 1 << 30));
 }
 
 void QtSerialPort::DiscardInput() {
+  if (network_) return network_->DiscardInput();
   if (sentSinceDiscard_) {
     // The old input went just before the request; whatever is here now is the reply.
     sentSinceDiscard_ = false;
@@ -254,6 +267,7 @@ void QtSerialPort::DropAllInput() {
 }
 
 std::vector<uint8_t> QtSerialPort::Input() {
+  if (network_) return network_->Input();
   TakeArrivedBytes();
   std::vector<uint8_t> bytes(waiting_.begin(), waiting_.end());
   waiting_.clear();
@@ -262,11 +276,13 @@ std::vector<uint8_t> QtSerialPort::Input() {
 }
 
 std::vector<uint8_t> QtSerialPort::PeekInput() {
+  if (network_) return network_->PeekInput();
   TakeArrivedBytes();
   return {waiting_.begin(), waiting_.end()};
 }
 
 void QtSerialPort::SetRThreshold(int count) {
+  if (network_) return network_->SetRThreshold(count);
   threshold_ = std::max(count, 0);
   raised_ = false;
   ++generation_;
@@ -286,6 +302,7 @@ void QtSerialPort::RaiseIfThresholdReached() {
 }
 
 bool QtSerialPort::TakeDueReceiveEvent() {
+  if (network_) return network_->TakeDueReceiveEvent();
   if (!port_.isOpen() || threshold_ <= 0) return false;
   // The port reads the system's buffer only when its notifier has been served; a
   // held-up loop may not have served it yet.
@@ -339,6 +356,31 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
         if (onError) onError(lastError_);
       },
       Qt::QueuedConnection);
+}
+
+bool QtSerialPort::OpenPending() const { return network_ && network_->OpenPending(); }
+
+int QtSerialPort::ReplyDelayMs() const { return network_ ? network_->ReplyDelayMs() : 0; }
+
+// A name for the network opens the network port in place of the serial one; it keeps
+// its connection for the next open of the same name.
+bool QtSerialPort::OpenNetworkPort(const QString& name) {
+  if (port_.isOpen()) port_.close();
+  if (!network_) {
+    network_ = std::make_unique<NetworkPort>();
+    network_->onComm = [this] {
+      if (onComm) onComm();
+    };
+    network_->onError = [this](const std::string& why) {
+      if (onError) onError(why);
+    };
+    network_->onNotice = [this](const std::string& text) {
+      if (onNotice) onNotice(text);
+    };
+  }
+  network_->SetCommPortName(name.toStdString());
+  network_->SetSettings(settings_.toStdString());
+  return network_->Open();
 }
 
 std::vector<std::string> QtSerialPort::ListDevices() {

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "link/serial_port.h"
+#include "platform/port/network_port.h"
 
 // The window's Comm1 over QSerialPort. Its receive event and its failures reach
 // the logic through the two callbacks, on the window's thread, always from the
-// event loop and never from inside a call the logic made.
+// event loop and never from inside a call the logic made. A port named for the
+// network ("socket://HOST:PORT", "rfc2217://HOST:PORT", typed or through
+// KORVEX88_COMn) opens a NetworkPort instead, and every call goes to it while it
+// is the port in use.
 class QtSerialPort : public QObject, public SerialPort {
   Q_OBJECT
 
@@ -22,6 +26,7 @@ class QtSerialPort : public QObject, public SerialPort {
 
   std::function<void()> onComm;                     // waiting bytes reached RThreshold
   std::function<void(const std::string&)> onError;  // the open port failed and was closed
+  std::function<void(const std::string&)> onNotice; // a network port connected, with its round trip
 
   void SetCommPort(int number) override;
   void SetCommPortName(const std::string& device) override;
@@ -37,6 +42,8 @@ class QtSerialPort : public QObject, public SerialPort {
   std::vector<uint8_t> Input() override;
   std::vector<uint8_t> PeekInput() override;
   void SetRThreshold(int count) override;
+  bool OpenPending() const override;
+  int ReplyDelayMs() const override;
 
   // True when the waiting bytes have reached the threshold and their receive event
   // has not run yet, taking in what the system holds for the port first. The caller
@@ -53,8 +60,11 @@ class QtSerialPort : public QObject, public SerialPort {
   void ListDevicesInBackground(std::function<void(std::vector<std::string>)> listed);
 
   // The device path the next open uses: COMn by number (KORVEX88_COMn or
-  // /dev/ttyS(n-1)), a listed name under /dev, or a typed path as it stands.
+  // /dev/ttyS(n-1)), a listed name under /dev, or a typed path or network port
+  // name as it stands.
   QString DevicePath() const;
+  // The same for a port chosen by number (1..4) or by name (number 0).
+  static QString PathFor(int commPort, const QString& deviceName);
 
  private:
   void TakeArrivedBytes();
@@ -62,6 +72,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void RaiseIfThresholdReached();
   void DeliverComm(quint64 generation);
   void PortFailed(QSerialPort::SerialPortError error);
+  bool OpenNetworkPort(const QString& name);
 
   QSerialPort port_;
   int commPort_ = 1;        // 1..4, used when deviceName_ is empty
@@ -76,4 +87,5 @@ class QtSerialPort : public QObject, public SerialPort {
   std::unique_ptr<QThread> lister_;  // ListDevicesInBackground's thread
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
   std::string lastError_;
+  std::unique_ptr<NetworkPort> network_;  // while a network port is the one in use
 };

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "link/network_port_name.h"
+#include "link/port_setup.h"
 #include "platform/desktop/after_first_paint.h"
 #include "platform/desktop/tool_settings.h"
 #include "platform/monitor/traffic_window.h"
@@ -131,8 +133,8 @@ void ToolWindow::render(bool drawNow) {
     const Timer& r = *b->record;
     if (!r.Enabled || r.Interval <= 0) {
       if (b->qt->isActive()) b->qt->stop();
-    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval || b->arms != r.Arms) {
-      b->qt->start(r.Interval);
+    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval + r.Allowance || b->arms != r.Arms) {
+      b->qt->start(r.Interval + r.Allowance);
     }
     b->arms = r.Arms;
   }
@@ -197,6 +199,9 @@ void ToolWindow::connectPort(QtSerialPort& port) {
   port.onError = [this](const std::string& why) {
     raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });
   };
+  port.onNotice = [this](const std::string& text) {
+    raise("Comm1.Notice", [text](Tool& t) { Comm1_OnNotice(t, text); });
+  };
   // The port list's devices come once the window is on the screen: listing them
   // costs a core some 15 ms that the first picture would otherwise wait for.
   AfterFirstPaint(*form1_, [this, &port] {
@@ -252,6 +257,11 @@ void ToolWindow::showWideScanDialog() {
   }
   // The dialog opens with the choices of the last wide scan.
   wideScan_->setChoice(tool_.WideScan);
+  const MainWindow& w = tool_.Form1;
+  const PortChoice port = PortChoiceOf(w.ComPort, w.ComPort.ListIndex, w.ComPort.Text);
+  const bool socket = NamesSocketPort(QtSerialPort::PathFor(port.Number, QString::fromStdString(port.Name)).toStdString());
+  const int rate = w.CommRate.ListIndex >= 0 ? w.CommRate.ListIndex : w.CommRate.IndexOf(w.CommRate.Text);
+  wideScan_->offerOnlyRate(socket ? std::optional<int>(rate) : std::nullopt, w.CommRate.Text);
   wideScan_->open();
 }
 

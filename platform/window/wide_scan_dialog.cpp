@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "link/network_port_texts.h"
 #include "link/scan_progress.h"
 #include "link/wide_scan.h"
 
@@ -37,6 +38,7 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
       ascii_(Check("ASCII", "AsciiFraming", this)),
       rtu_(Check("RTU", "RtuFraming", this)),
       estimate_(new QLabel(this)),
+      rateNote_(new QLabel(this)),
       buttons_(new QDialogButtonBox(this)) {
   setObjectName("WideScanDialog");
   setWindowTitle(QStringLiteral("全面扫描"));
@@ -65,6 +67,9 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
   form->addRow(QStringLiteral("波特率"), rateGrid);
 
   estimate_->setObjectName("ScanEstimate");
+  rateNote_->setObjectName("RateNote");
+  rateNote_->setWordWrap(true);
+  rateNote_->hide();
 
   QPushButton* start = buttons_->addButton(QStringLiteral("开始扫描"), QDialogButtonBox::AcceptRole);
   start->setObjectName("StartScan");
@@ -75,6 +80,7 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
 
   auto* top = new QVBoxLayout(this);
   top->addLayout(form);
+  top->addWidget(rateNote_);
   top->addWidget(estimate_);
   top->addWidget(buttons_);
   top->setSizeConstraint(QLayout::SetFixedSize);
@@ -92,6 +98,17 @@ void WideScanDialog::setChoice(const WideScanChoice& c) {
   ascii_->setChecked(c.Ascii);
   rtu_->setChecked(c.Rtu);
   for (std::size_t k = 0; k < rates_.size(); ++k) rates_[k]->setChecked(k < c.Rates.size() && c.Rates[k]);
+  showEstimate();
+}
+
+void WideScanDialog::offerOnlyRate(std::optional<int> rateIndex, const std::string& rateText) {
+  for (std::size_t k = 0; k < rates_.size(); ++k) {
+    const bool offered = !rateIndex || *rateIndex == static_cast<int>(k);
+    rates_[k]->setEnabled(offered);
+    if (rateIndex) rates_[k]->setChecked(offered);
+  }
+  rateNote_->setVisible(rateIndex.has_value());
+  if (rateIndex) rateNote_->setText(QString::fromStdString(WideScanOneRateText(rateText)));
   showEstimate();
 }
 

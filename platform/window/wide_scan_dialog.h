@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ class WideScanDialog : public QDialog {
   WideScanDialog(const std::vector<std::string>& rates, QWidget* parent);
 
   void setChoice(const WideScanChoice& choice);
+  // Behind a socket:// port the line runs at the server's rate: only the rate shown
+  // (its index in the rate list, -1 for a rate typed that is none of them, and its
+  // text) is offered, and the dialog says why. With no index every rate is offered.
+  void offerOnlyRate(std::optional<int> rateIndex, const std::string& rateText = {});
   WideScanChoice choice() const;
 
  protected:
@@ -35,5 +40,6 @@ class WideScanDialog : public QDialog {
   QCheckBox* rtu_;
   std::vector<QCheckBox*> rates_;
   QLabel* estimate_;
+  QLabel* rateNote_;
   QDialogButtonBox* buttons_;
 };

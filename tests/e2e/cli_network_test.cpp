@@ -1,0 +1,186 @@
+// korvex88-cli as a user runs it on a line behind ser2net: the program itself, with
+// --port socket://… or rfc2217://…, against a simulated line that ser2net serves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "link/network_port_texts.h"
+#include "sim/pty_line.h"
+#include "tests/support/ser2net_server.h"
+#include "tests/support/still_module.h"
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  std::string out, err;
+};
+
+Ran RunCli(const std::vector<std::string>& args) {
+  std::vector<std::string> argvText{KORVEX88_CLI_PROGRAM};
+  argvText.insert(argvText.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int outPipe[2], errPipe[2];
+  Ran ran;
+  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return ran;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(outPipe[1]);
+  close(errPipe[1]);
+  if (spawned == 0) {
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* to[2] = {&ran.out, &ran.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, 60000) > 0) {
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          to[i]->append(buffer, static_cast<size_t>(n));
+        } else {
+          fds[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  close(outPipe[0]);
+  close(errPipe[0]);
+  return ran;
+}
+
+class CliOverNetwork : public ::testing::Test {
+ protected:
+  CliOverNetwork() {
+    char dir[] = "/tmp/korvex88-cli-net-XXXXXX";
+    if (mkdtemp(dir) != nullptr) dir_ = dir;
+  }
+  ~CliOverNetwork() override {
+    server_.Stop();
+    if (line_) line_->stop();
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  void Start(std::vector<sim::Module> modules) {
+    sim::PtyLine::Options options;
+    options.linkPath = dir_ + "/line";
+    options.modules = std::move(modules);
+    line_ = std::make_unique<sim::PtyLine>(options);
+    std::string why;
+    ASSERT_TRUE(line_->start(&why)) << why;
+    ASSERT_TRUE(server_.Start(line_->linkPath(), &why)) << why;
+  }
+  std::string dir_;
+  std::unique_ptr<sim::PtyLine> line_;
+  Ser2netServer server_;
+};
+
+TEST_F(CliOverNetwork, ReadPrintsTheModuleThroughASocketPortInBothFramings) {
+  Start({StillModule(1, sim::Framing::Rtu, 9600, 1001), StillModule(3, sim::Framing::Ascii, 9600, 3003)});
+  struct Case {
+    std::string port;
+    std::vector<std::string> more;
+    std::string first, serial;
+  } cases[] = {
+      {server_.SocketName(), {"--address", "1"}, "地址 1，RTU，9600 bit/s", "系列号 1001"},
+      {server_.SocketName(), {"--address", "3", "--framing", "ascii"}, "地址 3，ASCII，9600 bit/s", "系列号 3003"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--port", c.port, "read"};
+    args.insert(args.end(), c.more.begin(), c.more.end());
+    const Ran ran = RunCli(args);
+    EXPECT_EQ(ran.status, 0) << c.port << ran.err;
+    EXPECT_EQ(ran.out.rfind(c.first, 0), 0u) << ran.out;
+    EXPECT_NE(ran.out.find(c.serial), std::string::npos) << ran.out;
+    EXPECT_NE(ran.err.find("已连接 " + c.port + "，网络往返 "), std::string::npos) << ran.err;
+  }
+}
+
+// The module moves to 19200; the far port follows it there, the read-back finds it.
+TEST_F(CliOverNetwork, ParamsOverRfc2217MovesAModuleToANewRateAndReadsItBackThere) {
+  Start({StillModule(1, sim::Framing::Rtu, 9600, 1001)});
+  const Ran moved = RunCli({"--port", server_.Rfc2217Name(), "params", "--address", "1", "--new-rate", "19200"});
+  EXPECT_EQ(moved.status, 0) << moved.out << moved.err;
+  EXPECT_NE(moved.out.find("读回（地址 1，RTU，19200 bit/s）"), std::string::npos) << moved.out;
+  EXPECT_NE(moved.out.find("全部参数与写入一致"), std::string::npos) << moved.out;
+  EXPECT_EQ(line_->module(1)->rate(), 19200);
+
+  const Ran read = RunCli({"--port", server_.Rfc2217Name(), "--rate", "19200", "read", "--address", "1"});
+  EXPECT_EQ(read.status, 0) << read.err;
+  const Ran old = RunCli({"--port", server_.Rfc2217Name(), "read", "--address", "1"});
+  EXPECT_EQ(old.status, 1) << "at 9600 the moved module is silent: the far port did change rate";
+}
+
+TEST_F(CliOverNetwork, AServerThatCannotBeUsedEndsTheCommandWithExit3AndItsReason) {
+  // A socket that listens and never accepts: the system accepts connections for it,
+  // and it says nothing.
+  const int mute = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(mute, 8), 0);
+  getsockname(mute, reinterpret_cast<sockaddr*>(&a), &size);
+  const std::string muteName = "rfc2217://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  const std::string refused = "socket://127.0.0.1:" + std::to_string(Ser2netServer::FreePort());
+  struct Case {
+    std::string port, why;
+  } cases[] = {
+      {refused, ConnectionRefusedText(refused)},
+      {"rfc2217://nosuch.invalid:4001", HostNotFoundText("rfc2217://nosuch.invalid:4001", "nosuch.invalid")},
+      {muteName, NeverNegotiatedText(muteName, 3)},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"read", "watch"}) {
+      const Ran ran = RunCli({"--port", c.port, command, "--address", "1"});
+      EXPECT_EQ(ran.status, 3) << c.port << " " << command;
+      EXPECT_EQ(ran.err, "korvex88-cli: 打开串口：" + c.why + "\n") << command;
+      EXPECT_TRUE(ran.out.empty()) << ran.out;
+    }
+  }
+  close(mute);
+}
+
+TEST_F(CliOverNetwork, ANameOrARateThePortCannotTakeIsBadUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string why;
+  } cases[] = {
+      {{"--port", "socket://127.0.0.1:0", "read", "--address", "1"},
+       CliBadPortText(BadPortNumberText("socket://127.0.0.1:0"))},
+      {{"--port", "tcp://127.0.0.1:4001", "read", "--address", "1"},
+       CliBadPortText(UnknownSchemeText("tcp://127.0.0.1:4001", "tcp"))},
+      {{"--port", "socket://127.0.0.1:4001", "scan", "--rate", "all"}, CliRateAllOverSocketText()},
+      {{"--port", "socket://127.0.0.1:4001", "params", "--address", "1", "--new-rate", "19200"},
+       CliNewRateOverSocketText()},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = RunCli(c.args);
+    EXPECT_EQ(ran.status, 2) << c.why;
+    EXPECT_EQ(ran.err.rfind("korvex88-cli: " + c.why + "\n", 0), 0u) << ran.err;
+  }
+}
+
+}  // namespace
