@@ -212,16 +212,27 @@ void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void
   qt->setTimerType(Qt::PreciseTimer);
   const std::string key = name;
   timerKeys_.insert(key);
+  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms, false}));
+  TimerBinding* binding = timers_.back().get();
   // A reply that has reached its threshold is taken before the step: the time-out
   // must not count it lost, nor a send discard it, because the window's thread was
   // held up while it came.
   // A timer that its record no longer enables does not tick: the receive step stops
   // the time-out.
-  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, &record] {
-    raise(key, [this, handler, &record](Tool& t) {
+  // A tick that had to wait for a handler (the confirmation box holds its click's
+  // handler open for as long as it is shown) belongs to the interval it ended: if
+  // the record was enabled again meanwhile, a new interval has begun and the tick
+  // is dropped, or it would end the new one at once (a time-out a moment after its
+  // request). A tick that runs late starts its interval again when it runs, so the
+  // next one comes a whole interval later (a poll tick a moment after the late one
+  // would send before the reply to the late one could come).
+  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, binding] {
+    const unsigned armed = binding->record->Arms;
+    const bool late = busy_;
+    raise(key, [this, handler, binding, armed, late](Tool& t) {
+      if (late) binding->restart = true;
       if (port_ != nullptr && port_->TakeDueReceiveEvent()) Comm1_OnComm(t);
-      if (record.Enabled) handler(t);
+      if (binding->record->Enabled && binding->record->Arms == armed) handler(t);
     });
   });
-  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }

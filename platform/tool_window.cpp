@@ -131,10 +131,11 @@ void ToolWindow::render(bool drawNow) {
     const Timer& r = *b->record;
     if (!r.Enabled || r.Interval <= 0) {
       if (b->qt->isActive()) b->qt->stop();
-    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval || b->arms != r.Arms) {
+    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval || b->arms != r.Arms || b->restart) {
       b->qt->start(r.Interval);
     }
     b->arms = r.Arms;
+    b->restart = false;
   }
   rendering_ = false;
 }

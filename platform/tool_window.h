@@ -86,11 +86,13 @@ class ToolWindow {
 
  private:
   // A QTimer and the record it follows; arms is the record's count of Enable()
-  // calls last seen, so that each one starts a full interval again.
+  // calls last seen, so that each one starts a full interval again. restart: a tick
+  // ran late, and the next interval runs from then.
   struct TimerBinding {
     QTimer* qt;
     Timer* record;
     unsigned arms;
+    bool restart;
   };
 
   void buildDateDialog();

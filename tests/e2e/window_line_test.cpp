@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -19,12 +20,15 @@
 #include <string>
 #include <thread>
 
+#include "link/link_observer.h"
 #include "platform/qt_serial_port.h"
+#include "platform/qt_services.h"
 #include "platform/tool_window.h"
 #include "shell/events.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/still_module.h"
 
 namespace {
 
@@ -56,6 +60,19 @@ sim::Module Module(uint8_t address) {
   return m;
 }
 
+// The test's services, but with the window's own confirmation box: a real
+// QMessageBox and its nested event loop.
+class BoxServices : public FakeServices {
+ public:
+  bool ConfirmOkCancel(const std::string& text, const std::string& title) override {
+    FakeServices::ConfirmOkCancel(text, title);
+    return real_.ConfirmOkCancel(text, title);
+  }
+
+ private:
+  QtServices real_{[] {}};
+};
+
 class WindowOnLine : public ::testing::Test {
  protected:
   WindowOnLine() {
@@ -71,11 +88,13 @@ class WindowOnLine : public ::testing::Test {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
-  void StartLine(std::vector<sim::Module> modules) {
+  // baud > 0: each reply takes its wire time at that rate.
+  void StartLine(std::vector<sim::Module> modules, int baud = 0) {
     sim::PtyLine::Options options;
     options.linkPath = dir_ + "/line";
     options.modules = std::move(modules);
     options.living = false;
+    options.baud = baud;
     line_ = std::make_unique<sim::PtyLine>(options);
     line_->onRequest([this](const sim::Exchange& e, sim::PtyLine::Clock::time_point) { OnRequest(e); });
     std::string why;
@@ -116,7 +135,7 @@ class WindowOnLine : public ::testing::Test {
   std::unique_ptr<sim::PtyLine> line_;
   std::atomic<int> requests_{0};
   QtSerialPort port_;
-  FakeServices services;
+  BoxServices services;
   Tool t{port_, services};
   ToolWindow window_{t};
 };
@@ -184,6 +203,91 @@ TEST_F(WindowOnLine, EveryUnansweredRequestCountsAfterAScanAtASlowRate) {
     Click("Command3");
   }
 }
+
+// Watches the line on the event loop's clock: when each request went out and how
+// long after its request each time-out came.
+class ExchangeClock : public LinkObserver {
+ public:
+  ExchangeClock() { clock_.start(); }
+  void RequestWritten(const std::vector<uint8_t>&, bool, int) override { sentAt_ = clock_.nsecsElapsed(); }
+  void ReplyRead(const std::vector<uint8_t>&, int, bool, bool) override {}
+  void ReplyTimedOut(const std::vector<uint8_t>&, bool) override {
+    timeOutsAfterMs.push_back(static_cast<double>(clock_.nsecsElapsed() - sentAt_) / 1e6);
+  }
+  std::vector<double> timeOutsAfterMs;
+
+ private:
+  QElapsedTimer clock_;
+  qint64 sentAt_ = 0;
+};
+
+// The confirmation of 修改模块参数 is opened and closed again and again while a
+// module is polled, at every phase of the poll and the reply: whatever the box's
+// own event loop held back, every time-out still waits its whole interval from its
+// request, and each reply is read as the answer to its own request, so the history
+// holds only values the module has (a still module: its timers and counters never move).
+struct PolledModule {
+  uint8_t address;
+  sim::Framing framing;
+};
+
+class ConfirmWhilePolling : public WindowOnLine, public ::testing::WithParamInterface<PolledModule> {};
+
+TEST_P(ConfirmWhilePolling, TimeOutsWaitTheirFullTimeAndRepliesMeetTheirRequests) {
+  const PolledModule m = GetParam();
+  const sim::Module truth = StillModule(m.address, m.framing);
+  StartLine({truth}, 9600);  // a reply takes some 60 to 100 ms, within the 150 ms time-out
+  Load();
+  ExchangeClock clock;
+  t.Observer = &clock;
+  // Polled in the module's framing, as after a scan had found it.
+  t.Form1.ModNO.List = {"MOD(" + std::to_string(m.address) + ")"};
+  t.Form1.ModNO.Select(0);
+  t.ModuleTable.Addr[0] = m.address;
+  t.ModuleTable.AsciiMode[0] = m.framing == sim::Framing::Ascii ? -1 : 0;
+  Click("Start");
+  ASSERT_TRUE(RunUntil([&] { return t.Form1.Text4.Text == std::to_string(truth.serialNo); }, 5000));
+
+  constexpr int kRounds = 30;
+  for (int round = 0; round < kRounds; ++round) {
+    // The box stays open for 20 to 300 ms, and the poll runs 100 to 330 ms between two.
+    const int openFor = 20 + (round * 97) % 281;
+    const int between = 100 + (round * 53) % 231;
+    const bool ok = round % 6 == 5;  // now and then the write goes out too
+    QTimer closer;
+    closer.setInterval(openFor);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&closer, ok] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;  // not shown yet: the next turn
+      closer.stop();
+      QTest::keyClick(box, ok ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    closer.start();
+    Click("Command1");  // returns once the box has closed
+    EXPECT_FALSE(closer.isActive());
+    QElapsedTimer wait;
+    wait.start();
+    RunUntil([&] { return wait.elapsed() >= between; }, between + 1000);
+  }
+  RunUntil([&] { return false; }, 600);  // the last exchanges settle
+  t.Observer = nullptr;
+
+  EXPECT_EQ(services.boxes.size(), std::size_t{kRounds});
+  for (const double ms : clock.timeOutsAfterMs) EXPECT_GE(ms, 149.0) << "a time-out came early";
+  const IoHistory& history = window_.history();
+  ASSERT_GE(history.Rows(ValueGroup::Timers).size(), 3u);
+  ASSERT_GE(history.Rows(ValueGroup::Counters).size(), 3u);
+  for (const ValueRow& row : history.Rows(ValueGroup::Timers))
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(row.Values[i], truth.timerValue[i]) << "timer " << i + 1;
+  for (const ValueRow& row : history.Rows(ValueGroup::Counters))
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(row.Values[i], truth.counterValue[i]) << "counter " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Framings, ConfirmWhilePolling,
+                         ::testing::Values(PolledModule{3, sim::Framing::Ascii}, PolledModule{1, sim::Framing::Rtu}),
+                         [](const auto& info) {
+                           return std::string(info.param.framing == sim::Framing::Ascii ? "Ascii" : "Rtu");
+                         });
 
 // The devices present join the port list once the window has been painted, from
 // the listing on the second thread, as entries of the box on the screen too.
