@@ -88,7 +88,7 @@ void ToolWindow::bindForm1() {
         ApplyFace(b, record.FaceColor);
       }
     });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { command(name, handler); });
   };
   auto lamp = [&](const std::string& name, Lamp& record) {
     auto* l = Find<LampWidget>(form, name);
@@ -107,7 +107,7 @@ void ToolWindow::bindForm1() {
       if (index < 0 || index >= record.ListCount()) return;
       record.Select(index);
       *shown = record;
-      raise(name, [onPick](Tool& t) {
+      command(name, [onPick](Tool& t) {
         if (onPick) onPick(t);
       });
     });
@@ -200,7 +200,7 @@ void ToolWindow::bindForm2() {
       const QString caption = Q(record.Caption);
       if (b->text() != caption) b->setText(caption);
     });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise("Form2." + name, handler); });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { command("Form2." + name, handler); });
   };
   button("Command1", d.Command1, Form2_Command1_Click);
   button("Command2", d.Command2, Form2_Command2_Click);

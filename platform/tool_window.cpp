@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -20,7 +21,9 @@
 #include "platform/traffic_window.h"
 #include "platform/trend_window.h"
 #include "shell/events.h"
+#include "shell/kept_note.h"
 #include "shell/startup.h"
+#include "traffic/traffic_log.h"
 
 namespace {
 
@@ -71,7 +74,10 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   // Below the client area, the scan's progress.
   status_ = new ScanStatusBar;
   form1->setStatusBar(status_);
-  renderers_.push_back([this] { status_->draw(tool_.ScanProgress); });
+  renderers_.push_back([this] {
+    status_->draw(tool_.ScanProgress, tool_.Kept, tool_.Link);
+    showAlert();
+  });
   bindForm1();
   tool_.ImageHook = &history_;
   drawSoon_ = new QTimer(form1_.get());
@@ -168,6 +174,13 @@ void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handle
   pending_.clear();
 }
 
+void ToolWindow::command(const std::string& key, std::function<void(Tool&)> handler) {
+  raise(key, [handler = std::move(handler)](Tool& t) {
+    ForgetKeptNote(t);
+    handler(t);
+  });
+}
+
 // A tick that has just sent a request is drawn together with the end of its
 // exchange (the reply, the time-out or any other event), at the latest after
 // kDrawExchangeWithin: the request's frame and status text then reach the screen
@@ -178,6 +191,7 @@ void ToolWindow::runAndRender(const std::string& key, const std::function<void(T
   const unsigned arms = timeOut.Arms;
   handler(tool_);
   if (settings_ != nullptr) settings_->NoteEvent(key, tool_);
+  keepLogFailure();
   const bool exchangeBegun = timerKeys_.count(key) != 0 && timeOut.Enabled && timeOut.Arms != arms;
   render(!exchangeBegun);
 }
@@ -233,6 +247,34 @@ void ToolWindow::showTrafficMonitor() {
   monitor_->showBeside(form1_.get());
 }
 
+// A log file that stopped says why in the status bar until the user's next command;
+// the status line's text of it is soon overwritten by the poll's.
+void ToolWindow::keepLogFailure() {
+  if (trafficLog_ == nullptr || logFailureKept_ || trafficLog_->failure().empty()) return;
+  logFailureKept_ = true;
+  KeepNote(tool_, trafficLog_->failure(), true);
+}
+
+// A kept message that asks for a box gets one, once. The box does not wait for an
+// answer: polling goes on behind it, and a later message takes its place.
+void ToolWindow::showAlert() {
+  const KeptNoteRecord& kept = tool_.Kept;
+  if (kept.Serial == alerted_) return;
+  alerted_ = kept.Serial;
+  if (kept.AlertTitle.empty() || kept.Text.empty()) return;
+  if (alert_ == nullptr) {
+    alert_ = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, form1_.get());
+    alert_->setObjectName("AlertBox");
+    alert_->setWindowModality(Qt::NonModal);
+  }
+  alert_->setWindowTitle(QString::fromStdString(kept.AlertTitle));
+  alert_->setText(QString::fromStdString(kept.Text));
+  alert_->show();
+  alert_->raise();
+}
+
+QMessageBox* ToolWindow::alertBox() const { return alert_; }
+
 void ToolWindow::saveTraffic() {
   if (traffic_ != nullptr) SaveTrafficWithDialog(form1_.get(), AllEntries(*traffic_));
 }
@@ -245,7 +287,7 @@ void ToolWindow::showWideScanDialog() {
     wideScan_ = new WideScanDialog(tool_.Form1.CommRate.List, form1_.get());
     QObject::connect(wideScan_, &QDialog::accepted, wideScan_, [this] {
       const WideScanChoice choice = wideScan_->choice();
-      raise("WideScanStart", [choice](Tool& t) {
+      command("WideScanStart", [choice](Tool& t) {
         t.WideScan = choice;
         WideScanStart_Click(t);
       });

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -64,9 +69,9 @@ sim::Module Module(uint8_t address) {
 // QMessageBox and its nested event loop.
 class BoxServices : public FakeServices {
  public:
-  bool ConfirmOkCancel(const std::string& text, const std::string& title) override {
-    FakeServices::ConfirmOkCancel(text, title);
-    return real_.ConfirmOkCancel(text, title);
+  bool ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) override {
+    FakeServices::ConfirmOkCancel(text, title, detail);
+    return real_.ConfirmOkCancel(text, title, detail);
   }
 
  private:
@@ -288,6 +293,105 @@ INSTANTIATE_TEST_SUITE_P(Framings, ConfirmWhilePolling,
                          [](const auto& info) {
                            return std::string(info.param.framing == sim::Framing::Ascii ? "Ascii" : "Rtu");
                          });
+
+// The parameter write through the window's own confirmation box, over the line: the
+// box lists what the frame then carries, and how the write ended stays in the status
+// bar while the poll goes on, until the user's next click; a failure is also a box.
+class WriteOnLine : public WindowOnLine {
+ protected:
+  void OnRequest(const sim::Exchange& e) override {
+    WindowOnLine::OnRequest(e);
+    if (e.request.size() == 25 && e.request[1] == 16) {
+      std::lock_guard lock(mutex_);
+      writes_.push_back(e.request);
+    }
+  }
+  std::vector<sim::Bytes> Writes() {
+    std::lock_guard lock(mutex_);
+    return writes_;
+  }
+  QLabel* Kept() { return window_.mainWindow()->findChild<QLabel*>("ScanStatusText"); }
+
+  // Clicks 修改模块参数 and answers the box with Return once it is shown; what it said.
+  struct Shown {
+    QString title, text, detail;
+  };
+  Shown ConfirmWrite() {
+    Shown shown;
+    QTimer answer;
+    answer.setInterval(30);
+    QObject::connect(&answer, &QTimer::timeout, &answer, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      answer.stop();
+      shown = {box->windowTitle(), box->text(), box->informativeText()};
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    answer.start();
+    Click("Command1");
+    return shown;
+  }
+
+  std::mutex mutex_;
+  std::vector<sim::Bytes> writes_;
+};
+
+TEST_F(WriteOnLine, TheBoxListsWhatIsWrittenAndTheOutcomeStaysInView) {
+  const sim::Module truth = StillModule(1, sim::Framing::Rtu);
+  StartLine({truth}, 9600);
+  Load();
+  StartPolling(1);
+  ASSERT_TRUE(RunUntil([&] { return t.Form1.Text4.Text == std::to_string(truth.serialNo); }, 5000));
+  t.Form1.Text4.Text = "4000000001";
+  t.Form1.Baud.Select(4);
+  t.Form2.Calendar1 = {2031, 7, 9};
+  services.now = {2026, 12, 12, 21, 7, 45};
+
+  const Shown shown = ConfirmWrite();
+  EXPECT_EQ(shown.title, "确认窗口");
+  EXPECT_EQ(shown.text, "准备修改系统参数中吗？");
+  ASSERT_TRUE(RunUntil([&] { return !Writes().empty(); }, 3000));
+  const sim::Bytes f = Writes().front();
+  // The listed values, read from the box's words, are the frame's bytes.
+  const std::string detail = shown.detail.toStdString();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(detail, m,
+                                std::regex("地址：(\\d+)\n波特率：(\\d+)\n系列号：(\\d+)\n制造日期：(\\d+)-(\\d+)-(\\d+)\n"
+                                           "制造时间：(\\d+):(\\d+):(\\d+)（")))
+      << detail;
+  const char* const rates[] = {"1200", "2400", "4800", "9600", "19200", "38400"};
+  EXPECT_EQ(std::stoi(m[1]), f[8]);
+  EXPECT_EQ(m[2].str(), rates[f[9]]);
+  EXPECT_EQ(std::stoull(m[3]), (uint64_t{f[10]} << 24) | (f[11] << 16) | (f[12] << 8) | f[13]);
+  EXPECT_EQ(std::stoi(m[4]), f[14] * 256 + f[15]);
+  for (int i = 5; i <= 9; ++i) EXPECT_EQ(std::stoi(m[i]), f[16 + i - 5]) << i;
+  EXPECT_EQ(m[3].str(), "4000000001");
+  EXPECT_EQ(m[7].str() + ":" + m[8].str() + ":" + m[9].str(), "21:07:45");
+
+  const std::string success = "修改模块参数成功：模块 1 已于 21:07:45 确认写入";
+  ASSERT_TRUE(RunUntil([&] { return Kept()->text().toStdString() == success; }, 3000)) << t.Kept.Text;
+  const int requests = requests_;
+  ASSERT_TRUE(RunUntil([&] { return requests_ >= requests + 8; }, 5000));
+  EXPECT_NE(t.Form1.Text6.Text, "写系统参数成功");  // the poll's own texts since
+  EXPECT_EQ(Kept()->text().toStdString(), success);
+  EXPECT_EQ(window_.alertBox(), nullptr);
+
+  // A module that keeps silent: the failure stays, and a box says it.
+  sim::FaultPlan silent;
+  silent[sim::FaultKind::Silence] = 100;
+  line_->setFaults(silent);
+  ConfirmWrite();
+  const std::string unanswered = "修改模块参数失败：模块 1 无应答，参数可能未写入";
+  ASSERT_TRUE(RunUntil([&] { return t.Kept.Text == unanswered; }, 3000)) << t.Kept.Text;
+  RunUntil([&] { return false; }, 1000);
+  EXPECT_EQ(Kept()->text().toStdString(), unanswered);
+  ASSERT_NE(window_.alertBox(), nullptr);
+  EXPECT_TRUE(window_.alertBox()->isVisible());
+  EXPECT_EQ(window_.alertBox()->text().toStdString(), unanswered);
+
+  Click("Command3");
+  EXPECT_EQ(Kept()->text(), QString());
+}
 
 // The devices present join the port list once the window has been painted, from
 // the listing on the second thread, as entries of the box on the screen too.

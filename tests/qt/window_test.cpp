@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QScreen>
@@ -26,8 +27,11 @@
 #include "platform/menu_bar.h"
 #include "platform/tool_window.h"
 #include "platform/value_box.h"
+#include "protocol/sys_param.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_record.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 
@@ -691,6 +695,101 @@ TEST_F(WindowTest, EventsDuringAHandlerWaitForIt) {
   // The receive event goes ahead of the tick that waited with it: its reply is in.
   const std::vector<std::string> expected = {"outer start", "outer end", "receive", "tick"};
   EXPECT_EQ(order, expected);
+}
+
+// The status bar's two places of their own: on the left a message kept until the
+// user's next command, on the right whether the polled module answers.
+class StatusBarTest : public WindowTest {
+ protected:
+  QLabel* Kept() { return window.mainWindow()->findChild<QLabel*>("ScanStatusText"); }
+  QLabel* Link() { return window.mainWindow()->findChild<QLabel*>("LinkStateText"); }
+  // Polling address 1, the poll timer running.
+  void Poll() {
+    t.Form1.ComPort.Select(0);
+    t.Form1.Address.Text = "1";
+    Get<QPushButton>("Start")->click();
+  }
+};
+
+// A write refused before it is offered is said in the status bar (in red) and in a
+// box; the poll's texts on the status line do not take it away, the next click does.
+TEST_F(StatusBarTest, ARefusedWriteStaysInViewUntilTheNextCommand) {
+  Poll();
+  t.Form1.Address.Text = "0";
+  t.Form1.Baud.Select(3);
+  t.Form1.Text4.Text = "300";
+  Get<QPushButton>("Command1")->click();
+  EXPECT_TRUE(services.boxes.empty());  // no confirmation
+  ASSERT_NE(Kept(), nullptr);
+  EXPECT_EQ(Kept()->text().toStdString(), kBadParamAddressText);
+  EXPECT_TRUE(Kept()->styleSheet().contains("color")) << "a failure is drawn in red";
+  QMessageBox* alert = window.alertBox();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_EQ(alert->text().toStdString(), kBadParamAddressText);
+  EXPECT_EQ(alert->windowTitle(), Q("修改模块参数"));
+  alert->close();
+
+  for (int i = 0; i < 8; ++i) Tick(window.timer("Timer1"));
+  EXPECT_NE(t.Form1.Text6.Text, kBadParamAddressText);  // the status line moved on
+  EXPECT_EQ(Kept()->text().toStdString(), kBadParamAddressText);
+
+  Get<QPushButton>("Command3")->click();
+  EXPECT_EQ(Kept()->text(), QString());
+  EXPECT_FALSE(alert->isVisible());
+}
+
+// The module's answers at a glance: how long it has been silent, when it last
+// answered, and a port that is away; nothing while nothing is polled.
+TEST_F(StatusBarTest, TheLinkStateFollowsTheExchanges) {
+  ASSERT_NE(Link(), nullptr);
+  EXPECT_EQ(Link()->text(), QString());
+  Poll();
+  const std::vector<uint8_t> reply = {0x01, 0x03, 0x0E, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07,
+                                      0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0x9E, 0xFD};
+  for (int i = 0; i < 3; ++i) {
+    Tick(window.timer("Timer1"));
+    Tick(window.timer("timMscon"));
+    services.wall.UtcMs += 1000;
+  }
+  EXPECT_TRUE(Link()->text().contains(Q("无应答：自 08:05:03 起连续超时 3 次"))) << Link()->text().toStdString();
+  EXPECT_EQ(Link()->toolTip(), Q("无应答：自 08:05:03 起连续超时 3 次"));
+
+  Tick(window.timer("Timer1"));
+  port.waiting = reply;
+  window.raise("Comm1", Comm1_OnComm);
+  EXPECT_EQ(Link()->toolTip(), Q("在线：最后应答 08:05:06"));
+
+  port.refuseOpen = true;
+  port.open = false;
+  services.wall.UtcMs += 60000;
+  Tick(window.timer("Timer1"));
+  EXPECT_EQ(Link()->toolTip(), Q("串口不可用：自 08:06:06 起"));
+  Get<QPushButton>("Command3")->click();  // stopped: the port is still away
+  EXPECT_EQ(Link()->toolTip(), Q("串口不可用：自 08:06:06 起"));
+  port.refuseOpen = false;
+  Get<QPushButton>("Start")->click();
+  Tick(window.timer("Timer1"));
+  window.render();  // a request is drawn with its reply, or a moment later
+  EXPECT_EQ(Link()->toolTip(), QString());  // polled afresh: nothing known yet
+}
+
+// A log file that cannot be written says so until the user's next command, however
+// soon the poll's texts take the status line.
+TEST_F(StatusBarTest, ALogFileThatFailedStaysInView) {
+  TrafficRecord record(services);
+  TrafficLog log("/nonexistent/x.jsonl", t.Form1.Text6);
+  ASSERT_FALSE(log.failure().empty());
+  window.setTraffic(&record, &log);
+  Poll();
+  for (int i = 0; i < 8; ++i) Tick(window.timer("Timer1"));
+  EXPECT_NE(t.Form1.Text6.Text, log.failure());
+  EXPECT_EQ(Kept()->text().toStdString(), log.failure());
+  EXPECT_EQ(window.alertBox(), nullptr);  // said, not asked about
+  Get<QPushButton>("Command3")->click();
+  EXPECT_EQ(Kept()->text(), QString());
+  Tick(window.timer("DisTimer"));
+  EXPECT_EQ(Kept()->text(), QString());  // once is enough
 }
 
 TEST_F(WindowTest, NothingIsHandledAfterTheEnd) {
