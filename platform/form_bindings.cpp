@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -204,6 +205,17 @@ void ToolWindow::bindForm2() {
   };
   button("Command1", d.Command1, Form2_Command1_Click);
   button("Command2", d.Command2, Form2_Command2_Click);
+  // As in any dialog: Escape is 取消, Return and Enter are 确定, wherever the focus is.
+  const auto key = [&form](QKeySequence sequence, const char* name) {
+    auto* b = Find<QPushButton>(form, name);
+    auto* shortcut = new QShortcut(sequence, &form);
+    QObject::connect(shortcut, &QShortcut::activated, b, [b] {
+      if (b->isVisible() && b->isEnabled()) b->click();
+    });
+  };
+  key(QKeySequence(Qt::Key_Escape), "Command2");
+  key(QKeySequence(Qt::Key_Return), "Command1");
+  key(QKeySequence(Qt::Key_Enter), "Command1");
 }
 
 void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {

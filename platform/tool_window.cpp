@@ -5,6 +5,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -68,9 +69,15 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setWindowTitle(client_->windowTitle());
   form1->setFont(client_->font());
   form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The menu's 运行, 停止 and 扫描模块 click the buttons, as the user would.
+  const auto click = [this](const char* name) {
+    return [this, name] {
+      if (auto* button = qobject_cast<QPushButton*>(control(QString::fromLatin1(name)))) button->click();
+    };
+  };
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
                       [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
-                      [this] { exportScanResults(); }});
+                      [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2")});
   // Below the client area, the scan's progress.
   status_ = new ScanStatusBar;
   form1->setStatusBar(status_);

@@ -792,6 +792,99 @@ TEST_F(StatusBarTest, ALogFileThatFailedStaysInView) {
   EXPECT_EQ(Kept()->text(), QString());  // once is enough
 }
 
+// The keyboard, with real key presses. Tab walks the controls one can act on in the
+// window's reading order: each group from top to bottom, and
+// left to right along a row. The boxes only the tool writes (counts, values, frames,
+// the status line) are left out, so 结束 is one Tab after v16.
+TEST_F(WindowTest, TabFollowsTheReadingOrder) {
+  QMainWindow* form1 = window.mainWindow();
+  form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form1));
+  // The window opens with the focus on the first of them.
+  EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Address"));
+  QStringList order;
+  for (int i = 0; i < 50; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // An editable list box's edit field stands for the box.
+    if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+    order << focus->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QStringList expected = {"Address", "Text4", "Command6", "MadeDate", "Baud", "MadeTime", "Command4", "Command1",
+                          "ComPort", "CommRate", "ModNO", "Command2", "Command3", "Start"};
+  for (int i = 0; i < 12; ++i) expected << QString("DOoutP(%1)").arg(i);
+  for (int i = 0; i < 16; ++i) expected << QString("vbo(%1)").arg(i);
+  expected << "Command5";
+  expected = (expected + expected).mid(0, 50);  // and round again
+  EXPECT_EQ(order.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// 运行, 停止 and 扫描模块 have keys, shown beside them in the 工具 menu; a key does what
+// the click does, from wherever the focus is in the window.
+TEST_F(WindowTest, RunStopAndScanHaveKeysShownInTheToolsMenu) {
+  QMainWindow* form1 = window.mainWindow();
+  form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form1));
+  auto* tools = form1->findChild<QMenu*>("ToolsMenu");
+  ASSERT_NE(tools, nullptr);
+  const struct {
+    const char* action;
+    const char* text;
+    QKeySequence key;
+  } rows[] = {{"StartAction", "运行(&R)", QKeySequence(Qt::Key_F5)},
+              {"StopAction", "停止(&S)", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+              {"ScanAction", "扫描模块(&M)", QKeySequence(Qt::Key_F3)}};
+  for (const auto& row : rows) {
+    auto* action = form1->findChild<QAction*>(row.action);
+    ASSERT_NE(action, nullptr) << row.action;
+    EXPECT_TRUE(tools->actions().contains(action)) << row.action;
+    EXPECT_EQ(action->text(), Q(row.text));
+    EXPECT_EQ(action->shortcut(), row.key) << row.action;
+  }
+  t.Form1.ComPort.Select(0);
+  t.Form1.Address.Text = "1";
+  window.render();
+  Get<QLineEdit>("Address")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
+  EXPECT_EQ(t.CommandState.QueueTop, 6);  // as Start fills it
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(t.Form1.Timer1.Enabled);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+  EXPECT_TRUE(t.ScanProgress.Running);
+  EXPECT_TRUE(t.Form1.ScanModTimer.Enabled);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+}
+
+// The date dialog takes Escape as 取消 and Return (or Enter) as 确定, wherever its focus is.
+TEST_F(WindowTest, TheDateDialogTakesEscapeAndReturn) {
+  Tick(window.timer("EndTimer"));  // the start-up switch-back
+  const struct {
+    int key;
+    const char* madeDate;  // what 制造日期 then shows
+  } cases[] = {{Qt::Key_Escape, ""}, {Qt::Key_Return, "2010/2/28"}, {Qt::Key_Enter, "2010/2/28"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    t.Form1.MadeDate.Text = "";
+    Get<QPushButton>("Command6")->click();
+    QWidget* form2 = window.dateDialog();
+    ASSERT_TRUE(form2->isVisible());
+    form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form2));
+    auto* calendar = qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"));
+    calendar->setSelectedDate(QDate(2010, 2, 28));
+    calendar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.key));
+    EXPECT_EQ(t.Form1.MadeDate.Text, c.madeDate);
+    EXPECT_TRUE(window.timer("EndTimer")->isActive()) << "the dialog was not left";
+    Tick(window.timer("EndTimer"));
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(window.mainWindow()->isVisible());
+  }
+}
+
 TEST_F(WindowTest, NothingIsHandledAfterTheEnd) {
   window.end();
   bool ran = false;
