@@ -263,12 +263,17 @@ void ToolWindow::keepLogFailure() {
 }
 
 // A kept message that asks for a box gets one, once. The box does not wait for an
-// answer: polling goes on behind it, and a later message takes its place.
+// answer: polling goes on behind it, a later message takes its place, and it goes
+// with the message.
 void ToolWindow::showAlert() {
   const KeptNoteRecord& kept = tool_.Kept;
   if (kept.Serial == alerted_) return;
   alerted_ = kept.Serial;
-  if (kept.AlertTitle.empty() || kept.Text.empty()) return;
+  if (kept.AlertTitle.empty() || kept.Text.empty()) {
+    // The message it said has gone with the user's next command.
+    if (alert_ != nullptr) alert_->hide();
+    return;
+  }
   if (alert_ == nullptr) {
     alert_ = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, form1_.get());
     alert_->setObjectName("AlertBox");

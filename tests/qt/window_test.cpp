@@ -728,12 +728,12 @@ TEST_F(StatusBarTest, ARefusedWriteStaysInViewUntilTheNextCommand) {
   EXPECT_TRUE(alert->isVisible());
   EXPECT_EQ(alert->text().toStdString(), kBadParamAddressText);
   EXPECT_EQ(alert->windowTitle(), Q("修改模块参数"));
-  alert->close();
 
   for (int i = 0; i < 8; ++i) Tick(window.timer("Timer1"));
   EXPECT_NE(t.Form1.Text6.Text, kBadParamAddressText);  // the status line moved on
   EXPECT_EQ(Kept()->text().toStdString(), kBadParamAddressText);
 
+  EXPECT_TRUE(alert->isVisible());  // the poll goes on behind it
   Get<QPushButton>("Command3")->click();
   EXPECT_EQ(Kept()->text(), QString());
   EXPECT_FALSE(alert->isVisible());
