@@ -22,9 +22,12 @@ ScanStatusBar::ScanStatusBar(QWidget* parent)
   setObjectName("ScanStatusBar");
   // The window has a fixed size: nothing to drag.
   setSizeGripEnabled(false);
-  addWidget(text_, 3);
+  addWidget(text_, 1);
+  // The link's few words take the room they need, and none while there is nothing to say.
   link_->setTextFormat(Qt::RichText);
-  addPermanentWidget(link_, 2);
+  link_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  link_->hide();
+  addPermanentWidget(link_);
 }
 
 void ScanStatusBar::draw(const ScanProgressRecord& p, const KeptNoteRecord& kept, const LinkStateRecord& link) {
@@ -84,4 +87,5 @@ void ScanStatusBar::drawLink(const LinkStateRecord& link) {
     dot = QStringLiteral("<span style=\"color:#d00000\">●</span> ");
   link_->setText(text.empty() ? QString() : dot + words);
   link_->setToolTip(QString::fromStdString(text));
+  link_->setVisible(!text.empty());
 }

@@ -83,25 +83,6 @@ const char* FieldRefused(const Tool& t) {
   return nullptr;
 }
 
-// The parameters a write carries: the panel's address, rate and serial, the date
-// picked in the calendar (or its initial one) and the clock's time of day `now`. The
-// MadeDate and MadeTime texts are only shown, never read back. Fields the block
-// cannot carry keep the values last read.
-SysParamRecord ParamsToWrite(const Tool& t, const DateTime& now) {
-  SysParamRecord sp = t.SysParam;
-  if (const auto rate = RateToWrite(t)) sp.BaudIndex = *rate;
-  if (const auto address = TypedAddress(t)) sp.Address = static_cast<uint8_t>(*address);
-  if (const auto serial = TypedSerial(t)) sp.SerialNo = *serial;
-  const Calendar& picked = t.Form2.Calendar1;
-  sp.Year = picked.Year;
-  sp.Month = static_cast<uint8_t>(picked.Month);
-  sp.Day = static_cast<uint8_t>(picked.Day);
-  sp.Hour = static_cast<uint8_t>(now.Hour);
-  sp.Minute = static_cast<uint8_t>(now.Minute);
-  sp.Second = static_cast<uint8_t>(now.Second);
-  return sp;
-}
-
 std::array<uint8_t, kBlockSize> SysBlock(const SysParamRecord& sp, uint8_t address, int16_t runState) {
   return {static_cast<uint8_t>(runState),
           address,
@@ -170,14 +151,32 @@ void ShowSysInfo(Tool& t) {
                       ZeroPadded(sp.Day, 2) + ZeroPadded(sp.SerialNo, 4);
 }
 
-void ChangeParameter(Tool& t) { t.SysParam = ParamsToWrite(t, t.System.Now()); }
+// The parameters a write carries: the panel's address, rate and serial, the date
+// picked in the calendar (or its initial one) and the clock's time of day `now`. The
+// MadeDate and MadeTime texts are only shown, never read back. Fields the block
+// cannot carry keep the values last read.
+SysParamRecord ChangeParameter(const Tool& t, const DateTime& now) {
+  SysParamRecord sp = t.SysParam;
+  if (const auto rate = RateToWrite(t)) sp.BaudIndex = *rate;
+  if (const auto address = TypedAddress(t)) sp.Address = static_cast<uint8_t>(*address);
+  if (const auto serial = TypedSerial(t)) sp.SerialNo = *serial;
+  const Calendar& picked = t.Form2.Calendar1;
+  sp.Year = picked.Year;
+  sp.Month = static_cast<uint8_t>(picked.Month);
+  sp.Day = static_cast<uint8_t>(picked.Day);
+  sp.Hour = static_cast<uint8_t>(now.Hour);
+  sp.Minute = static_cast<uint8_t>(now.Minute);
+  sp.Second = static_cast<uint8_t>(now.Second);
+  return sp;
+}
 
 void PutSys(Tool& t) {
+  const bool confirmed = t.ParamWrite.Queued;
+  t.ParamWrite.Queued = false;
   if (!StationFits(t)) return;
   std::array<uint8_t, kBlockSize> block{};
-  if (t.ParamWrite.Queued) {
+  if (confirmed) {
     // As confirmed at the click, whatever the panel shows now.
-    t.ParamWrite.Queued = false;
     block = t.ParamWrite.Block;
   } else {
     // Without a confirmation (the command line's write): the address byte is taken
@@ -256,7 +255,7 @@ void Command1_Click(Tool& t) {
   }
   // The clock is read at the click, and the block made now is the one sent: the
   // confirmation lists it, and nothing read or typed while the box is open changes it.
-  const SysParamRecord wanted = ParamsToWrite(t, t.System.Now());
+  const SysParamRecord wanted = ChangeParameter(t, t.System.Now());
   const auto block = SysBlock(wanted, wanted.Address, t.RunState);
   if (!t.System.ConfirmOkCancel(kConfirmParamText, kConfirmParamTitle, ParamConfirmationList(t, block))) return;
   // A stack: the ticks serve PutSys, the idle codes 2 and 1, then the re-read.

@@ -10,8 +10,10 @@
 // panel, edited there and written back.
 void ParseSysInfo(Tool& t);
 void ShowSysInfo(Tool& t);
-// The panel's fields and the clock's time into SysParam, as a write carries them.
-void ChangeParameter(Tool& t);
+// The parameters a write carries: SysParam with the panel's address, rate and serial
+// (where they can be carried), the date picked in the calendar and the clock's time
+// of day `now`; the MadeDate and MadeTime texts are not read.
+SysParamRecord ChangeParameter(const Tool& t, const DateTime& now);
 // The write of the block: the one confirmed at the click, or (with none confirmed, as
 // the command line writes) SysParam with the panel's address.
 void PutSys(Tool& t);
