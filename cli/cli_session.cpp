@@ -97,7 +97,8 @@ std::string FieldValue(const BlockFields& b, const std::string& key) {
 CliSession::CliSession(Tool& t, TrafficRecord& traffic, const CliRequest& request, CliOutput& out)
     : t_(t), traffic_(traffic), r_(request), out_(out) {
   traffic_.AddListener([this](const TrafficEntry& e) {
-    if (e.Direction != TrafficDirection::Sent) settled_.push_back(e);
+    // Replies and time-outs settle an exchange; a lost port is said by the exchange's own failure.
+    if (e.Direction == TrafficDirection::Received || e.Direction == TrafficDirection::TimedOut) settled_.push_back(e);
   });
 }
 

@@ -10,6 +10,6 @@ class SystemServices : public Services {
   int64_t MonotonicMs() override;
   void Beep() override {}
   void End() override {}
-  bool ConfirmOkCancel(const std::string&, const std::string&) override { return false; }
+  bool ConfirmOkCancel(const std::string&, const std::string&, const std::string&) override { return false; }
   std::string ShortDate(int year, int month, int day) override;
 };

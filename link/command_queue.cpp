@@ -94,6 +94,10 @@ void Start_Click(Tool& t) {
   cs.Queue[6] = kGetSys;
   cs.QueueTop = 6;
   EndWideScanForStart(t);
+  // A module polled afresh: nothing is known yet of how it answers.
+  t.Link.Watching = true;
+  t.Link.Module = ModuleHealth();
+  t.Link.RereadDue = false;
   ClosePortIfOpen(t);
   ConfigurePortFromLists(t);
   w.Timer1.Enable();
@@ -104,6 +108,7 @@ void Command3_Click(Tool& t) {
   t.Form1.ScanModTimer.Disable();
   t.Form1.Timer1.Disable();
   t.ModuleTable.Scanning = 0;
+  t.Link.Watching = false;
   EndScanProgress(t, ScanEnd::Stopped);
 }
 

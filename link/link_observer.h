@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Watches the line through the link's three steps without taking part: it is told
@@ -19,4 +20,10 @@ class LinkObserver {
 
   // The time-out step ran; `waiting` is what had arrived by then (and is now discarded).
   virtual void ReplyTimedOut(const std::vector<uint8_t>& waiting, bool ascii) = 0;
+
+  // The port failed under the link, or would not open or write for a request: `why`
+  // in the window's words. Told once for each loss, however many requests fail after.
+  virtual void PortLost(const std::string& why) { (void)why; }
+  // A request went out again after such a loss.
+  virtual void PortReopened() {}
 };

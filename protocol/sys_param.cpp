@@ -1,6 +1,10 @@
 #include "protocol/sys_param.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "frame/crc16.h"
 #include "protocol/address_map.h"
@@ -10,11 +14,18 @@
 #include "protocol/reply_fields.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
+#include "shell/kept_note.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "traffic/traffic_meaning.h"
 
-const char* const kBadParamAddressText = "地址无效：请输入 0 到 255 的整数，参数未修改";
+const char* const kBadParamAddressText = "地址无效：请输入 1 到 255 的整数，参数未修改";
 const char* const kBadSerialText = "系列号无效：请输入 0 到 4294967295 的整数，参数未修改";
+const char* const kBadParamRateText = "波特率无效：请从列表中选择一个波特率，参数未修改";
 const char* const kShortSysReplyText = "系统信息应答不完整";
+const char* const kConfirmParamText = "准备修改系统参数中吗？";
+const char* const kConfirmParamTitle = "确认窗口";
+const char* const kParamWriteTitle = "修改模块参数";
 
 namespace {
 
@@ -25,9 +36,11 @@ constexpr int kBlockSize = 14;
 constexpr int kPutSysLen = 25;
 constexpr int kPutSysBlock = 7;
 
-// The station address the block is to carry, as typed in the panel.
+// The station address the block is to carry, as typed in the panel. Address 0 is
+// the broadcast address, which no module answers from: a module refuses it (exception
+// 3), so the window refuses it before anything is sent.
 std::optional<int64_t> TypedAddress(const Tool& t) {
-  return ParseWholeNumber(t.Form1.Address.Text, 0, 255);
+  return ParseWholeNumber(t.Form1.Address.Text, 1, 255);
 }
 
 // The serial number as typed: the block carries it in four bytes, so any serial a
@@ -37,7 +50,75 @@ std::optional<int64_t> TypedSerial(const Tool& t) {
   return ParseWholeNumber(t.Form1.Text4.Text, 0, 4294967295);
 }
 
+// The text the rate box shows for a rate index read from a module.
+std::string RateShown(const Tool& t, int index) {
+  const int rate = index & 7;  // the module keeps the index in three bits
+  return rate < t.Form1.Baud.ListCount() ? t.Form1.Baud.List[rate] : std::string();
+}
+
+std::string Trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The rate index the block is to carry: the entry picked; else the index last read
+// while the box still shows it (so indexes 6 and 7, and any higher bits, go back as
+// they were read); else the entry whose rate was typed. None when the box names no
+// rate: an empty box before anything was read would otherwise write 1200 bit/s.
+std::optional<uint8_t> RateToWrite(const Tool& t) {
+  const ComboBox& baud = t.Form1.Baud;
+  if (baud.ListIndex >= 0 && baud.ListIndex < baud.ListCount()) return static_cast<uint8_t>(baud.ListIndex & 7);
+  if (baud.Text == RateShown(t, t.SysParam.BaudIndex)) return t.SysParam.BaudIndex;
+  const int typed = baud.IndexOf(Trimmed(baud.Text));
+  if (typed >= 0) return static_cast<uint8_t>(typed & 7);
+  return std::nullopt;
+}
+
+// The first field of the panel the block cannot carry, as the status text says it.
+const char* FieldRefused(const Tool& t) {
+  if (!TypedAddress(t)) return kBadParamAddressText;
+  if (!RateToWrite(t)) return kBadParamRateText;
+  if (!TypedSerial(t)) return kBadSerialText;
+  return nullptr;
+}
+
+std::array<uint8_t, kBlockSize> SysBlock(const SysParamRecord& sp, uint8_t address, int16_t runState) {
+  return {static_cast<uint8_t>(runState),
+          address,
+          sp.BaudIndex,
+          static_cast<uint8_t>((sp.SerialNo / 16777216) & 255),
+          static_cast<uint8_t>((sp.SerialNo / 65536) & 255),
+          static_cast<uint8_t>((sp.SerialNo / 256) & 255),
+          static_cast<uint8_t>(sp.SerialNo & 255),
+          static_cast<uint8_t>((sp.Year / 256) & 255),
+          static_cast<uint8_t>(sp.Year & 255),
+          sp.Month,
+          sp.Day,
+          sp.Hour,
+          sp.Minute,
+          sp.Second};
+}
+
+std::string Two(int value) { return ZeroPadded(value, 2); }
+
+std::string Station(const Tool& t) { return PlainDecimal(t.ParamWrite.Station); }
+
 }  // namespace
+
+std::string ParamConfirmationList(const Tool& t, const std::array<uint8_t, 14>& block) {
+  // Read back from the bytes themselves: what is listed is what goes on the wire.
+  SysParamRecord sp;
+  ParseSysBlock(std::vector<uint8_t>(block.begin(), block.end()), 0, sp);
+  const int rate = sp.BaudIndex & 7;
+  const std::string rateText =
+      rate < t.Form1.Baud.ListCount() ? t.Form1.Baud.List[rate] : Placed("序号 %1", {PlainDecimal(sp.BaudIndex)});
+  return Placed(
+      "将写入：\n地址：%1\n波特率：%2\n系列号：%3\n制造日期：%4-%5-%6\n"
+      "制造时间：%7:%8:%9（点击时电脑时钟的时间，不是“制造时间”框中的值）",
+      {PlainDecimal(sp.Address), rateText, PlainDecimal(sp.SerialNo), PlainDecimal(sp.Year), Two(sp.Month),
+       Two(sp.Day), Two(sp.Hour), Two(sp.Minute), Two(sp.Second)});
+}
 
 void ParseSysInfo(Tool& t) {
   const FrameBufferRecord& fb = t.FrameBuffer;
@@ -61,9 +142,8 @@ void ShowSysInfo(Tool& t) {
   // The rate read is shown with no entry selected, so that a write carries the
   // index read (indexes 6 and 7, and any higher bits, as they were) unless the user
   // picks a rate after this read.
-  const int rate = sp.BaudIndex & 7;
   w.Baud.ListIndex = -1;
-  w.Baud.Text = rate < w.Baud.ListCount() ? w.Baud.List[rate] : "";
+  w.Baud.Text = RateShown(t, sp.BaudIndex);
   w.MadeDate.Text = BlankDecimal(sp.Year) + "-" + PlainDecimal(sp.Month) + "-" + PlainDecimal(sp.Day);
   w.MadeTime.Text = BlankDecimal(sp.Hour) + ":" + PlainDecimal(sp.Minute) + ":" + PlainDecimal(sp.Second);
   w.Address.Text = PlainDecimal(sp.Address);
@@ -71,15 +151,15 @@ void ShowSysInfo(Tool& t) {
                       ZeroPadded(sp.Day, 2) + ZeroPadded(sp.SerialNo, 4);
 }
 
-void ChangeParameter(Tool& t) {
-  SysParamRecord& sp = t.SysParam;
-  const MainWindow& w = t.Form1;
-  if (w.Baud.ListIndex != -1) sp.BaudIndex = static_cast<uint8_t>(w.Baud.ListIndex & 7);
+// The parameters a write carries: the panel's address, rate and serial, the date
+// picked in the calendar (or its initial one) and the clock's time of day `now`. The
+// MadeDate and MadeTime texts are only shown, never read back. Fields the block
+// cannot carry keep the values last read.
+SysParamRecord ChangeParameter(const Tool& t, const DateTime& now) {
+  SysParamRecord sp = t.SysParam;
+  if (const auto rate = RateToWrite(t)) sp.BaudIndex = *rate;
   if (const auto address = TypedAddress(t)) sp.Address = static_cast<uint8_t>(*address);
   if (const auto serial = TypedSerial(t)) sp.SerialNo = *serial;
-  const DateTime now = t.System.Now();
-  // The date is the calendar's, picked in the date dialog or its initial one; the
-  // MadeDate and MadeTime texts are only shown, never read back.
   const Calendar& picked = t.Form2.Calendar1;
   sp.Year = picked.Year;
   sp.Month = static_cast<uint8_t>(picked.Month);
@@ -87,18 +167,27 @@ void ChangeParameter(Tool& t) {
   sp.Hour = static_cast<uint8_t>(now.Hour);
   sp.Minute = static_cast<uint8_t>(now.Minute);
   sp.Second = static_cast<uint8_t>(now.Second);
+  return sp;
 }
 
 void PutSys(Tool& t) {
+  const bool confirmed = t.ParamWrite.Queued;
+  t.ParamWrite.Queued = false;
   if (!StationFits(t)) return;
-  // The address byte is taken from the panel at this tick, not from SysParam; a
-  // text edited into something that is no station address since the click sends nothing.
-  const auto address = TypedAddress(t);
-  if (!address) {
-    t.Form1.Text6.Text = kBadParamAddressText;
-    return;
+  std::array<uint8_t, kBlockSize> block{};
+  if (confirmed) {
+    // As confirmed at the click, whatever the panel shows now.
+    block = t.ParamWrite.Block;
+  } else {
+    // Without a confirmation (the command line's write): the address byte is taken
+    // from the panel now; a text that is no station address sends nothing.
+    const auto address = TypedAddress(t);
+    if (!address) {
+      t.Form1.Text6.Text = kBadParamAddressText;
+      return;
+    }
+    block = SysBlock(t.SysParam, static_cast<uint8_t>(*address), t.RunState);
   }
-  const SysParamRecord& sp = t.SysParam;
   t.StartAddr = kSysRegister;
   BeginRequest(t, kPutSysLen, 8);
   auto& d = t.FrameBuffer.Data;
@@ -108,48 +197,72 @@ void PutSys(Tool& t) {
   d[4] = 0;
   d[5] = 7;
   d[6] = kBlockSize + 2;
-  d[7] = static_cast<uint8_t>(t.RunState);
-  d[8] = static_cast<uint8_t>(*address);
-  d[9] = sp.BaudIndex;
-  d[10] = static_cast<uint8_t>((sp.SerialNo / 16777216) & 255);
-  d[11] = static_cast<uint8_t>((sp.SerialNo / 65536) & 255);
-  d[12] = static_cast<uint8_t>((sp.SerialNo / 256) & 255);
-  d[13] = static_cast<uint8_t>(sp.SerialNo & 255);
-  d[14] = static_cast<uint8_t>((sp.Year / 256) & 255);
-  d[15] = static_cast<uint8_t>(sp.Year & 255);
-  d[16] = sp.Month;
-  d[17] = sp.Day;
-  d[18] = sp.Hour;
-  d[19] = sp.Minute;
-  d[20] = sp.Second;
+  std::copy(block.begin(), block.end(), d.begin() + kPutSysBlock);
   // The module checks the block on its own CRC before it stores it; the frame CRC
   // that the send step appends then covers this one too.
   const uint16_t blockCrc = Crc16(&d[kPutSysBlock], kBlockSize);
   d[21] = static_cast<uint8_t>(blockCrc & 255);
   d[22] = static_cast<uint8_t>(blockCrc >> 8);
+  const unsigned arms = t.Form1.timMscon.Arms;
   SendCommand(t);
+  ParamWriteRecord& pw = t.ParamWrite;
+  pw.Station = t.ModuleTable.Addr[t.ModuleTable.Current];
+  if (t.Form1.timMscon.Arms != arms) {
+    pw.Pending = true;  // its reply or its time-out tells how it went
+  } else {
+    pw.Pending = false;
+    KeepNote(t, Placed("修改模块参数失败：写入命令未能发出（%1）", {t.Form1.Text6.Text}), true, kParamWriteTitle);
+  }
+}
+
+void ParamWriteSettled(Tool& t, const std::vector<uint8_t>& pdu, bool checkPassed) {
+  ParamWriteRecord& pw = t.ParamWrite;
+  if (!pw.Pending) return;
+  pw.Pending = false;
+  if (pdu.empty()) {
+    KeepNote(t, Placed("修改模块参数失败：模块 %1 无应答，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+  } else if (!checkPassed) {
+    KeepNote(t, Placed("修改模块参数失败：模块 %1 的应答校验错误，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+  } else if (pdu.size() >= 3 && pdu[1] == (16 | 0x80)) {
+    KeepNote(t,
+             Placed("修改模块参数失败：模块 %1 拒绝写入，异常代码 %2（%3）",
+                    {Station(t), PlainDecimal(pdu[2]), ExceptionName(pdu[2])}),
+             true, kParamWriteTitle);
+  } else if (pdu.size() >= 2 && pdu[1] == 16) {
+    const DateTime now = t.System.Now();
+    KeepNote(t,
+             Placed("修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入",
+                    {Station(t), Two(now.Hour), Two(now.Minute), Two(now.Second)}),
+             false);
+  } else {
+    KeepNote(t, Placed("修改模块参数失败：模块 %1 的应答不是写入确认，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+  }
 }
 
 void Command1_Click(Tool& t) {
-  if (!t.System.ConfirmOkCancel("准备修改系统参数中吗？", "确认窗口")) return;
   MainWindow& w = t.Form1;
-  // Fields the block cannot carry stop the write before anything changes.
-  if (!TypedAddress(t)) {
-    w.Text6.Text = kBadParamAddressText;
-    return;
-  }
-  if (!TypedSerial(t)) {
-    w.Text6.Text = kBadSerialText;
+  // Fields the block cannot carry stop the write before it is offered.
+  if (const char* refused = FieldRefused(t)) {
+    w.Text6.Text = refused;
+    KeepNote(t, refused, true, kParamWriteTitle);
     return;
   }
   // The write, its two idle ticks and the re-read go together or not at all.
   if (QueueRoom(t) < 4) {
     w.Text6.Text = kQueueFullText;
+    KeepNote(t, kQueueFullText, true, kParamWriteTitle);
     return;
   }
+  // The clock is read at the click, and the block made now is the one sent: the
+  // confirmation lists it, and nothing read or typed while the box is open changes it.
+  const SysParamRecord wanted = ChangeParameter(t, t.System.Now());
+  const auto block = SysBlock(wanted, wanted.Address, t.RunState);
+  if (!t.System.ConfirmOkCancel(kConfirmParamText, kConfirmParamTitle, ParamConfirmationList(t, block))) return;
   // A stack: the ticks serve PutSys, the idle codes 2 and 1, then the re-read.
   PushCommand(t, kGetSys);
-  ChangeParameter(t);
+  t.SysParam = wanted;
+  t.ParamWrite.Queued = true;
+  t.ParamWrite.Block = block;
   PushCommand(t, 1);
   PushCommand(t, 2);
   PushCommand(t, kPutSys);

@@ -27,8 +27,9 @@ class Services {
   virtual void Beep() = 0;
   // Ends the tool at once: no further handler runs.
   virtual void End() = 0;
-  // Modal box with OK and Cancel (OK first, no icon); true for OK.
-  virtual bool ConfirmOkCancel(const std::string& text, const std::string& title) = 0;
+  // Modal box with OK and Cancel (OK first, no icon), `detail` in smaller words below
+  // the text (none when empty); true for OK.
+  virtual bool ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) = 0;
   // The date as text in the system's short-date format.
   virtual std::string ShortDate(int year, int month, int day) = 0;
 };

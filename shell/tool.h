@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/frame_buffer.h"
+#include "link/link_health.h"
 #include "link/scan_plan.h"
 #include "link/serial_port.h"
 #include "shell/main_window.h"
@@ -87,6 +88,26 @@ struct SysParamRecord {
   uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
 };
 
+// A parameter write from its confirmation to the end of its exchange. The block is
+// made at the click and sent as it was confirmed, so the write carries exactly what
+// the confirmation listed.
+struct ParamWriteRecord {
+  bool Queued = false;               // confirmed; PutSys sends Block at its tick
+  std::array<uint8_t, 14> Block{};   // the parameter block as it goes on the wire
+  bool Pending = false;              // sent; its reply or time-out says how it went
+  int16_t Station = 0;               // the station it went to
+};
+
+// A message the status bar keeps in view until the user's next command: the outcome
+// of a parameter write, a write refused before it was sent, a log file that stopped.
+// Serial moves on with each note, so that a view says each one once.
+struct KeptNoteRecord {
+  std::string Text;
+  bool Failure = false;    // what the user asked for did not happen (or may not have)
+  std::string AlertTitle;  // not empty: a message box with this title says it as well
+  unsigned Serial = 0;
+};
+
 // Everything the tool knows, for the whole run: the windows' controls and the
 // module-level records. One instance in the program; each test makes its own.
 struct Tool {
@@ -118,6 +139,7 @@ struct Tool {
   std::array<int32_t, 16> CounterValue{};
 
   SysParamRecord SysParam;
+  ParamWriteRecord ParamWrite;
 
   int32_t CommCount = 0;  // receive events since start, never reset
   int32_t ErrCount = 0;   // reply time-outs, reset by Start
@@ -127,6 +149,8 @@ struct Tool {
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
 
   ScanProgressRecord ScanProgress;
+  LinkStateRecord Link;  // whether the polled module answers, and the port
+  KeptNoteRecord Kept;
   std::vector<FoundModule> FoundModules;  // entry k is what ModNO's entry k stands for
   WideScanChoice WideScan;
 

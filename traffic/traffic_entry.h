@@ -6,6 +6,8 @@ enum class TrafficDirection : uint8_t {
   Sent,      // a request the tool wrote
   Received,  // bytes a receive event read
   TimedOut,  // the reply time-out, with whatever had arrived by then
+  PortLost,      // the port failed under the link or would not open: Bytes hold why, as text
+  PortReopened,  // a request went out again after a loss
 };
 
 // The check's verdict on a reply. None for a request and for a time-out with no bytes.
@@ -42,10 +44,14 @@ struct TrafficEntry {
   int32_t DelayMs = -1;           // replies and time-outs: ms since the request; -1 none
   int32_t Counted = 0;            // of Bytes, those taken as the frame (a receive may read more)
   RequestKey Request;             // replies and time-outs: the request before them
-  std::vector<uint8_t> Bytes;     // as on the wire
+  std::vector<uint8_t> Bytes;     // as on the wire (a port entry: the reason's UTF-8 text)
 
+  // An entry of the port rather than of a frame: it concerns every station.
+  bool IsPortEvent() const {
+    return Direction == TrafficDirection::PortLost || Direction == TrafficDirection::PortReopened;
+  }
   bool IsError() const {
-    return Direction == TrafficDirection::TimedOut || Check == TrafficCheck::Crc ||
-           Check == TrafficCheck::Lrc || Check == TrafficCheck::Short;
+    return Direction == TrafficDirection::TimedOut || Direction == TrafficDirection::PortLost ||
+           Check == TrafficCheck::Crc || Check == TrafficCheck::Lrc || Check == TrafficCheck::Short;
   }
 };

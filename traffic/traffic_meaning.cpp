@@ -10,6 +10,7 @@
 #include "protocol/address_map.h"
 #include "protocol/reply_fields.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
 #include "shell/startup.h"
 
 namespace {
@@ -280,6 +281,9 @@ TrafficCheck ReplyVerdict(const std::vector<uint8_t>& bytes, int counted, bool a
 }
 
 std::string MeaningOf(const TrafficEntry& e) {
+  if (e.Direction == TrafficDirection::PortLost)
+    return Placed("串口断开或无法打开：%1", {std::string(e.Bytes.begin(), e.Bytes.end())});
+  if (e.Direction == TrafficDirection::PortReopened) return "串口已重新打开";
   if (e.Direction == TrafficDirection::Sent) {
     const UnframedBytes frame = Unframe(e.Bytes, e.Counted, e.Ascii);
     return frame.CheckPassed ? RequestMeaning(frame.Pdu) : "请求帧校验错误";

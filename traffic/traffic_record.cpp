@@ -99,3 +99,11 @@ void TrafficRecord::ReplyTimedOut(const std::vector<uint8_t>& waiting, bool asci
   e.Bytes = waiting;
   Append(std::move(e));
 }
+
+void TrafficRecord::PortLost(const std::string& why) {
+  TrafficEntry e = Begin(TrafficDirection::PortLost, false);
+  e.Bytes.assign(why.begin(), why.end());
+  Append(std::move(e));
+}
+
+void TrafficRecord::PortReopened() { Append(Begin(TrafficDirection::PortReopened, false)); }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "link/link_observer.h"
@@ -25,6 +26,8 @@ class TrafficRecord : public LinkObserver {
   void RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) override;
   void ReplyRead(const std::vector<uint8_t>& read, int counted, bool ascii, bool checkPassed) override;
   void ReplyTimedOut(const std::vector<uint8_t>& waiting, bool ascii) override;
+  void PortLost(const std::string& why) override;
+  void PortReopened() override;
 
   // Entries kept, oldest first; serials run on without gaps from firstSerial().
   std::size_t size() const { return entries_.size(); }

@@ -37,6 +37,8 @@ const char* JsonDirection(TrafficDirection d) {
   switch (d) {
     case TrafficDirection::Sent: return "tx";
     case TrafficDirection::Received: return "rx";
+    case TrafficDirection::PortLost: return "port_lost";
+    case TrafficDirection::PortReopened: return "port_reopened";
     default: return "timeout";
   }
 }
@@ -89,6 +91,7 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
 
 std::string WireText(const TrafficEntry& e) {
   std::string text;
+  if (e.IsPortEvent()) return text;
   if (!e.Ascii) {
     text.reserve(e.Bytes.size() * 3);
     for (const uint8_t b : e.Bytes) {
@@ -111,6 +114,8 @@ const char* DirectionText(TrafficDirection d) {
   switch (d) {
     case TrafficDirection::Sent: return "发送";
     case TrafficDirection::Received: return "接收";
+    case TrafficDirection::PortLost:
+    case TrafficDirection::PortReopened: return "串口";
     default: return "超时";
   }
 }
@@ -134,8 +139,9 @@ std::string JsonLine(const TrafficEntry& e) {
   line["t"] = IsoTime(e.UtcMs, e.OffsetMinutes);
   line["dir"] = JsonDirection(e.Direction);
   line["addr"] = e.Address < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(e.Address);
-  line["framing"] = e.Ascii ? "ascii" : "rtu";
-  line["hex"] = HexText(e.Bytes);
+  // A port entry has no frame: no framing and no bytes.
+  line["framing"] = e.IsPortEvent() ? nlohmann::ordered_json() : nlohmann::ordered_json(e.Ascii ? "ascii" : "rtu");
+  line["hex"] = e.IsPortEvent() ? std::string() : HexText(e.Bytes);
   if (const char* check = JsonCheck(e.Check)) line["check"] = check;
   if (e.DelayMs >= 0) line["delay_ms"] = e.DelayMs;
   line["meaning"] = MeaningOf(e);
@@ -152,7 +158,7 @@ std::string ColumnText(const TrafficEntry& e, int column) {
     case 0: return LocalTimeText(e.UtcMs, e.OffsetMinutes);
     case 1: return DirectionText(e.Direction);
     case 2: return e.Address < 0 ? std::string() : std::to_string(e.Address);
-    case 3: return FramingText(e.Ascii);
+    case 3: return e.IsPortEvent() ? std::string() : FramingText(e.Ascii);
     case 4: return CheckText(e.Check);
     case 5: return DelayText(e);
     case 6: return WireText(e);

@@ -19,14 +19,15 @@ std::string HexText(const std::vector<uint8_t>& bytes);
 // ASCII as its characters, CR and LF as \r and \n and other control bytes as \xNN.
 std::string WireText(const TrafficEntry& entry);
 
-const char* DirectionText(TrafficDirection direction);  // 发送, 接收, 超时
+const char* DirectionText(TrafficDirection direction);  // 发送, 接收, 超时, 串口
 const char* FramingText(bool ascii);                   // RTU, ASCII
 const char* CheckText(TrafficCheck check);             // 正确, CRC 错误, … ; empty for none
 std::string DelayText(const TrafficEntry& entry);      // milliseconds, or empty
 
-// One object without the line's end: t, dir (tx, rx, timeout), addr (null when not
-// known), framing (rtu, ascii), hex, check (ok, crc, lrc, short; left out for a request
-// and for a time-out with nothing received), delay_ms (replies and time-outs), meaning.
+// One object without the line's end: t, dir (tx, rx, timeout, port_lost, port_reopened),
+// addr (null when not known), framing (rtu, ascii; null for a port entry), hex (empty
+// for a port entry), check (ok, crc, lrc, short; left out for a request, a port entry
+// and a time-out with nothing received), delay_ms (replies and time-outs), meaning.
 std::string JsonLine(const TrafficEntry& entry);
 
 // Columns of the monitor, of a saved file and of copied rows, in this order: time,

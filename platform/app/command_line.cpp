@@ -42,16 +42,18 @@ QString LogFileHelp() {
       "(the window's 查看 > 通讯记录, Ctrl+L) from start-up on, each line written whole\n"
       "and handed to the system at once:\n"
       "  t         local time with milliseconds and offset: 2026-12-13T09:41:07.123+08:00\n"
-      "  dir       tx (a request sent), rx (a reply received), timeout\n"
+      "  dir       tx (a request sent), rx (a reply received), timeout, port_lost\n"
+      "            (the port failed or would not open), port_reopened (it came back)\n"
       "  addr      station address of the exchange (null when not known)\n"
-      "  framing   rtu or ascii\n"
-      "  hex       the bytes on the wire in hexadecimal (an ASCII frame's characters)\n"
+      "  framing   rtu or ascii (null for the port's entries)\n"
+      "  hex       the bytes on the wire in hexadecimal (an ASCII frame's characters;\n"
+      "            empty for the port's entries)\n"
       "  check     ok, crc, lrc or short; not there for a request, nor for a time-out\n"
       "            that caught no bytes\n"
       "  delay_ms  milliseconds since the request (replies and time-outs)\n"
       "  meaning   what the frame says in the module's protocol, in words\n"
       "A file that cannot be opened or written stops the log with a text on the status\n"
-      "line; the tool goes on polling.\n");
+      "line, kept in the status bar until the next click; the tool goes on polling.\n");
 }
 
 }  // namespace

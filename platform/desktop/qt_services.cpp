@@ -37,9 +37,11 @@ void QtServices::End() {
   if (end_) end_();
 }
 
-bool QtServices::ConfirmOkCancel(const std::string& text, const std::string& title) {
+bool QtServices::ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) {
   QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+  box.setObjectName("ConfirmBox");
+  if (!detail.empty()) box.setInformativeText(QString::fromStdString(detail));
   box.setDefaultButton(QMessageBox::Ok);
   return box.exec() == QMessageBox::Ok;
 }

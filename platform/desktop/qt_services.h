@@ -15,7 +15,7 @@ class QtServices : public Services {
   int64_t MonotonicMs() override;
   void Beep() override;
   void End() override;
-  bool ConfirmOkCancel(const std::string& text, const std::string& title) override;
+  bool ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) override;
   std::string ShortDate(int year, int month, int day) override;
 
  private:

@@ -108,6 +108,8 @@ bool TrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   const auto* model = static_cast<const TrafficModel*>(sourceModel());
   const TrafficEntry* e = model->entryAt(sourceRow);
   if (e == nullptr) return false;
+  // The port's loss and return concern every station, and show among the errors.
+  if (e->IsPortEvent()) return true;
   if (address_ >= 0 && e->Address != address_) return false;
   return !errorsOnly_ || e->IsError();
 }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -88,7 +89,7 @@ void ToolWindow::bindForm1() {
         ApplyFace(b, record.FaceColor);
       }
     });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise(name, handler); });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { command(name, handler); });
   };
   auto lamp = [&](const std::string& name, Lamp& record) {
     auto* l = Find<LampWidget>(form, name);
@@ -107,7 +108,7 @@ void ToolWindow::bindForm1() {
       if (index < 0 || index >= record.ListCount()) return;
       record.Select(index);
       *shown = record;
-      raise(name, [onPick](Tool& t) {
+      command(name, [onPick](Tool& t) {
         if (onPick) onPick(t);
       });
     });
@@ -200,10 +201,21 @@ void ToolWindow::bindForm2() {
       const QString caption = Q(record.Caption);
       if (b->text() != caption) b->setText(caption);
     });
-    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { raise("Form2." + name, handler); });
+    QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { command("Form2." + name, handler); });
   };
   button("Command1", d.Command1, Form2_Command1_Click);
   button("Command2", d.Command2, Form2_Command2_Click);
+  // As in any dialog: Escape is 取消, Return and Enter are 确定, wherever the focus is.
+  const auto key = [&form](QKeySequence sequence, const char* name) {
+    auto* b = Find<QPushButton>(form, name);
+    auto* shortcut = new QShortcut(sequence, &form);
+    QObject::connect(shortcut, &QShortcut::activated, b, [b] {
+      if (b->isVisible() && b->isEnabled()) b->click();
+    });
+  };
+  key(QKeySequence(Qt::Key_Escape), "Command2");
+  key(QKeySequence(Qt::Key_Return), "Command1");
+  key(QKeySequence(Qt::Key_Enter), "Command1");
 }
 
 void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&)) {
@@ -212,16 +224,27 @@ void ToolWindow::bindTimer(QWidget& owner, const char* name, Timer& record, void
   qt->setTimerType(Qt::PreciseTimer);
   const std::string key = name;
   timerKeys_.insert(key);
+  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms, false}));
+  TimerBinding* binding = timers_.back().get();
   // A reply that has reached its threshold is taken before the step: the time-out
   // must not count it lost, nor a send discard it, because the window's thread was
   // held up while it came.
   // A timer that its record no longer enables does not tick: the receive step stops
   // the time-out.
-  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, &record] {
-    raise(key, [this, handler, &record](Tool& t) {
+  // A tick that had to wait for a handler (the confirmation box holds its click's
+  // handler open for as long as it is shown) belongs to the interval it ended: if
+  // the record was enabled again meanwhile, a new interval has begun and the tick
+  // is dropped, or it would end the new one at once (a time-out a moment after its
+  // request). A tick that runs late starts its interval again when it runs, so the
+  // next one comes a whole interval later (a poll tick a moment after the late one
+  // would send before the reply to the late one could come).
+  QObject::connect(qt, &QTimer::timeout, qt, [this, key, handler, binding] {
+    const unsigned armed = binding->record->Arms;
+    const bool late = busy_;
+    raise(key, [this, handler, binding, armed, late](Tool& t) {
+      if (late) binding->restart = true;
       if (port_ != nullptr && port_->TakeDueReceiveEvent()) Comm1_OnComm(t);
-      if (record.Enabled) handler(t);
+      if (binding->record->Enabled && binding->record->Arms == armed) handler(t);
     });
   });
-  timers_.push_back(std::make_unique<TimerBinding>(TimerBinding{qt, &record, record.Arms}));
 }

@@ -109,8 +109,15 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
         break;
       }
       case ControlKind::TextBox: {
-        // A box only the logic writes draws its changes itself (see ValueBox).
-        w = c.readOnly ? new ValueBox(Q(c.caption), parent) : new QLineEdit(Q(c.caption), parent);
+        // A box only the logic writes draws its changes itself (see ValueBox). Tab
+        // passes it by: it goes from one control the user can act on to the next, in
+        // the layout's reading order; a click still selects its text for copying.
+        if (c.readOnly) {
+          w = new ValueBox(Q(c.caption), parent);
+          w->setFocusPolicy(Qt::ClickFocus);
+        } else {
+          w = new QLineEdit(Q(c.caption), parent);
+        }
         break;
       }
       case ControlKind::ComboBox: {

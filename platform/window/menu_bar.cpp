@@ -45,6 +45,12 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
 
   QMenu* tools = bar->addMenu(QStringLiteral("工具(&T)"));
   tools->setObjectName("ToolsMenu");
+  // The window's three main buttons, with keys that work wherever the focus is in it.
+  AddCommand(tools, "StartAction", QStringLiteral("运行(&R)"), commands.start)->setShortcut(QKeySequence(Qt::Key_F5));
+  AddCommand(tools, "StopAction", QStringLiteral("停止(&S)"), commands.stop)
+      ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F5));
+  AddCommand(tools, "ScanAction", QStringLiteral("扫描模块(&M)"), commands.scan)->setShortcut(QKeySequence(Qt::Key_F3));
+  tools->addSeparator();
   AddCommand(tools, "WideScanAction", QStringLiteral("全面扫描(&W)…"), commands.wideScan);
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));

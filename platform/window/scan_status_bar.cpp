@@ -3,20 +3,36 @@
 #include <QLabel>
 #include <QProgressBar>
 
-ScanStatusBar::ScanStatusBar(QWidget* parent) : QStatusBar(parent), text_(new QLabel(this)) {
+namespace {
+
+// A label of the bar that never widens the window: a text longer than its place is
+// cut, and the whole of it is in the tooltip.
+QLabel* BarLabel(QWidget* parent, const char* name) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(name);
+  label->setTextFormat(Qt::PlainText);
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+}  // namespace
+
+ScanStatusBar::ScanStatusBar(QWidget* parent)
+    : QStatusBar(parent), text_(BarLabel(this, "ScanStatusText")), link_(BarLabel(this, "LinkStateText")) {
   setObjectName("ScanStatusBar");
   // The window has a fixed size: nothing to drag.
   setSizeGripEnabled(false);
-  text_->setObjectName("ScanStatusText");
-  text_->setTextFormat(Qt::PlainText);
   addWidget(text_, 1);
+  // The link's few words take the room they need, and none while there is nothing to say.
+  link_->setTextFormat(Qt::RichText);
+  link_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  link_->hide();
+  addPermanentWidget(link_);
 }
 
-void ScanStatusBar::draw(const ScanProgressRecord& p) {
-  if (p.Text != shownText_) {
-    shownText_ = p.Text;
-    text_->setText(QString::fromStdString(p.Text));
-  }
+void ScanStatusBar::draw(const ScanProgressRecord& p, const KeptNoteRecord& kept, const LinkStateRecord& link) {
+  drawLeft(p, kept);
+  drawLink(link);
   if (p.Running && bar_ == nullptr) {
     // The window keeps its height as a scan starts: the bar fits the status bar as it is.
     if (isVisible()) setFixedHeight(height());
@@ -25,7 +41,7 @@ void ScanStatusBar::draw(const ScanProgressRecord& p) {
     bar_->setFixedWidth(160);
     bar_->setMaximumHeight(text_->height());
     bar_->setTextVisible(true);
-    addPermanentWidget(bar_);
+    insertPermanentWidget(0, bar_);
   }
   if (bar_ == nullptr) return;
   if (p.Total != shownTotal_) {
@@ -40,4 +56,36 @@ void ScanStatusBar::draw(const ScanProgressRecord& p) {
     shownRunning_ = p.Running;
     bar_->setVisible(p.Running);
   }
+}
+
+// A kept message goes before the scan's text, which comes back once it is gone.
+void ScanStatusBar::drawLeft(const ScanProgressRecord& p, const KeptNoteRecord& kept) {
+  const bool note = !kept.Text.empty();
+  const std::string& text = note ? kept.Text : p.Text;
+  const bool failure = note && kept.Failure;
+  if (text == shownText_ && failure == shownFailure_) return;
+  shownText_ = text;
+  shownFailure_ = failure;
+  const QString shown = QString::fromStdString(text);
+  text_->setText(shown);
+  text_->setToolTip(shown);
+  text_->setStyleSheet(failure ? QStringLiteral("color: #c00000;") : QString());
+}
+
+// A dot before the words shows the state at a glance: green while the module
+// answers, red while it is silent or the port is away.
+void ScanStatusBar::drawLink(const LinkStateRecord& link) {
+  const LinkState state = LinkStateOf(link);
+  const std::string text = LinkStateText(link);
+  if (state == shownState_ && text == shownLink_) return;
+  shownState_ = state;
+  shownLink_ = text;
+  const QString words = QString::fromStdString(text).toHtmlEscaped();
+  QString dot;
+  if (state == LinkState::Answering) dot = QStringLiteral("<span style=\"color:#00a000\">●</span> ");
+  if (state == LinkState::Silent || state == LinkState::PortDown)
+    dot = QStringLiteral("<span style=\"color:#d00000\">●</span> ");
+  link_->setText(text.empty() ? QString() : dot + words);
+  link_->setToolTip(QString::fromStdString(text));
+  link_->setVisible(!text.empty());
 }

@@ -2,25 +2,36 @@
 #include <QStatusBar>
 #include <string>
 
+#include "link/link_health.h"
 #include "shell/tool.h"
 
 class QLabel;
 class QProgressBar;
 
-// The status bar below Form1's client area. While a scan runs it shows a progress
-// bar and the scan's text (the probe, the modules found, the time left); after it,
-// the end text. It draws only what changed since it last drew; the progress bar is
-// made with the first scan.
+// The status bar below Form1's client area, in three places. On the left, a message
+// kept until the user's next command (a parameter write's outcome, a stopped log
+// file), a failure in red; without one, the scan's text: while a scan runs, the
+// probe, the modules found and the time left, with a progress bar; after it, the end
+// text. On the right, whether the polled module answers (or that the port is away).
+// It draws only what changed since it last drew; the progress bar is made with the
+// first scan.
 class ScanStatusBar : public QStatusBar {
  public:
   explicit ScanStatusBar(QWidget* parent = nullptr);
 
-  void draw(const ScanProgressRecord& progress);
+  void draw(const ScanProgressRecord& progress, const KeptNoteRecord& kept, const LinkStateRecord& link);
 
  private:
+  void drawLeft(const ScanProgressRecord& progress, const KeptNoteRecord& kept);
+  void drawLink(const LinkStateRecord& link);
+
   QLabel* text_;
+  QLabel* link_;
   QProgressBar* bar_ = nullptr;
   std::string shownText_;
+  bool shownFailure_ = false;
+  std::string shownLink_;
+  LinkState shownState_ = LinkState::None;
   bool shownRunning_ = false;
   int shownTick_ = -1;
   int shownTotal_ = -1;

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -22,7 +24,9 @@
 #include "platform/window/scan_status_bar.h"
 #include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
+#include "shell/kept_note.h"
 #include "shell/startup.h"
+#include "traffic/traffic_log.h"
 
 namespace {
 
@@ -67,13 +71,22 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setWindowTitle(client_->windowTitle());
   form1->setFont(client_->font());
   form1->layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The menu's 运行, 停止 and 扫描模块 click the buttons, as the user would.
+  const auto click = [this](const char* name) {
+    return [this, name] {
+      if (auto* button = qobject_cast<QPushButton*>(control(QString::fromLatin1(name)))) button->click();
+    };
+  };
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
                       [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
-                      [this] { exportScanResults(); }});
+                      [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2")});
   // Below the client area, the scan's progress.
   status_ = new ScanStatusBar;
   form1->setStatusBar(status_);
-  renderers_.push_back([this] { status_->draw(tool_.ScanProgress); });
+  renderers_.push_back([this] {
+    status_->draw(tool_.ScanProgress, tool_.Kept, tool_.Link);
+    showAlert();
+  });
   bindForm1();
   tool_.ImageHook = &history_;
   drawSoon_ = new QTimer(form1_.get());
@@ -133,10 +146,12 @@ void ToolWindow::render(bool drawNow) {
     const Timer& r = *b->record;
     if (!r.Enabled || r.Interval <= 0) {
       if (b->qt->isActive()) b->qt->stop();
-    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval + r.Allowance || b->arms != r.Arms) {
+    } else if (!b->qt->isActive() || b->qt->interval() != r.Interval + r.Allowance || b->arms != r.Arms ||
+               b->restart) {
       b->qt->start(r.Interval + r.Allowance);
     }
     b->arms = r.Arms;
+    b->restart = false;
   }
   rendering_ = false;
 }
@@ -169,6 +184,13 @@ void ToolWindow::raise(const std::string& key, std::function<void(Tool&)> handle
   pending_.clear();
 }
 
+void ToolWindow::command(const std::string& key, std::function<void(Tool&)> handler) {
+  raise(key, [handler = std::move(handler)](Tool& t) {
+    ForgetKeptNote(t);
+    handler(t);
+  });
+}
+
 // A tick that has just sent a request is drawn together with the end of its
 // exchange (the reply, the time-out or any other event), at the latest after
 // kDrawExchangeWithin: the request's frame and status text then reach the screen
@@ -179,6 +201,7 @@ void ToolWindow::runAndRender(const std::string& key, const std::function<void(T
   const unsigned arms = timeOut.Arms;
   handler(tool_);
   if (settings_ != nullptr) settings_->NoteEvent(key, tool_);
+  keepLogFailure();
   const bool exchangeBegun = timerKeys_.count(key) != 0 && timeOut.Enabled && timeOut.Arms != arms;
   render(!exchangeBegun);
 }
@@ -237,6 +260,39 @@ void ToolWindow::showTrafficMonitor() {
   monitor_->showBeside(form1_.get());
 }
 
+// A log file that stopped says why in the status bar until the user's next command;
+// the status line's text of it is soon overwritten by the poll's.
+void ToolWindow::keepLogFailure() {
+  if (trafficLog_ == nullptr || logFailureKept_ || trafficLog_->failure().empty()) return;
+  logFailureKept_ = true;
+  KeepNote(tool_, trafficLog_->failure(), true);
+}
+
+// A kept message that asks for a box gets one, once. The box does not wait for an
+// answer: polling goes on behind it, a later message takes its place, and it goes
+// with the message.
+void ToolWindow::showAlert() {
+  const KeptNoteRecord& kept = tool_.Kept;
+  if (kept.Serial == alerted_) return;
+  alerted_ = kept.Serial;
+  if (kept.AlertTitle.empty() || kept.Text.empty()) {
+    // The message it said has gone with the user's next command.
+    if (alert_ != nullptr) alert_->hide();
+    return;
+  }
+  if (alert_ == nullptr) {
+    alert_ = new QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, form1_.get());
+    alert_->setObjectName("AlertBox");
+    alert_->setWindowModality(Qt::NonModal);
+  }
+  alert_->setWindowTitle(QString::fromStdString(kept.AlertTitle));
+  alert_->setText(QString::fromStdString(kept.Text));
+  alert_->show();
+  alert_->raise();
+}
+
+QMessageBox* ToolWindow::alertBox() const { return alert_; }
+
 void ToolWindow::saveTraffic() {
   if (traffic_ != nullptr) SaveTrafficWithDialog(form1_.get(), AllEntries(*traffic_));
 }
@@ -249,7 +305,7 @@ void ToolWindow::showWideScanDialog() {
     wideScan_ = new WideScanDialog(tool_.Form1.CommRate.List, form1_.get());
     QObject::connect(wideScan_, &QDialog::accepted, wideScan_, [this] {
       const WideScanChoice choice = wideScan_->choice();
-      raise("WideScanStart", [choice](Tool& t) {
+      command("WideScanStart", [choice](Tool& t) {
         t.WideScan = choice;
         WideScanStart_Click(t);
       });

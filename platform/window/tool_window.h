@@ -12,6 +12,7 @@
 #include "shell/tool.h"
 
 class QMainWindow;
+class QMessageBox;
 class QTimer;
 class QWidget;
 class QtSerialPort;
@@ -76,6 +77,8 @@ class ToolWindow {
   // A control of Form2, e.g. "Calendar1"; the dialog's controls are built on first use.
   QWidget* dialogControl(const QString& name);
   QTimer* timer(const QString& name) const;           // "DisTimer", "Timer1", "timMscon", "ScanModTimer", "EndTimer"
+  // The box that says a kept failure (a parameter write's), or null while none was said.
+  QMessageBox* alertBox() const;
 
   // What the module polled did over time, fed by every reply from the start.
   IoHistory& history() { return history_; }
@@ -86,11 +89,13 @@ class ToolWindow {
 
  private:
   // A QTimer and the record it follows; arms is the record's count of Enable()
-  // calls last seen, so that each one starts a full interval again.
+  // calls last seen, so that each one starts a full interval again. restart: a tick
+  // ran late, and the next interval runs from then.
   struct TimerBinding {
     QTimer* qt;
     Timer* record;
     unsigned arms;
+    bool restart;
   };
 
   void buildDateDialog();
@@ -99,6 +104,10 @@ class ToolWindow {
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
   void render(bool drawNow);
   void runAndRender(const std::string& key, const std::function<void(Tool&)>& handler);
+  // A click or a pick of the user's: the message kept in the status bar goes first.
+  void command(const std::string& key, std::function<void(Tool&)> handler);
+  void keepLogFailure();
+  void showAlert();
 
   // How long the drawing of a request just sent may wait for its reply's.
   static constexpr int kDrawExchangeWithin = 100;
@@ -128,4 +137,7 @@ class ToolWindow {
   std::unique_ptr<TrafficWindow> monitor_;
   ScanStatusBar* status_ = nullptr;
   WideScanDialog* wideScan_ = nullptr;  // a child of Form1, which deletes it
+  QMessageBox* alert_ = nullptr;        // likewise
+  unsigned alerted_ = 0;                // the kept message's serial last looked at
+  bool logFailureKept_ = false;
 };

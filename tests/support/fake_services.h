@@ -14,15 +14,17 @@ class FakeServices : public Services {
   bool answerOk = true;
   int beeps = 0;
   bool ended = false;
-  std::vector<std::string> boxes;  // "title|text" of each box shown
+  std::vector<std::string> boxes;    // "title|text" of each box shown
+  std::vector<std::string> details;  // the detail of each box shown
 
   DateTime Now() override { return now; }
   WallTime WallClock() override { return wall; }
   int64_t MonotonicMs() override { return monotonic; }
   void Beep() override { ++beeps; }
   void End() override { ended = true; }
-  bool ConfirmOkCancel(const std::string& text, const std::string& title) override {
+  bool ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) override {
     boxes.push_back(title + "|" + text);
+    details.push_back(detail);
     return answerOk;
   }
   std::string ShortDate(int year, int month, int day) override {

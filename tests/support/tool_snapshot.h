@@ -129,6 +129,15 @@ inline ToolSnapshot Snapshot(const Tool& t) {
   s["ErrCount"] = std::to_string(t.ErrCount);
   s["ScanMode"] = std::to_string(t.ScanMode);
   s["ScanPortIndex"] = std::to_string(t.ScanPortIndex);
+  s["ParamWrite"] = std::to_string(t.ParamWrite.Queued) + "|" + Join(t.ParamWrite.Block) + "|" +
+                    std::to_string(t.ParamWrite.Pending) + "|" + std::to_string(t.ParamWrite.Station);
+  s["Kept"] = t.Kept.Text + "|" + std::to_string(t.Kept.Failure) + "|" + t.Kept.AlertTitle + "|" +
+              std::to_string(t.Kept.Serial);
+  const LinkStateRecord& l = t.Link;
+  s["Link"] = std::to_string(l.Watching) + "|" + std::to_string(l.Module.EverAnswered) + "|" +
+              std::to_string(l.Module.LastReply.UtcMs) + "|" + std::to_string(l.Module.TimeOutsInRow) + "|" +
+              std::to_string(l.Module.SilentSince.UtcMs) + "|" + std::to_string(l.PortDown) + "|" +
+              std::to_string(l.PortDownSince.UtcMs) + "|" + std::to_string(l.RereadDue);
   return s;
 }
 

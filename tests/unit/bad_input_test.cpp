@@ -67,7 +67,9 @@ void Polling(Bench& b) {
   Start_Click(b.t);
   Timer1_Timer(b.t);
   b.port.written.clear();
-  b.t.Form1.Text4.Text = "300";  // as the block read would have shown it
+  // As the block read would have shown them.
+  b.t.Form1.Text4.Text = "300";
+  b.t.Form1.Baud.Text = "9600";
 }
 
 void Stopped(Bench& b) {
@@ -141,6 +143,13 @@ Step AddressInPanel(const std::string& text) {
   };
 }
 
+Step RateInPanel(const std::string& text) {
+  return [text](Bench& b) {
+    Polling(b);
+    b.t.Form1.Baud.Text = text;
+  };
+}
+
 Step SerialInPanel(const std::string& text) {
   return [text](Bench& b) {
     Polling(b);
@@ -155,7 +164,8 @@ Step Clicks(int count, void (*click)(Tool&, int), int buttons) {
 }
 
 const char* const kAddressText = "模块地址无效：请输入 0 到 255 的整数";
-const char* const kPanelAddressText = "地址无效：请输入 0 到 255 的整数，参数未修改";
+const char* const kPanelAddressText = "地址无效：请输入 1 到 255 的整数，参数未修改";
+const char* const kPanelRateText = "波特率无效：请从列表中选择一个波特率，参数未修改";
 const char* const kSerialText = "系列号无效：请输入 0 到 4294967295 的整数，参数未修改";
 const char* const kScanRate = "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400";
 const char* const kQueueFull = "命令队列已满，本次操作未执行";
@@ -163,6 +173,12 @@ const char* const kQueueFull = "命令队列已满，本次操作未执行";
 // A tick that builds its request but cannot send it moves only the records of the build.
 const std::set<std::string> kBuiltNotSent = {"Form1.Text3", "FrameBuffer", "SendLen", "ReplyLen",
                                              "StartAddr", "QueueTop"};
+// ... and the port is counted as unavailable in the link's state.
+std::set<std::string> PlusLink(std::set<std::string> names) {
+  names.insert("Link");
+  return names;
+}
+const std::set<std::string> kPortRefused = PlusLink(kBuiltNotSent);
 
 std::vector<BadInput> Cases() {
   std::vector<BadInput> cases = {
@@ -175,32 +191,26 @@ std::vector<BadInput> Cases() {
       {"Start, address 1.5", TypedAddress("1.5"), ClickStart, kAddressText, {}},
       {"Start, address 1 followed by letters", TypedAddress("1x"), ClickStart, kAddressText, {}},
 
-      // The parameter write, confirmed with OK, refuses a field the block cannot carry
-      // before anything is queued or edited.
-      {"write, serial x", SerialInPanel("x"), ClickWrite, kSerialText, {}},
-      {"write, serial -5", SerialInPanel("-5"), ClickWrite, kSerialText, {}},
-      {"write, serial 4294967296", SerialInPanel("4294967296"), ClickWrite, kSerialText, {}},
-      {"write, serial 99999999999", SerialInPanel("99999999999"), ClickWrite, kSerialText, {}},
-      {"write, empty serial", SerialInPanel(""), ClickWrite, kSerialText, {}},
-      {"write, address abc", AddressInPanel("abc"), ClickWrite, kPanelAddressText, {}},
-      {"write, address 256", AddressInPanel("256"), ClickWrite, kPanelAddressText, {}},
-      {"write, address -1", AddressInPanel("-1"), ClickWrite, kPanelAddressText, {}},
-      {"write, empty address", AddressInPanel(""), ClickWrite, kPanelAddressText, {}},
-      // The address is read again when the write goes out: edited into something that
-      // is no station address since the click, the write is not sent.
-      {"write, address edited to abc before its tick",
-       Then(AddressInPanel("1"),
-            [](Bench& b) {
-              Command1_Click(b.t);
-              b.t.Form1.Address.Text = "abc";
-            }),
-       Tick, kPanelAddressText, {"QueueTop"}},
+      // The parameter write refuses a field the block cannot carry before it is
+      // offered: nothing is queued or edited, and what is wrong is kept in view.
+      {"write, serial x", SerialInPanel("x"), ClickWrite, kSerialText, {"Kept"}},
+      {"write, serial -5", SerialInPanel("-5"), ClickWrite, kSerialText, {"Kept"}},
+      {"write, serial 4294967296", SerialInPanel("4294967296"), ClickWrite, kSerialText, {"Kept"}},
+      {"write, serial 99999999999", SerialInPanel("99999999999"), ClickWrite, kSerialText, {"Kept"}},
+      {"write, empty serial", SerialInPanel(""), ClickWrite, kSerialText, {"Kept"}},
+      {"write, address abc", AddressInPanel("abc"), ClickWrite, kPanelAddressText, {"Kept"}},
+      {"write, address 256", AddressInPanel("256"), ClickWrite, kPanelAddressText, {"Kept"}},
+      {"write, address -1", AddressInPanel("-1"), ClickWrite, kPanelAddressText, {"Kept"}},
+      {"write, address 0", AddressInPanel("0"), ClickWrite, kPanelAddressText, {"Kept"}},
+      {"write, empty address", AddressInPanel(""), ClickWrite, kPanelAddressText, {"Kept"}},
+      {"write, rate 9601", RateInPanel("9601"), ClickWrite, kPanelRateText, {"Kept"}},
+      {"write, empty rate", RateInPanel(""), ClickWrite, kPanelRateText, {"Kept"}},
 
       // A typed rate goes to the port, which refuses it at the first request.
       {"Start, rate abc", Then(TypedRate("abc"), ClickStart), Tick, "串口不接受线路设置“abc,N,8,1”",
-       kBuiltNotSent},
+       kPortRefused},
       {"Start, rate 0", Then(TypedRate("0"), ClickStart), Tick, "串口不接受线路设置“0,N,8,1”",
-       kBuiltNotSent},
+       kPortRefused},
 
       // The scan divides its intervals by the rate's place in the list: a typed rate
       // must be one of the list's.
@@ -214,7 +224,7 @@ std::vector<BadInput> Cases() {
 
       // A typed device that is not there: the port's reason, and nothing sent.
       {"Start, port /nonexistent", Then(TypedPort("/nonexistent"), ClickStart), Tick,
-       "无法打开串口 /nonexistent：设备不存在", kBuiltNotSent},
+       "无法打开串口 /nonexistent：设备不存在", kPortRefused},
       {"scan, port /nonexistent",
        Then(TypedPort("/nonexistent"),
             [](Bench& b) {
@@ -224,7 +234,7 @@ std::vector<BadInput> Cases() {
             }),
        [](Bench& b) { ScanModTimer_Timer(b.t); }, "无法打开串口 /nonexistent：设备不存在",
        {"Form1.Text3", "FrameBuffer", "SendLen", "ReplyLen", "ModuleTable.Addr", "ModuleTable.AsciiMode",
-        "ScanMode"}},
+        "ScanMode", "Link"}},
 
       // Output clicks while polling is stopped pile up until the stack is full; the
       // rest are refused and nothing outside the stack is written. Start and its first
@@ -248,7 +258,7 @@ std::vector<BadInput> Cases() {
       {"state click with room for one code", Then(Stopped, Clicks(24, DOoutP_Click, 12)),
        [](Bench& b) { Command4_Click(b.t); }, kQueueFull, {}},
       {"parameter write with room for three codes", Then(Stopped, Clicks(22, DOoutP_Click, 12)), ClickWrite,
-       kQueueFull, {}},
+       kQueueFull, {"Kept"}},
   };
   return cases;
 }

@@ -236,6 +236,52 @@ TEST_F(SerialLink, LostPortShowsItsText) {
   EXPECT_EQ(t.Form1.Text6.Text, "串口 /dev/ttyUSB0 设备已断开，已关闭；下一条命令将重新打开");
 }
 
+// The polled module's state, as the status bar says it, follows the steps: silent
+// since the first of its time-outs in a row, answering since its last good reply; a
+// scan's probes are not its; a port that is away is said before anything else.
+TEST_F(SerialLink, TheLinkStateFollowsThePolledModule) {
+  const std::vector<uint8_t> reply = {0x01, 0x03, 0x02, 0x00, 0x01, 0x79, 0x84};
+  EXPECT_EQ(LinkStateText(t.Link), "");  // nothing polled yet
+  t.Form1.Address.Text = "1";
+  Start_Click(t);
+  EXPECT_EQ(LinkStateText(t.Link), "");
+  for (int i = 0; i < 3; ++i) {
+    GetModState(t);
+    timMscon_Timer(t);
+    services.wall.UtcMs += 1000;
+  }
+  EXPECT_EQ(LinkStateOf(t.Link), LinkState::Silent);
+  EXPECT_EQ(LinkStateText(t.Link), "无应答：自 08:05:03 起连续超时 3 次");
+  GetModState(t);
+  port.waiting = Bytes({0x01, 0x03, 0x02, 0x00, 0x01, 0x00, 0x00});  // a spoilt check: no answer to trust
+  Comm1_OnComm(t);
+  EXPECT_EQ(LinkStateText(t.Link), "无应答：自 08:05:03 起连续超时 3 次");
+  GetModState(t);
+  port.waiting = reply;
+  Comm1_OnComm(t);
+  EXPECT_EQ(LinkStateOf(t.Link), LinkState::Answering);
+  EXPECT_EQ(LinkStateText(t.Link), "在线：最后应答 08:05:06");
+
+  t.ModuleTable.Scanning = -1;  // a scan's probes
+  GetDeviceID(t);
+  timMscon_Timer(t);
+  EXPECT_EQ(LinkStateText(t.Link), "在线：最后应答 08:05:06");
+  t.ModuleTable.Scanning = 0;
+
+  port.refuseOpen = true;
+  port.open = false;
+  services.wall.UtcMs += 60000;
+  GetModState(t);
+  GetModState(t);
+  EXPECT_EQ(LinkStateOf(t.Link), LinkState::PortDown);
+  EXPECT_EQ(LinkStateText(t.Link), "串口不可用：自 08:06:06 起");
+  port.refuseOpen = false;
+  GetModState(t);
+  EXPECT_EQ(LinkStateText(t.Link), "在线：最后应答 08:05:06");
+  Command3_Click(t);  // stopped: nothing is polled
+  EXPECT_EQ(LinkStateText(t.Link), "");
+}
+
 TEST(PortSetup, IntervalsByRateIndex) {
   struct Row {
     int k, timMscon, timer1;

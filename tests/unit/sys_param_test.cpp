@@ -9,6 +9,7 @@
 #include "link/command_queue.h"
 #include "protocol/sys_param.h"
 #include "shell/events.h"
+#include "tests/support/module_wire.h"
 #include "tests/support/tool_fixture.h"
 
 namespace {
@@ -293,36 +294,61 @@ TEST_F(SysParamTest, AWriteTakesFourTicksAndThenThePollCycleResumes) {
   EXPECT_EQ(port.last(), Bytes({0x01, 0x03, 0x00, 0x20, 0x00, 0x07, 0x05, 0xC2}));
 }
 
-TEST_F(SysParamTest, FieldsTheBlockCannotCarryStopTheWriteBeforeAnythingIsQueued) {
+// Each field is checked before the confirmation is offered: what is wrong is said on
+// the status line and kept in view (in a box too), and nothing is asked, changed or
+// queued. Address 0 is refused although the block could carry it: no module takes it.
+TEST_F(SysParamTest, FieldsTheBlockCannotCarryStopTheWriteBeforeItIsOffered) {
   const struct {
     const char* address;
     const char* serial;
+    const char* rate;  // typed into the rate box; null: the entry 19200 picked
     const char* status;
   } cases[] = {
-      {"", "300", kBadParamAddressText},
-      {"abc", "300", kBadParamAddressText},
-      {"256", "300", kBadParamAddressText},
-      {"-1", "300", kBadParamAddressText},
-      {"1.5", "300", kBadParamAddressText},
-      {"12x", "300", kBadParamAddressText},
-      {"1", "", kBadSerialText},
-      {"1", "serial", kBadSerialText},
-      {"1", "-5", kBadSerialText},
-      {"1", "4294967296", kBadSerialText},
-      {"1", "3e4", kBadSerialText},
-      {"1", "99999999999999", kBadSerialText},
-      {"x", "y", kBadParamAddressText},
+      {"", "300", nullptr, kBadParamAddressText},
+      {"abc", "300", nullptr, kBadParamAddressText},
+      {"0", "300", nullptr, kBadParamAddressText},
+      {"256", "300", nullptr, kBadParamAddressText},
+      {"-1", "300", nullptr, kBadParamAddressText},
+      {"1.5", "300", nullptr, kBadParamAddressText},
+      {"12x", "300", nullptr, kBadParamAddressText},
+      {"1", "", nullptr, kBadSerialText},
+      {"1", "serial", nullptr, kBadSerialText},
+      {"1", "-5", nullptr, kBadSerialText},
+      {"1", "4294967296", nullptr, kBadSerialText},
+      {"1", "3e4", nullptr, kBadSerialText},
+      {"1", "99999999999999", nullptr, kBadSerialText},
+      {"1", "300", "", kBadParamRateText},  // nothing read, nothing picked: no rate at all
+      {"1", "300", "9601", kBadParamRateText},
+      {"1", "300", "fast", kBadParamRateText},
+      {"x", "y", "z", kBadParamAddressText},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.address << " / " << c.serial << " / " << (c.rate ? c.rate : "19200"));
     FillPanel(c.address, c.serial, 4);
+    if (c.rate != nullptr) {
+      t.Form1.Baud.ListIndex = -1;
+      t.Form1.Baud.Text = c.rate;
+    }
     services.boxes.clear();
     Command1_Click(t);
-    EXPECT_EQ(services.boxes.size(), 1u);
-    EXPECT_EQ(t.Form1.Text6.Text, c.status) << c.address << " / " << c.serial;
-    EXPECT_EQ(t.CommandState.QueueTop, 0) << c.address << " / " << c.serial;
+    EXPECT_TRUE(services.boxes.empty()) << "the confirmation was offered";
+    EXPECT_EQ(t.Form1.Text6.Text, c.status);
+    EXPECT_EQ(t.Kept.Text, c.status);
+    EXPECT_TRUE(t.Kept.Failure);
+    EXPECT_EQ(t.Kept.AlertTitle, "修改模块参数");
+    EXPECT_EQ(t.CommandState.QueueTop, 0);
     EXPECT_EQ(t.SysParam.BaudIndex, 0);
     EXPECT_EQ(t.SysParam.Year, 0);
   }
+}
+
+// A rate typed as the list has it is as good as the entry picked.
+TEST_F(SysParamTest, ARateTypedAsTheListHasItIsWritten) {
+  FillPanel("1", "300", -1);
+  t.Form1.Baud.Text = " 19200 ";
+  WriteNow();
+  ASSERT_EQ(port.written.size(), 1u);
+  EXPECT_EQ(port.last()[9], 4);
 }
 
 TEST_F(SysParamTest, EdgeValuesOfTheTypedFieldsAreWritten) {
@@ -332,7 +358,7 @@ TEST_F(SysParamTest, EdgeValuesOfTheTypedFieldsAreWritten) {
     uint8_t addressByte;
     std::vector<uint8_t> serialBytes;
   } cases[] = {
-      {"0", "0", 0x00, {0x00, 0x00, 0x00, 0x00}},
+      {"1", "0", 0x01, {0x00, 0x00, 0x00, 0x00}},
       {"255", "2147483647", 0xFF, {0x7F, 0xFF, 0xFF, 0xFF}},
       {"1", "2147483648", 0x01, {0x80, 0x00, 0x00, 0x00}},
       {"1", "4294967295", 0x01, {0xFF, 0xFF, 0xFF, 0xFF}},
@@ -368,8 +394,9 @@ TEST_F(SysParamTest, TheFourPushesGoTogetherOrNotAtAll) {
 
 TEST_F(SysParamTest, WithoutASelectedRateTheWriteCarriesTheIndexLastRead) {
   FillPanel("1", "300", -1);
-  WriteNow();
-  EXPECT_EQ(port.last()[9], 0);  // nothing read yet
+  Command1_Click(t);
+  EXPECT_EQ(t.Form1.Text6.Text, kBadParamRateText);  // nothing read yet: no rate to write
+  EXPECT_EQ(t.CommandState.QueueTop, 0);
 
   Receive({0x00, 0x01, 0x05, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03});
   ParseSysInfo(t);
@@ -435,26 +462,140 @@ TEST_F(SysParamTest, DateComesFromTheCalendarTimeFromTheClockAndDateTextsAreIgno
   EXPECT_EQ(t.SysParam.Hour, 23);
 }
 
-TEST_F(SysParamTest, TheWriteCarriesTheRunStateAndTheAddressTextAtItsOwnTick) {
-  FillPanel("1", "300", 3);
-  t.RunState = 1;
-  Command1_Click(t);
-  t.Form1.Address.Text = "7";  // typed after the click, before the tick
-  Timer1_Timer(t);
-  EXPECT_EQ(port.last()[7], 1);
-  EXPECT_EQ(port.last()[8], 7);
-  EXPECT_EQ(port.last()[0], 1);  // still to the module in use
-  EXPECT_EQ(t.SysParam.Address, 1);
+// The block is made at the click: what is typed, read or ticked by the clock between
+// the confirmation and the tick that sends it changes nothing that is written.
+TEST_F(SysParamTest, TheWriteCarriesWhatWasConfirmedAtTheClick) {
+  for (const char* typedAfter : {"7", "300", "abc"}) {
+    SCOPED_TRACE(typedAfter);
+    FillPanel("1", "300", 3);
+    t.RunState = 1;
+    Command1_Click(t);
+    t.Form1.Address.Text = typedAfter;
+    t.Form1.Text4.Text = "999";
+    t.RunState = 0;
+    services.now = {2026, 12, 12, 9, 0, 0};
+    Timer1_Timer(t);
+    ASSERT_FALSE(port.written.empty());
+    EXPECT_EQ(port.last()[0], 1);  // to the module in use
+    EXPECT_EQ(port.last()[7], 1);  // the state at the click
+    EXPECT_EQ(port.last()[8], 1);  // the address confirmed
+    EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 10, port.last().begin() + 14), Bytes({0, 0, 1, 0x2C}));
+    EXPECT_EQ(std::vector<uint8_t>(port.last().begin() + 18, port.last().begin() + 21), Bytes({8, 5, 3}));
+    EXPECT_EQ(t.SysParam.Address, 1);
+    t.CommandState.QueueTop = 0;
+  }
 }
 
-TEST_F(SysParamTest, AnAddressTextSpoiltBeforeTheTickSendsNothing) {
+// The confirmation keeps its question and title and lists, below them, the values the
+// frame then carries: each panel's list is compared with the frame that went out.
+TEST_F(SysParamTest, TheConfirmationListsExactlyWhatGoesOnTheWire) {
+  const struct {
+    const char* address;
+    const char* serial;
+    int pick;           // rate entry picked; -1: the rate read stays
+    uint8_t indexRead;  // the rate index of the block read before
+    Calendar date;
+    DateTime clock;
+  } cases[] = {
+      {"1", "300", 3, 3, {2006, 9, 15}, {2026, 12, 12, 8, 5, 3}},
+      {"255", "4294967295", 5, 0, {2027, 12, 31}, {2026, 1, 2, 23, 59, 58}},
+      {"17", "7", -1, 4, {1999, 1, 2}, {2026, 6, 1, 0, 0, 9}},
+      {" 9 ", "+65536", -1, 6, {2006, 9, 15}, {2026, 6, 1, 12, 30, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    std::vector<uint8_t> block = kExampleBlock;
+    block[2] = c.indexRead;
+    Receive(block);
+    ParseSysInfo(t);
+    FillPanel(c.address, c.serial, c.pick);
+    t.Form2.Calendar1 = c.date;
+    services.now = c.clock;
+    services.details.clear();
+    port.written.clear();
+    WriteNow();
+    ASSERT_EQ(services.details.size(), 1u);
+    ASSERT_EQ(port.written.size(), 1u);
+    const std::vector<uint8_t>& f = port.last();
+    ASSERT_EQ(f.size(), 25u);
+    // The values as the frame carries them, read here by hand.
+    const int rate = f[9];
+    const std::string rateText = rate < 6 ? kRates[rate] : "序号 " + std::to_string(rate);
+    const uint64_t serial = (uint64_t{f[10]} << 24) | (f[11] << 16) | (f[12] << 8) | f[13];
+    char date[16], time[16];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", f[14] * 256 + f[15], f[16], f[17]);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", f[18], f[19], f[20]);
+    EXPECT_EQ(services.details[0], "将写入：\n地址：" + std::to_string(f[8]) + "\n波特率：" + rateText +
+                                       "\n系列号：" + std::to_string(serial) + "\n制造日期：" + date +
+                                       "\n制造时间：" + time +
+                                       "（点击时电脑时钟的时间，不是“制造时间”框中的值）");
+    EXPECT_EQ(services.boxes.back(), "确认窗口|准备修改系统参数中吗？");
+    t.CommandState.QueueTop = 0;
+  }
+}
+
+TEST_F(SysParamTest, TheWorkedWriteIsListedInTheWindowsWords) {
   FillPanel("1", "300", 3);
   Command1_Click(t);
-  t.Form1.Address.Text = "300";
-  Timer1_Timer(t);
-  EXPECT_TRUE(port.written.empty());
-  EXPECT_EQ(t.Form1.Text6.Text, kBadParamAddressText);
-  EXPECT_EQ(t.CommandState.QueueTop, 3);  // the idle ticks and the re-read still follow
+  ASSERT_EQ(services.details.size(), 1u);
+  EXPECT_EQ(services.details[0],
+            "将写入：\n地址：1\n波特率：9600\n系列号：300\n制造日期：2006-09-15\n"
+            "制造时间：08:05:03（点击时电脑时钟的时间，不是“制造时间”框中的值）");
+}
+
+// How a write ended stays in view until the user's next command: confirmed by the
+// module's echo, refused with its exception code (a reply shorter than the echo, seen
+// at the time-out), unanswered, or answered with a spoilt check. A failure asks for a box.
+TEST_F(SysParamTest, TheOutcomeOfAWriteIsKept) {
+  const struct {
+    const char* what;
+    std::vector<uint8_t> line;  // what the module sent back
+    bool receiveEvent;          // it reached the threshold
+    const char* kept;
+    bool failure;
+  } cases[] = {
+      {"echo", WireRtu({1, 0x10, 0x01, 0xF0, 0x00, 0x07}), true, "修改模块参数成功：模块 1 已于 08:05:03 确认写入",
+       false},
+      {"exception 3", WireRtu({1, 0x90, 0x03}), false, "修改模块参数失败：模块 1 拒绝写入，异常代码 3（非法数据值）",
+       true},
+      {"exception 4", WireRtu({1, 0x90, 0x04}), false,
+       "修改模块参数失败：模块 1 拒绝写入，异常代码 4（从站设备故障）", true},
+      {"silence", {}, false, "修改模块参数失败：模块 1 无应答，参数可能未写入", true},
+      {"noise", {0x55, 0x01}, false, "修改模块参数失败：模块 1 无应答，参数可能未写入", true},
+      {"spoilt echo", {1, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x00, 0x00}, true,
+       "修改模块参数失败：模块 1 的应答校验错误，参数可能未写入", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FillPanel("1", "300", 3);
+    WriteNow();
+    port.waiting = c.line;
+    if (c.receiveEvent) {
+      Comm1_OnComm(t);
+    } else {
+      timMscon_Timer(t);
+    }
+    EXPECT_EQ(t.Kept.Text, c.kept);
+    EXPECT_EQ(t.Kept.Failure, c.failure);
+    EXPECT_EQ(t.Kept.AlertTitle, c.failure ? "修改模块参数" : "");
+    if (!c.failure) {
+      EXPECT_EQ(t.Form1.Text6.Text, "写系统参数成功");  // the status line as it always said it
+    }
+    // The idle ticks and the re-read that follow leave it as it is.
+    for (int i = 0; i < 3; ++i) Timer1_Timer(t);
+    timMscon_Timer(t);
+    EXPECT_EQ(t.Kept.Text, c.kept);
+    t.CommandState.QueueTop = 0;
+  }
+}
+
+// A write the port would not take is said at once.
+TEST_F(SysParamTest, AWriteThePortRefusedIsKept) {
+  FillPanel("1", "300", 3);
+  port.refuseOpen = true;
+  WriteNow();
+  EXPECT_EQ(t.Kept.Text, "修改模块参数失败：写入命令未能发出（" + port.error + "）");
+  EXPECT_TRUE(t.Kept.Failure);
 }
 
 }  // namespace

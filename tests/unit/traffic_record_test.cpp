@@ -10,6 +10,8 @@
 #include "protocol/sys_param.h"
 #include "shell/events.h"
 #include "tests/support/module_wire.h"
+#include "traffic/traffic_meaning.h"
+#include "traffic/traffic_text.h"
 #include "tests/support/tool_fixture.h"
 #include "tests/support/tool_snapshot.h"
 
@@ -73,8 +75,9 @@ TEST_F(TrafficRecordTest, TheLinkDoesExactlyWhatItDidWithoutAnObserver) {
   EXPECT_EQ(port.closes, plainPort.closes);
   EXPECT_EQ(port.threshold, plainPort.threshold);
   EXPECT_EQ(port.waiting, plainPort.waiting);
-  // Five requests written (the refused one is not on the wire), four receives, two time-outs.
-  EXPECT_EQ(record.size(), 11u);
+  // Five requests written (the refused one is not on the wire, the port's loss is),
+  // four receives, two time-outs.
+  EXPECT_EQ(record.size(), 12u);
 }
 
 TEST_F(TrafficRecordTest, EachStepHandsOverItsBytesTimeAndDelay) {
@@ -120,13 +123,30 @@ TEST_F(TrafficRecordTest, EachStepHandsOverItsBytesTimeAndDelay) {
   EXPECT_TRUE(timeOut.IsError());
 }
 
-TEST_F(TrafficRecordTest, ARequestThePortRefusedIsNotOnTheLine) {
+// A request the port refused is not on the line; the port's loss is, once however
+// many requests fail after it, and so is its return before the first request sent again.
+TEST_F(TrafficRecordTest, ARequestThePortRefusedIsNotOnTheLineButTheLossIs) {
   port.refuseOpen = true;
   GetSys(t);
   port.refuseOpen = false;
   port.refuseWrite = true;
   GetSys(t);
-  EXPECT_EQ(record.size(), 0u);
+  ASSERT_EQ(record.size(), 1u);
+  EXPECT_EQ(Last().Direction, TrafficDirection::PortLost);
+  EXPECT_TRUE(Last().IsError());
+  EXPECT_EQ(MeaningOf(Last()), "串口断开或无法打开：" + port.error);
+  EXPECT_EQ(JsonLine(Last()), "{\"t\":\"2026-12-12T08:05:03.000+08:00\",\"dir\":\"port_lost\",\"addr\":null,"
+                              "\"framing\":null,\"hex\":\"\",\"meaning\":\"串口断开或无法打开：" +
+                                  port.error + "\"}");
+  EXPECT_EQ(ColumnTexts(Last()), (std::vector<std::string>{"2026-12-12 08:05:03.000", "串口", "", "", "", "", "",
+                                                           "串口断开或无法打开：" + port.error}));
+  port.refuseWrite = false;
+  GetSys(t);
+  ASSERT_EQ(record.size(), 3u);
+  EXPECT_EQ(record.at(1).Direction, TrafficDirection::PortReopened);
+  EXPECT_FALSE(record.at(1).IsError());
+  EXPECT_EQ(MeaningOf(record.at(1)), "串口已重新打开");
+  EXPECT_EQ(record.at(2).Direction, TrafficDirection::Sent);
 }
 
 TEST_F(TrafficRecordTest, ParameterWriteIsRecordedWithItsBlock) {

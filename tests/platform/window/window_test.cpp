@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QScreen>
@@ -26,8 +27,11 @@
 #include "platform/window/menu_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/value_box.h"
+#include "protocol/sys_param.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
+#include "traffic/traffic_log.h"
+#include "traffic/traffic_record.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 
@@ -691,6 +695,194 @@ TEST_F(WindowTest, EventsDuringAHandlerWaitForIt) {
   // The receive event goes ahead of the tick that waited with it: its reply is in.
   const std::vector<std::string> expected = {"outer start", "outer end", "receive", "tick"};
   EXPECT_EQ(order, expected);
+}
+
+// The status bar's two places of their own: on the left a message kept until the
+// user's next command, on the right whether the polled module answers.
+class StatusBarTest : public WindowTest {
+ protected:
+  QLabel* Kept() { return window.mainWindow()->findChild<QLabel*>("ScanStatusText"); }
+  QLabel* Link() { return window.mainWindow()->findChild<QLabel*>("LinkStateText"); }
+  // Polling address 1, the poll timer running.
+  void Poll() {
+    t.Form1.ComPort.Select(0);
+    t.Form1.Address.Text = "1";
+    Get<QPushButton>("Start")->click();
+  }
+};
+
+// A write refused before it is offered is said in the status bar (in red) and in a
+// box; the poll's texts on the status line do not take it away, the next click does.
+TEST_F(StatusBarTest, ARefusedWriteStaysInViewUntilTheNextCommand) {
+  Poll();
+  t.Form1.Address.Text = "0";
+  t.Form1.Baud.Select(3);
+  t.Form1.Text4.Text = "300";
+  Get<QPushButton>("Command1")->click();
+  EXPECT_TRUE(services.boxes.empty());  // no confirmation
+  ASSERT_NE(Kept(), nullptr);
+  EXPECT_EQ(Kept()->text().toStdString(), kBadParamAddressText);
+  EXPECT_TRUE(Kept()->styleSheet().contains("color")) << "a failure is drawn in red";
+  QMessageBox* alert = window.alertBox();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_EQ(alert->text().toStdString(), kBadParamAddressText);
+  EXPECT_EQ(alert->windowTitle(), Q("修改模块参数"));
+
+  for (int i = 0; i < 8; ++i) Tick(window.timer("Timer1"));
+  EXPECT_NE(t.Form1.Text6.Text, kBadParamAddressText);  // the status line moved on
+  EXPECT_EQ(Kept()->text().toStdString(), kBadParamAddressText);
+
+  EXPECT_TRUE(alert->isVisible());  // the poll goes on behind it
+  Get<QPushButton>("Command3")->click();
+  EXPECT_EQ(Kept()->text(), QString());
+  EXPECT_FALSE(alert->isVisible());
+}
+
+// The module's answers at a glance: how long it has been silent, when it last
+// answered, and a port that is away; nothing while nothing is polled.
+TEST_F(StatusBarTest, TheLinkStateFollowsTheExchanges) {
+  ASSERT_NE(Link(), nullptr);
+  EXPECT_EQ(Link()->text(), QString());
+  Poll();
+  const std::vector<uint8_t> reply = {0x01, 0x03, 0x0E, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07,
+                                      0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03, 0x9E, 0xFD};
+  for (int i = 0; i < 3; ++i) {
+    Tick(window.timer("Timer1"));
+    Tick(window.timer("timMscon"));
+    services.wall.UtcMs += 1000;
+  }
+  EXPECT_TRUE(Link()->text().contains(Q("无应答：自 08:05:03 起连续超时 3 次"))) << Link()->text().toStdString();
+  EXPECT_EQ(Link()->toolTip(), Q("无应答：自 08:05:03 起连续超时 3 次"));
+
+  Tick(window.timer("Timer1"));
+  port.waiting = reply;
+  window.raise("Comm1", Comm1_OnComm);
+  EXPECT_EQ(Link()->toolTip(), Q("在线：最后应答 08:05:06"));
+
+  port.refuseOpen = true;
+  port.open = false;
+  services.wall.UtcMs += 60000;
+  Tick(window.timer("Timer1"));
+  EXPECT_EQ(Link()->toolTip(), Q("串口不可用：自 08:06:06 起"));
+  Get<QPushButton>("Command3")->click();  // stopped: the port is still away
+  EXPECT_EQ(Link()->toolTip(), Q("串口不可用：自 08:06:06 起"));
+  port.refuseOpen = false;
+  Get<QPushButton>("Start")->click();
+  Tick(window.timer("Timer1"));
+  window.render();  // a request is drawn with its reply, or a moment later
+  EXPECT_EQ(Link()->toolTip(), QString());  // polled afresh: nothing known yet
+}
+
+// A log file that cannot be written says so until the user's next command, however
+// soon the poll's texts take the status line.
+TEST_F(StatusBarTest, ALogFileThatFailedStaysInView) {
+  TrafficRecord record(services);
+  TrafficLog log("/nonexistent/x.jsonl", t.Form1.Text6);
+  ASSERT_FALSE(log.failure().empty());
+  window.setTraffic(&record, &log);
+  Poll();
+  for (int i = 0; i < 8; ++i) Tick(window.timer("Timer1"));
+  EXPECT_NE(t.Form1.Text6.Text, log.failure());
+  EXPECT_EQ(Kept()->text().toStdString(), log.failure());
+  EXPECT_EQ(window.alertBox(), nullptr);  // said, not asked about
+  Get<QPushButton>("Command3")->click();
+  EXPECT_EQ(Kept()->text(), QString());
+  Tick(window.timer("DisTimer"));
+  EXPECT_EQ(Kept()->text(), QString());  // once is enough
+}
+
+// The keyboard, with real key presses. Tab walks the controls one can act on in the
+// window's reading order: each group from top to bottom, and
+// left to right along a row. The boxes only the tool writes (counts, values, frames,
+// the status line) are left out, so 结束 is one Tab after v16.
+TEST_F(WindowTest, TabFollowsTheReadingOrder) {
+  QMainWindow* form1 = window.mainWindow();
+  form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form1));
+  // The window opens with the focus on the first of them.
+  EXPECT_EQ(QApplication::focusWidget(), Get<QLineEdit>("Address"));
+  QStringList order;
+  for (int i = 0; i < 50; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    // An editable list box's edit field stands for the box.
+    if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+    order << focus->objectName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QStringList expected = {"Address", "Text4", "Command6", "MadeDate", "Baud", "MadeTime", "Command4", "Command1",
+                          "ComPort", "CommRate", "ModNO", "Command2", "Command3", "Start"};
+  for (int i = 0; i < 12; ++i) expected << QString("DOoutP(%1)").arg(i);
+  for (int i = 0; i < 16; ++i) expected << QString("vbo(%1)").arg(i);
+  expected << "Command5";
+  expected = (expected + expected).mid(0, 50);  // and round again
+  EXPECT_EQ(order.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// 运行, 停止 and 扫描模块 have keys, shown beside them in the 工具 menu; a key does what
+// the click does, from wherever the focus is in the window.
+TEST_F(WindowTest, RunStopAndScanHaveKeysShownInTheToolsMenu) {
+  QMainWindow* form1 = window.mainWindow();
+  form1->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form1));
+  auto* tools = form1->findChild<QMenu*>("ToolsMenu");
+  ASSERT_NE(tools, nullptr);
+  const struct {
+    const char* action;
+    const char* text;
+    QKeySequence key;
+  } rows[] = {{"StartAction", "运行(&R)", QKeySequence(Qt::Key_F5)},
+              {"StopAction", "停止(&S)", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+              {"ScanAction", "扫描模块(&M)", QKeySequence(Qt::Key_F3)}};
+  for (const auto& row : rows) {
+    auto* action = form1->findChild<QAction*>(row.action);
+    ASSERT_NE(action, nullptr) << row.action;
+    EXPECT_TRUE(tools->actions().contains(action)) << row.action;
+    EXPECT_EQ(action->text(), Q(row.text));
+    EXPECT_EQ(action->shortcut(), row.key) << row.action;
+  }
+  t.Form1.ComPort.Select(0);
+  t.Form1.Address.Text = "1";
+  window.render();
+  Get<QLineEdit>("Address")->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
+  EXPECT_EQ(t.CommandState.QueueTop, 6);  // as Start fills it
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(t.Form1.Timer1.Enabled);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+  EXPECT_TRUE(t.ScanProgress.Running);
+  EXPECT_TRUE(t.Form1.ScanModTimer.Enabled);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+}
+
+// The date dialog takes Escape as 取消 and Return (or Enter) as 确定, wherever its focus is.
+TEST_F(WindowTest, TheDateDialogTakesEscapeAndReturn) {
+  Tick(window.timer("EndTimer"));  // the start-up switch-back
+  const struct {
+    int key;
+    const char* madeDate;  // what 制造日期 then shows
+  } cases[] = {{Qt::Key_Escape, ""}, {Qt::Key_Return, "2010/2/28"}, {Qt::Key_Enter, "2010/2/28"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    t.Form1.MadeDate.Text = "";
+    Get<QPushButton>("Command6")->click();
+    QWidget* form2 = window.dateDialog();
+    ASSERT_TRUE(form2->isVisible());
+    form2->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form2));
+    auto* calendar = qobject_cast<QCalendarWidget*>(window.dialogControl("Calendar1"));
+    calendar->setSelectedDate(QDate(2010, 2, 28));
+    calendar->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(c.key));
+    EXPECT_EQ(t.Form1.MadeDate.Text, c.madeDate);
+    EXPECT_TRUE(window.timer("EndTimer")->isActive()) << "the dialog was not left";
+    Tick(window.timer("EndTimer"));
+    EXPECT_FALSE(form2->isVisible());
+    EXPECT_TRUE(window.mainWindow()->isVisible());
+  }
 }
 
 TEST_F(WindowTest, NothingIsHandledAfterTheEnd) {
