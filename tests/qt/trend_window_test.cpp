@@ -279,7 +279,7 @@ TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = file.readAll().split('\n');
   ASSERT_GE(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF时间,秒,DI1,DI2")) << lines[0].left(40).toStdString();
+  EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFtime,seconds,di1,di2")) << lines[0].left(40).toStdString();
   // Reads at 1000 .. 2000, each with its bit and value reads: 6 lines and the header.
   EXPECT_TRUE(lines[1].startsWith("2026-12-12 08:05:04.000,1.000,1,0,")) << lines[1].toStdString();
   EXPECT_EQ(lines.size(), 1 + 6 + 1);  // and the empty piece after the last line end
