@@ -103,11 +103,18 @@ void TrafficFilter::setErrorsOnly(bool errorsOnly) {
   invalidateFilter();
 }
 
+void TrafficFilter::setHideScan(bool hideScan) {
+  if (hideScan == hideScan_) return;
+  hideScan_ = hideScan;
+  invalidateFilter();
+}
+
 bool TrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   if (!filtering()) return true;
   const auto* model = static_cast<const TrafficModel*>(sourceModel());
   const TrafficEntry* e = model->entryAt(sourceRow);
   if (e == nullptr) return false;
   if (address_ >= 0 && e->Address != address_) return false;
+  if (hideScan_ && e->IsScanProbe()) return false;
   return !errorsOnly_ || e->IsError();
 }

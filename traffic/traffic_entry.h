@@ -41,8 +41,11 @@ struct TrafficEntry {
   int16_t Address = -1;           // station of the exchange; -1 unknown
   int32_t DelayMs = -1;           // replies and time-outs: ms since the request; -1 none
   int32_t Counted = 0;            // of Bytes, those taken as the frame (a receive may read more)
-  RequestKey Request;             // replies and time-outs: the request before them
+  RequestKey Request;             // a request: its own; replies and time-outs: the request before them
   std::vector<uint8_t> Bytes;     // as on the wire
+
+  // Only the scans ask a module for its identity: the probe, its reply or its time-out.
+  bool IsScanProbe() const { return Request.Known && Request.Function == 17; }
 
   bool IsError() const {
     return Direction == TrafficDirection::TimedOut || Check == TrafficCheck::Crc ||
