@@ -216,8 +216,10 @@ void ToolSettings::SaveLists(const Tool& t, bool started) {
   // its framing, or an address the user typed.
   const ModuleTableRecord& mt = t.ModuleTable;
   const bool picked = w.ModNO.ListIndex >= 0;
-  const auto typedModule = picked || !TypedIntoList(w.ModNO) ? std::nullopt : ParseTypedModule(w.ModNO.Text);
-  const bool typed = !picked && !typedModule && QString::fromStdString(w.Address.Text) == userAddress_;
+  // A text in the list that is no module made Start refuse: no station was polled.
+  const bool listTyped = !picked && TypedIntoList(w.ModNO);
+  const auto typedModule = listTyped ? ParseTypedModule(w.ModNO.Text) : std::nullopt;
+  const bool typed = !picked && !listTyped && QString::fromStdString(w.Address.Text) == userAddress_;
   if (started && typedModule) {
     settings_->setValue(kAddress, typedModule->Address);
     settings_->setValue(kFraming, QLatin1String(FramingKey(typedModule->AsciiMode)));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "link/module_list.h"
 #include "platform/classic_style.h"
 #include "platform/tool_settings.h"
 #include "platform/tool_window.h"
@@ -227,6 +228,15 @@ TEST_F(SettingsTest, AStationTypedWithItsFramingComesBackTypedSo) {
   second.window.raise("Start", Start_Click);
   Timer1_Timer(second.t);
   EXPECT_EQ(second.port.last(), Chars(":030300200007D3\r\n"));
+  // A text that is no module starts nothing, and nothing of it is kept.
+  second.t.Form1.ModNO.Text = "3X";
+  second.TypeAddress("9");
+  second.window.raise("Start", Start_Click);
+  EXPECT_EQ(second.t.Form1.Text6.Text, kBadModuleText);
+  {
+    Run again;
+    EXPECT_EQ(again.t.Form1.ModNO.Text, "MOD(3) ASCII");
+  }
   // Typed into the address box instead, the station comes back there, no framing typed.
   second.t.Form1.ModNO.Text.clear();
   second.TypeAddress("5");
@@ -262,6 +272,10 @@ TEST_F(SettingsTest, ValuesNoControlCouldHoldAreMissing) {
        "COM1", "9600", {}, -1, ""},
       {"a rate of none of the list's", "", "modules\\1\\address=3\nmodules\\1\\framing=rtu\nmodules\\1\\rate=0\nmodules\\size=1\n",
        "COM1", "9600", {}, -1, ""},
+      {"a module the wide scan found at its rate", "",
+       "modules\\1\\address=7\nmodules\\1\\framing=rtu\nmodules\\1\\rate=19200\nmodules\\1\\wide=true\n"
+       "modules\\size=1\npolled=0\n",
+       "COM1", "9600", {"MOD(7) 19200"}, 0, ""},
       {"the polled one is no module", "", good + "modules\\size=1\npolled=7\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a size far beyond the entries", "", good + "modules\\size=2147483647\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a typed station's framing", "address=3\nframing=ascii\n", "", "COM1", "9600", {}, -1, "MOD(3) ASCII"},
