@@ -75,7 +75,7 @@ void Start_Click(Tool& t) {
     // A module typed into the list, with its framing: polled as the scan would have
     // listed it, from the slot after the list's, without a scan.
     const auto typed = ParseTypedModule(w.ModNO.Text);
-    if (!typed) {
+    if (!typed || w.ModNO.ListCount() + 1 >= kModuleSlots) {
       w.Text6.Text = kBadModuleText;
       return;
     }

@@ -155,7 +155,9 @@ void ToolSettings::RestoreLists(Tool& t) {
   // polled as typed into the list with its framing, typed there again.
   std::vector<FoundModule> modules;
   int polled = -1;
-  const int stored = settings_->value(kPolled, -1).toInt();
+  bool known = false;
+  int stored = settings_->value(kPolled).toInt(&known);
+  if (!known) stored = -1;
   const int size = settings_->beginReadArray(kModules);
   for (int i = 0; i < std::min(size, kScanListLimit); ++i) {
     settings_->setArrayIndex(i);

@@ -277,6 +277,7 @@ TEST_F(SettingsTest, ValuesNoControlCouldHoldAreMissing) {
        "modules\\size=1\npolled=0\n",
        "COM1", "9600", {"MOD(7) 19200"}, 0, ""},
       {"the polled one is no module", "", good + "modules\\size=1\npolled=7\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
+      {"the polled one is no number", "", good + "modules\\size=1\npolled=first\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a size far beyond the entries", "", good + "modules\\size=2147483647\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a typed station's framing", "address=3\nframing=ascii\n", "", "COM1", "9600", {}, -1, "MOD(3) ASCII"},
       {"framing junk of a typed station", "address=3\nframing=A\n", "", "COM1", "9600", {}, -1, ""},
