@@ -77,7 +77,9 @@ std::optional<TimeOfDay> TimeOf(const std::string& text) {
   return TimeOfDay{static_cast<int>(*h), static_cast<int>(*m), static_cast<int>(*s)};
 }
 
-// do0..do11, v1..v16 (also v01..v16, as the buttons are captioned), mode; on/off, run/debug.
+// do0..do11, v1..v16 (also v01..v16, as the buttons are captioned), mode; on/off (or
+// 1/0, as the lamps and the CSV show a bit), run/debug. The action's name is the
+// item's one regular name (v01 is v1), as --json and the watch name it.
 bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   const auto equals = word.find('=');
   if (equals == std::string::npos || equals == 0) {
@@ -110,12 +112,14 @@ bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
     error = "“" + word + "”：没有名为 " + name + " 的输出；输出为 do0 到 do11，中间变量为 v1 到 v16，运行状态为 mode";
     return false;
   }
-  if (value != "on" && value != "off") {
-    error = "“" + word + "”：" + name + " 的值须为 on 或 off";
+  if (value != "on" && value != "off" && value != "1" && value != "0") {
+    error = "“" + word + "”：" + name + " 的值须为 on 或 off（也可写 1 或 0）";
     return false;
   }
   action.index = static_cast<int>(*index);
-  action.on = value == "on";
+  action.on = value == "on" || value == "1";
+  action.name = action.kind == SetAction::Kind::Output ? "do" + std::to_string(*index)
+                                                       : "v" + std::to_string(*index + 1);
   return true;
 }
 
@@ -181,7 +185,8 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"date", "YYYY-MM-DD", "params: the manufacture date to write.", kParamsBit},
       {"time", "HH:MM:SS|now", "params: the time stamp to write; 'now' takes the clock's time.", kParamsBit},
       {"dry-run", nullptr,
-       "params: read the block and print the write frame that would go out, and send no write.",
+       "params: read the block and print the write frame that would go out, and send no write; "
+       "with no field given, the block as it would be written back unchanged.",
        kParamsBit},
   };
   return table;
@@ -386,7 +391,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       }
     }
     r.dryRun = v.Flag("dry-run");
-    if (!r.newAddress && !r.newRateIndex && !r.serial && !r.date && !r.time && !r.timeNow) {
+    // A dry run with nothing to change shows the block as it would be written back.
+    if (!r.dryRun && !r.newAddress && !r.newRateIndex && !r.serial && !r.date && !r.time && !r.timeNow) {
       error = "params 没有要修改的参数：请给出 --new-address、--new-rate、--serial、--date 或 --time";
       return false;
     }
@@ -437,7 +443,8 @@ std::string CommandDescription(CliCommand command) {
     case CliCommand::Set:
       return "  set     Writes outputs, V bits and the run state in the order given, each confirmed by\n"
              "          the module's echo: do0..do11=on|off (DOout0..DOout11), v1..v16=on|off (v01..v16),\n"
-             "          mode=run|debug. Stops at the first write that is not confirmed.\n";
+             "          mode=run|debug; 1 and 0 stand for on and off. Stops at the first write that is\n"
+             "          not confirmed.\n";
     case CliCommand::Params:
       return "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"

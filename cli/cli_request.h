@@ -14,7 +14,7 @@ struct SetAction {
   enum class Kind { Output, VBit, Mode } kind = Kind::Output;
   int index = 0;      // DOout0..DOout11 as 0..11; v01..v16 as 0..15
   bool on = false;    // outputs and V bits: on; mode: debug
-  std::string name;   // as typed, lower case: "do3", "v12", "mode"
+  std::string name;   // the item's regular name: "do3", "v1" (also for v01), "mode"
 };
 
 struct CalendarDate {

@@ -84,6 +84,12 @@ std::string ActionValueText(const SetAction& a) {
   return a.on ? "ON" : "OFF";
 }
 
+// A text with its one placeholder %1 filled in: the sentence stays whole for a translation.
+std::string Filled(const std::string& text, const std::string& value) {
+  const auto at = text.find("%1");
+  return at == std::string::npos ? text : text.substr(0, at) + value + text.substr(at + 2);
+}
+
 std::string FieldValue(const BlockFields& b, const std::string& key) {
   const Json o = BlockJson(b);
   if (key == "rate") return o["rate"].is_null() ? "序号 " + D(b.sp.BaudIndex) : D(o["rate"].get<int>());
@@ -191,6 +197,7 @@ void CliSession::Finish(int code) {
 
 void CliSession::Failure(const std::string& request, const std::string& what, const ExchangeVerdict& v, Json object) {
   out_.Error(what + "：" + v.text);
+  FramingHint(v);
   if (!out_.json()) return;
   object["ok"] = false;
   if (r_.command != CliCommand::Scan) object["address"] = place_.address;
@@ -253,7 +260,16 @@ void CliSession::Settle() {
   settled_.clear();
   Then then = std::move(pending_);
   pending_ = nullptr;
-  then(JudgeReply(entry));
+  const ExchangeVerdict verdict = JudgeReply(entry);
+  if (verdict.ok()) everAnswered_ = true;
+  then(verdict);
+}
+
+// A module that has never answered may be there in the other framing: a module
+// ignores a request it cannot read as a frame of its own.
+void CliSession::FramingHint(const ExchangeVerdict& v) {
+  if (v.error != ReplyError::NoReply || everAnswered_ || r_.command == CliCommand::Scan) return;
+  out_.Error(Filled("模块可能使用另一种帧格式：可加 --framing %1 再试", place_.ascii ? "rtu" : "ascii"));
 }
 
 void CliSession::PortFailed(const std::string& why) {
@@ -626,6 +642,7 @@ void CliSession::LinkDown(const ExchangeVerdict& v) {
   o["detail"] = v.text;
   answering_ = false;
   out_.Result(when + "通讯中断（" + PlaceText(place_) + "）：" + v.text, o);
+  FramingHint(v);
 }
 
 void CliSession::LinkUp() {

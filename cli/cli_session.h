@@ -102,6 +102,9 @@ class CliSession {
   void WatchEntry(const TrafficEntry& entry);
   void LinkDown(const ExchangeVerdict& verdict);
   void LinkUp();
+  // After a time-out with no reply from a module that has not answered yet: which
+  // framing to try instead, on standard error.
+  void FramingHint(const ExchangeVerdict& verdict);
   std::string Stamp(Json& object);
 
   Tool& t_;
@@ -130,5 +133,5 @@ class CliSession {
   bool baselineShown_ = false;
   ModuleImage image_;
   std::optional<bool> answering_;  // none until the first exchange ends
-  bool everAnswered_ = false;
+  bool everAnswered_ = false;      // any exchange of the command has been answered
 };

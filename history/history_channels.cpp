@@ -61,14 +61,20 @@ std::string ValueGroupName(ValueGroup group) {
   return group == ValueGroup::Timers ? "定时器当前值" : "计数器当前值";
 }
 
-std::string BitColumnName(int channel) {
+std::string BitChannelKey(int channel) {
   const BitChannel c = BitChannelAt(channel);
   switch (c.group) {
-    case BitGroup::Inputs: return "DI" + BitChannelName(channel);
-    case BitGroup::TimerFlags:
-    case BitGroup::CounterFlags: return BitChannelName(channel) + "标志";
-    default: return BitChannelName(channel);
+    case BitGroup::Inputs: return "di" + std::to_string(c.bit + 1);
+    case BitGroup::Outputs: return "do" + std::to_string(c.bit);
+    case BitGroup::VBits: return "v" + std::to_string(c.bit + 1);
+    case BitGroup::TimerFlags: return "timer" + std::to_string(c.bit + 1) + "_flag";
+    case BitGroup::CounterFlags: return "counter" + std::to_string(c.bit + 1) + "_flag";
+    case BitGroup::RunState: return "state";
   }
+  return "";
 }
 
-std::string ValueColumnName(int channel) { return ValueChannelName(channel) + "当前值"; }
+std::string ValueChannelKey(int channel) {
+  const ValueChannel c = ValueChannelAt(channel);
+  return (c.group == ValueGroup::Timers ? "timer" : "counter") + std::to_string(c.index + 1) + "_value";
+}

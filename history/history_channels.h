@@ -33,14 +33,17 @@ struct ValueChannel {
 };
 ValueChannel ValueChannelAt(int channel);
 
-// Names as the main window shows them: "1".."23", the output buttons' captions,
-// "v01".."v16", "定时器1".., "计数器1".., and "状态" for the run/debug bit.
+// Names as the main window shows them, for the trend window's rows: "1".."23", the
+// output buttons' captions, "v01".."v16", "定时器1".., "计数器1".., and "状态" for the
+// run/debug bit.
 std::string BitChannelName(int channel);
 std::string ValueChannelName(int channel);
 // The window's caption of a group ("DI输入", "定时器标志", ...).
 std::string BitGroupName(BitGroup group);
 std::string ValueGroupName(ValueGroup group);
-// Names that stand alone, as in a table's header: "DI1", "DOout0", "v01",
-// "定时器1标志", "计数器1标志", "状态", "定时器1当前值", "计数器1当前值".
-std::string BitColumnName(int channel);
-std::string ValueColumnName(int channel);
+// One regular name per channel for what scripts read (the CSV's header), the names
+// korvex88-cli gives the same items: "di1".."di23", "do0".."do11", "v1".."v16",
+// "timer1_flag".., "counter1_flag".., "state", "timer1_value".., "counter1_value"..
+// A button's caption ("DOou3") is the window's and never one of these.
+std::string BitChannelKey(int channel);
+std::string ValueChannelKey(int channel);

@@ -42,9 +42,9 @@ Cursor<Rows> Start(const Rows& rows, uint32_t from) {
 }  // namespace
 
 void WriteHistoryCsv(std::ostream& out, const IoHistory& history, uint32_t from, uint32_t to) {
-  out << "\xEF\xBB\xBF" << "时间,秒";
-  for (int c = 0; c < kBitChannels; ++c) out << ',' << BitColumnName(c);
-  for (int c = 0; c < kValueChannels; ++c) out << ',' << ValueColumnName(c);
+  out << "\xEF\xBB\xBF" << "time,seconds";
+  for (int c = 0; c < kBitChannels; ++c) out << ',' << BitChannelKey(c);
+  for (int c = 0; c < kValueChannels; ++c) out << ',' << ValueChannelKey(c);
   out << "\r\n";
 
   std::array<Cursor<std::deque<BitRow>>, kBitGroups> bits;

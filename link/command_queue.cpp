@@ -1,5 +1,6 @@
 #include "link/command_queue.h"
 
+#include "link/module_list.h"
 #include "link/port_setup.h"
 #include "link/scan_progress.h"
 #include "link/wide_scan.h"
@@ -70,6 +71,18 @@ void Start_Click(Tool& t) {
   if (w.ModNO.ListIndex != -1) {
     mt.Current = static_cast<int16_t>(w.ModNO.ListIndex);
     w.Address.Text = PlainDecimal(mt.Addr[mt.Current]);
+  } else if (TypedIntoList(w.ModNO)) {
+    // A module typed into the list, with its framing: polled as the scan would have
+    // listed it, from the slot after the list's, without a scan.
+    const auto typed = ParseTypedModule(w.ModNO.Text);
+    if (!typed || w.ModNO.ListCount() + 1 >= kModuleSlots) {
+      w.Text6.Text = kBadModuleText;
+      return;
+    }
+    mt.Current = static_cast<int16_t>(w.ModNO.ListCount() + 1);
+    mt.Addr[mt.Current] = static_cast<int16_t>(typed->Address);
+    mt.AsciiMode[mt.Current] = typed->AsciiMode;
+    w.Address.Text = PlainDecimal(typed->Address);
   } else {
     // A typed address must be a station address: anything else starts nothing.
     const auto address = ParseWholeNumber(w.Address.Text, 0, 255);

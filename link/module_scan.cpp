@@ -1,5 +1,6 @@
 #include "link/module_scan.h"
 
+#include "link/module_list.h"
 #include "link/port_setup.h"
 #include "link/scan_progress.h"
 #include "link/wide_scan.h"
@@ -102,8 +103,10 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
   if (p.Wide && w.ModNO.ListCount() >= kScanListLimit) return;
   const std::string digits = AddressDigits(mt.Addr[mt.Current]);
   const int entry = w.ModNO.ListCount();
+  const FoundModule found{mt.Addr[mt.Current], t.ScanMode, p.RateIndex, p.Rate, identity, version,
+                          t.System.Now(), p.Wide};
   // The wide scan names the rate the module answered at; 扫描模块 scans one rate.
-  w.ModNO.AddItem("MOD(" + digits + ")" + (p.Wide ? " " + p.Rate : std::string()));
+  w.ModNO.AddItem(ModuleEntryCaption(found));
   // The slot keeps the framing in which the module answered.
   mt.AsciiMode[mt.Current] = t.ScanMode;
   // Entry k describes slot k. The probe slot is that slot unless Start moved the slot
@@ -115,8 +118,7 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
   }
   w.ModNO.Select(entry);
   w.Text6.Text = "找到模块地址为:" + digits;
-  t.FoundModules.push_back(
-      {mt.Addr[mt.Current], t.ScanMode, p.RateIndex, p.Rate, identity, version, t.System.Now(), p.Wide});
+  t.FoundModules.push_back(found);
   NoteScanFound(t);
   ++mt.Current;
   if (p.Wide && w.ModNO.ListCount() >= kScanListLimit) EndWideScanListFull(t);

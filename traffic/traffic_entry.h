@@ -43,13 +43,17 @@ struct TrafficEntry {
   int16_t Address = -1;           // station of the exchange; -1 unknown
   int32_t DelayMs = -1;           // replies and time-outs: ms since the request; -1 none
   int32_t Counted = 0;            // of Bytes, those taken as the frame (a receive may read more)
-  RequestKey Request;             // replies and time-outs: the request before them
+  RequestKey Request;             // a request: its own; replies and time-outs: the request before them
   std::vector<uint8_t> Bytes;     // as on the wire (a port entry: the reason's UTF-8 text)
 
   // An entry of the port rather than of a frame: it concerns every station.
   bool IsPortEvent() const {
     return Direction == TrafficDirection::PortLost || Direction == TrafficDirection::PortReopened;
   }
+
+  // Only the scans ask a module for its identity: the probe, its reply or its time-out.
+  bool IsScanProbe() const { return Request.Known && Request.Function == 17; }
+
   bool IsError() const {
     return Direction == TrafficDirection::TimedOut || Direction == TrafficDirection::PortLost ||
            Check == TrafficCheck::Crc || Check == TrafficCheck::Lrc || Check == TrafficCheck::Short;

@@ -58,6 +58,7 @@ void TrafficRecord::RequestWritten(const std::vector<uint8_t>& wire, bool ascii,
   lastRequest_ = RequestKeyOf(wire, ascii, replyLength);
   lastRequestAt_ = clock_.MonotonicMs();
   if (lastRequest_.Known) e.Address = lastRequest_.Address;
+  e.Request = lastRequest_;
   e.Bytes = wire;
   e.Counted = static_cast<int32_t>(std::min<std::size_t>(wire.size(), std::numeric_limits<int32_t>::max()));
   Append(std::move(e));

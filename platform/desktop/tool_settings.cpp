@@ -1,10 +1,16 @@
 #include "platform/desktop/tool_settings.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QSettings>
+#include <QVariant>
 #include <algorithm>
+#include <optional>
 
+#include "link/module_list.h"
+#include "link/scan_progress.h"
 #include "shell/number_text.h"
+#include "shell/startup.h"
 #include "shell/tool.h"
 
 namespace {
@@ -12,6 +18,9 @@ namespace {
 const char* const kPort = "line/port";
 const char* const kRate = "line/rate";
 const char* const kAddress = "line/address";
+const char* const kFraming = "line/framing";  // of a station typed with its framing into the list
+const char* const kModules = "scan/modules";
+const char* const kPolled = "scan/polled";    // the entry of kModules last polled
 const char* const kMonitorGeometry = "monitor/geometry";
 const char* const kMonitorColumns = "monitor/columns";
 
@@ -21,16 +30,81 @@ QSettings* OpenSettings() {
 }
 
 // A port text as the box could hold it: a list entry, a device name or a path, one
-// short line of printable characters.
+// short line of printable characters. Bytes that were no UTF-8 come as replacement
+// characters: no device has such a name.
 bool PlausiblePort(const QString& text) {
-  return !text.isEmpty() && text.size() <= 255 &&
-         std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c == QChar(0x7F); });
+  return !text.isEmpty() && text.size() <= 255 && std::none_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || c == QChar(0x7F) || c == QChar(QChar::ReplacementCharacter);
+  });
 }
 
-// A rate of the list, or a whole number the port may be asked for.
+// A rate of the list, or a whole number the port may be asked for: above 0, without
+// leading zeros.
 bool PlausibleRate(const QString& text) {
-  return !text.isEmpty() && text.size() <= 7 &&
+  return !text.isEmpty() && text.size() <= 7 && text[0] != QLatin1Char('0') &&
          std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+// A short text of printable ASCII, as a module's identity and version are; else empty.
+std::string PlainText(const QVariant& value) {
+  const QString text = value.toString();
+  const bool plain = text.size() <= 32 && std::all_of(text.begin(), text.end(), [](QChar c) {
+                       return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+                     });
+  return plain ? text.toStdString() : std::string();
+}
+
+const char* FramingKey(int16_t asciiMode) { return asciiMode != 0 ? "ascii" : "rtu"; }
+
+std::optional<int16_t> FramingOf(const QVariant& value) {
+  const QString text = value.toString();
+  if (text == QLatin1String("ascii")) return int16_t{-1};
+  if (text == QLatin1String("rtu")) return int16_t{0};
+  return std::nullopt;
+}
+
+// One module of the kept list, at the array index the settings are at. An entry the
+// list could not hold (no station address, a framing or rate of none of the lists')
+// is none.
+std::optional<FoundModule> KeptModule(const QSettings& settings) {
+  FoundModule m;
+  const auto address = ParseWholeNumber(settings.value("address").toString().toStdString(), 1, 255);
+  const auto framing = FramingOf(settings.value("framing"));
+  const std::string rate = settings.value("rate").toString().toStdString();
+  const auto rateIndex = std::find(kLineRates, kLineRates + kLineRateCount, rate) - kLineRates;
+  if (!address || !framing || rateIndex >= kLineRateCount) return std::nullopt;
+  m.Address = static_cast<int16_t>(*address);
+  m.AsciiMode = *framing;
+  m.RateIndex = static_cast<int>(rateIndex);
+  m.Rate = rate;
+  m.ListedWithRate = settings.value("wide").toString() == QLatin1String("true");
+  m.Identity = PlainText(settings.value("identity"));
+  m.Version = PlainText(settings.value("version"));
+  const QDateTime found = QDateTime::fromString(settings.value("found").toString(), Qt::ISODate);
+  if (found.isValid()) {
+    const QDate d = found.date();
+    const QTime time = found.time();
+    m.FoundAt = {d.year(), d.month(), d.day(), time.hour(), time.minute(), time.second()};
+  }
+  return m;
+}
+
+void WriteKeptModule(QSettings& settings, const FoundModule& m) {
+  settings.setValue("address", static_cast<int>(m.Address));
+  settings.setValue("framing", QLatin1String(FramingKey(m.AsciiMode)));
+  settings.setValue("rate", QString::fromStdString(m.Rate));
+  settings.setValue("wide", m.ListedWithRate);
+  settings.setValue("identity", QString::fromStdString(m.Identity));
+  settings.setValue("version", QString::fromStdString(m.Version));
+  const DateTime& f = m.FoundAt;
+  const QDateTime found(QDate(f.Year, f.Month, f.Day), QTime(f.Hour, f.Minute, f.Second));
+  if (found.isValid()) settings.setValue("found", found.toString(Qt::ISODate));
+}
+
+// The same module as far as the list and its slots go.
+bool SameModule(const FoundModule& a, const FoundModule& b) {
+  return a.Address == b.Address && a.AsciiMode == b.AsciiMode && a.RateIndex == b.RateIndex &&
+         a.ListedWithRate == b.ListedWithRate && a.Identity == b.Identity && a.Version == b.Version;
 }
 
 // Picks the entry with this text, or types the text when no entry has it.
@@ -77,29 +151,91 @@ void ToolSettings::RestoreLists(Tool& t) {
     w.Address.Text = PlainDecimal(*address);
     userAddress_ = QString::fromStdString(w.Address.Text);
   }
-}
-
-void ToolSettings::NoteEvent(const std::string& key, const Tool& t) {
-  if (key == "Address") {
-    userAddress_ = QString::fromStdString(t.Form1.Address.Text);
-  } else if (key == "Start" || key == "Command2" || key == "WideScanStart") {
-    SaveLists(t);
+  // The modules of the last scan, the one last polled picked; or a station last
+  // polled as typed into the list with its framing, typed there again.
+  std::vector<FoundModule> modules;
+  int polled = -1;
+  bool known = false;
+  int stored = settings_->value(kPolled).toInt(&known);
+  if (!known) stored = -1;
+  const int size = settings_->beginReadArray(kModules);
+  for (int i = 0; i < std::min(size, kScanListLimit); ++i) {
+    settings_->setArrayIndex(i);
+    const auto m = KeptModule(*settings_);
+    if (!m) continue;
+    if (i == stored) polled = static_cast<int>(modules.size());
+    modules.push_back(*m);
+  }
+  settings_->endArray();
+  if (!modules.empty()) ListKeptModules(t, modules, polled);
+  kept_ = t.FoundModules;
+  const auto framing = FramingOf(settings_->value(kFraming));
+  if (w.ModNO.ListIndex < 0 && framing && address && *address > 0) {
+    w.ModNO.ListIndex = -1;
+    w.ModNO.Text = TypedModuleText({static_cast<int>(*address), *framing});
   }
 }
 
-void ToolSettings::SaveLists(const Tool& t) {
+void ToolSettings::NoteEvent(const std::string& key, const Tool& t) {
+  SaveModules(t);
+  if (key == "Address") {
+    userAddress_ = QString::fromStdString(t.Form1.Address.Text);
+  } else if (key == "Start" || key == "Command2" || key == "WideScanStart") {
+    SaveLists(t, key == "Start");
+  }
+}
+
+// The list as a scan leaves it, written as it grows: a module found is kept even if
+// the tool is ended before the scan. The settings write the file when the window's
+// thread is idle, not at each module.
+void ToolSettings::SaveModules(const Tool& t) {
+  const std::vector<FoundModule>& found = t.FoundModules;
+  const bool grown = found.size() >= kept_.size() &&
+                     std::equal(kept_.begin(), kept_.end(), found.begin(), SameModule);
+  if (grown && found.size() == kept_.size()) return;
+  const std::size_t from = grown ? kept_.size() : 0;
+  if (!grown) {
+    // Another list: the entry last polled was one of the old one.
+    settings_->remove(kModules);
+    settings_->remove(kPolled);
+  }
+  settings_->beginWriteArray(kModules, static_cast<int>(found.size()));
+  for (std::size_t i = from; i < found.size(); ++i) {
+    settings_->setArrayIndex(static_cast<int>(i));
+    WriteKeptModule(*settings_, found[i]);
+  }
+  settings_->endArray();
+  kept_ = found;
+}
+
+void ToolSettings::SaveLists(const Tool& t, bool started) {
   const MainWindow& w = t.Form1;
   const QString port = ChosenText(w.ComPort);
   if (PlausiblePort(port)) settings_->setValue(kPort, port);
   const QString rate = ChosenText(w.CommRate);
   if (PlausibleRate(rate)) settings_->setValue(kRate, rate);
-  // The station polled: a module picked from the list, or an address the user typed.
+  // The station polled: a module picked from the list, one typed into the list with
+  // its framing, or an address the user typed.
   const ModuleTableRecord& mt = t.ModuleTable;
   const bool picked = w.ModNO.ListIndex >= 0;
-  const bool typed = !picked && QString::fromStdString(w.Address.Text) == userAddress_;
-  if (picked || typed) {
+  // A text in the list that is no module made Start refuse: no station was polled.
+  const bool listTyped = !picked && TypedIntoList(w.ModNO);
+  const auto typedModule = listTyped ? ParseTypedModule(w.ModNO.Text) : std::nullopt;
+  const bool typed = !picked && !listTyped && QString::fromStdString(w.Address.Text) == userAddress_;
+  if (started && typedModule) {
+    settings_->setValue(kAddress, typedModule->Address);
+    settings_->setValue(kFraming, QLatin1String(FramingKey(typedModule->AsciiMode)));
+    settings_->remove(kPolled);
+  } else if (picked || typed) {
     const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
-    if (address && (!picked || mt.Addr[mt.Current] == *address)) settings_->setValue(kAddress, static_cast<int>(*address));
+    if (address && (!picked || mt.Addr[mt.Current] == *address)) {
+      settings_->setValue(kAddress, static_cast<int>(*address));
+      if (started) {
+        settings_->remove(kFraming);
+        if (picked) settings_->setValue(kPolled, w.ModNO.ListIndex);
+        else settings_->remove(kPolled);
+      }
+    }
   }
   settings_->sync();
 }

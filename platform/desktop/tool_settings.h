@@ -2,15 +2,21 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/tool.h"
 
 class QSettings;
-struct Tool;
 
 // What the tool keeps between runs, in the user's config folder
 // (~/.config/korvex88/korvex88.ini): the port, the line rate and the station last
-// polled, and the monitor window's place and columns. Only what the user chose is
-// kept, never anything a module sent. A first start, or one whose settings are gone
-// or unreadable, starts exactly as a tool without them.
+// polled (with its framing where the user typed it), the modules of the last scan
+// (address, framing, rate) with the one last polled, and the monitor window's place
+// and columns. Of what a module sends only what the scan listed is kept; a station a
+// parameter read showed is not. A first start, or one whose settings are gone or
+// unreadable, starts exactly as a tool without them; a value no control could hold
+// is taken as missing.
 class ToolSettings {
  public:
   ToolSettings();
@@ -22,12 +28,15 @@ class ToolSettings {
   static void Forget();
 
   // After the window's load: the saved port, rate and station into ComPort, CommRate
-  // and the address box. A value missing, or one the box would not take, leaves the
-  // box as the load set it.
+  // and the address box, and the last scan's modules into ModNO and their slots, the
+  // one last polled picked (or the station typed into ModNO with its framing typed
+  // there again), so that Start polls it in its framing. A value missing, or one the
+  // box would not take, leaves the box as the load set it.
   void RestoreLists(Tool& t);
   // After an event of the window: Start and the scan starts keep the port and rate
   // they used and the station Start polls; typing into the address box is noted, so
-  // that a station shown by a parameter read is never taken for the user's.
+  // that a station shown by a parameter read is never taken for the user's; the
+  // scan's list is kept as it changes.
   void NoteEvent(const std::string& key, const Tool& t);
 
   QByteArray MonitorGeometry() const;
@@ -36,8 +45,10 @@ class ToolSettings {
 
  private:
   bool Readable() const;
-  void SaveLists(const Tool& t);
+  void SaveLists(const Tool& t, bool started);
+  void SaveModules(const Tool& t);
 
   std::unique_ptr<QSettings> settings_;
   QString userAddress_;  // the address box's text as the user last typed or we restored it
+  std::vector<FoundModule> kept_;  // the scan's list as the settings hold it
 };

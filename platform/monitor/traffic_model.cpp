@@ -103,6 +103,12 @@ void TrafficFilter::setErrorsOnly(bool errorsOnly) {
   invalidateFilter();
 }
 
+void TrafficFilter::setHideScan(bool hideScan) {
+  if (hideScan == hideScan_) return;
+  hideScan_ = hideScan;
+  invalidateFilter();
+}
+
 bool TrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   if (!filtering()) return true;
   const auto* model = static_cast<const TrafficModel*>(sourceModel());
@@ -111,5 +117,6 @@ bool TrafficFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   // The port's loss and return concern every station, and show among the errors.
   if (e->IsPortEvent()) return true;
   if (address_ >= 0 && e->Address != address_) return false;
+  if (hideScan_ && e->IsScanProbe()) return false;
   return !errorsOnly_ || e->IsError();
 }

@@ -40,7 +40,7 @@ class TrafficModel : public QAbstractTableModel {
 };
 
 // The rows of one station, or the failed ones only (failed checks, short replies and
-// time-outs), or both.
+// time-outs), or without the scans' probes (the polling only), or any of these together.
 class TrafficFilter : public QSortFilterProxyModel {
   Q_OBJECT
 
@@ -49,9 +49,11 @@ class TrafficFilter : public QSortFilterProxyModel {
 
   void setAddress(int address);  // -1: every station
   void setErrorsOnly(bool errorsOnly);
+  void setHideScan(bool hideScan);
   int address() const { return address_; }
   bool errorsOnly() const { return errorsOnly_; }
-  bool filtering() const { return address_ >= 0 || errorsOnly_; }
+  bool hideScan() const { return hideScan_; }
+  bool filtering() const { return address_ >= 0 || errorsOnly_ || hideScan_; }
 
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -59,4 +61,5 @@ class TrafficFilter : public QSortFilterProxyModel {
  private:
   int address_ = -1;
   bool errorsOnly_ = false;
+  bool hideScan_ = false;
 };

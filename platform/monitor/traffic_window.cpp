@@ -172,6 +172,11 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   address_->setMaximumWidth(60);
   errorsOnly_ = new QCheckBox(QStringLiteral("只看错误"));
   errorsOnly_->setObjectName("ErrorsOnly");
+  // A scan is hundreds of probes, nearly all of them time-outs: hidden, the polling's
+  // own errors stand out.
+  hideScan_ = new QCheckBox(QStringLiteral("隐藏扫描"));
+  hideScan_->setObjectName("HideScan");
+  hideScan_->setToolTip(QStringLiteral("不显示扫描模块的探测请求、应答和超时，只看轮询"));
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(pause_);
@@ -183,6 +188,7 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   bar->addWidget(address_);
   bar->addSpacing(12);
   bar->addWidget(errorsOnly_);
+  bar->addWidget(hideScan_);
 
   view_ = new AppendingTable;
   view_->setObjectName("TrafficTable");
@@ -241,6 +247,11 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   });
   connect(errorsOnly_, &QCheckBox::toggled, this, [this](bool on) {
     filter_->setErrorsOnly(on);
+    view_->scrollToBottom();
+    updateStatus();
+  });
+  connect(hideScan_, &QCheckBox::toggled, this, [this](bool on) {
+    filter_->setHideScan(on);
     view_->scrollToBottom();
     updateStatus();
   });

@@ -21,8 +21,8 @@ class TrafficModel;
 // one view), newest at the bottom and followed unless the user has scrolled up. New
 // entries come into the table in batches, at most one a second and only while the
 // window is shown, so that a burst of thousands is one insertion and a closed window
-// costs nothing. Pause, clear, a filter by station and "errors only", copying the
-// selected rows and saving the rows shown.
+// costs nothing. Pause, clear, a filter by station, "errors only" and "without the
+// scans' probes", copying the selected rows and saving the rows shown.
 class TrafficWindow : public QWidget {
   Q_OBJECT
 
@@ -69,6 +69,7 @@ class TrafficWindow : public QWidget {
   QPushButton* pause_;
   QLineEdit* address_;
   QCheckBox* errorsOnly_;
+  QCheckBox* hideScan_;
   QLabel* status_;
   QTimer batch_;
   QElapsedTimer lastRefresh_;

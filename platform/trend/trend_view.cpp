@@ -202,6 +202,11 @@ void LogicView::setRows(std::vector<int> bitChannels) {
   update();
 }
 
+void LogicView::hideScrollBar() {
+  findChild<QScrollBar*>("rowScroll")->hide();
+  setScroll(0);
+}
+
 void LogicView::setScroll(int pixels) {
   if (scroll_ == pixels) return;
   scroll_ = pixels;

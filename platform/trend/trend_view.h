@@ -71,6 +71,9 @@ class LogicView : public TimeView {
   void setRows(std::vector<int> bitChannels);
   const std::vector<int>& rows() const { return rows_; }
   void setScroll(int pixels);
+  // For a picture of every row, the view as tall as its rows: no scroll bar (its strip
+  // stays, so that the traces keep the chart's width) and the first row at the top.
+  void hideScrollBar();
   int contentHeight() const { return static_cast<int>(rows_.size()) * kRowHeight; }
   // The widest name with its cursor value: the margin this view needs.
   int marginNeeded() const;

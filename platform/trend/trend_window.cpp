@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "history/history_csv.h"
@@ -108,9 +109,16 @@ void TrendWindow::buildToolBar() {
   pause_->setShortcut(Qt::Key_Space);
   pause_->setToolTip("暂停跟随最新读取（空格）；记录照常进行");
   connect(pause_, &QAction::toggled, this, [this](bool paused) { axis_->setFollowing(!paused); });
+  // Paused by the button, or by panning or zooming away from the present: the button
+  // reads 继续 and the status line says so, as the monitor's do.
   connect(axis_, &TrendAxis::followingChanged, this, [this](bool following) {
-    const QSignalBlocker quiet(pause_);
-    pause_->setChecked(!following);
+    {
+      const QSignalBlocker quiet(pause_);
+      pause_->setChecked(!following);
+    }
+    pause_->setText(following ? "暂停" : "继续");
+    pause_->setToolTip(following ? "暂停跟随最新读取（空格）；记录照常进行" : "继续跟随最新读取（空格）");
+    updateStatus();
   });
   QAction* latest = bar->addAction("最新");
   latest->setShortcut(Qt::Key_End);
@@ -275,13 +283,18 @@ void TrendWindow::refresh() {
   updateStatus();
 }
 
+QString TrendWindow::moduleText() const {
+  return QString("模块 %1（%2）").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
+}
+
 void TrendWindow::updateStatus() {
+  const QString paused = axis_->following() ? QString() : QString(" · 已暂停，记录照常进行");
   if (!history_.HasModule()) {
     setWindowTitle("趋势图");
-    status_->setText("尚无记录");
+    status_->setText("尚无记录" + paused);
     return;
   }
-  const QString module = QString("模块 %1（%2）").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
+  const QString module = moduleText();
   setWindowTitle("趋势图 - " + module);
   const QString since = Q(LocalTimeText(history_.StartUtcMs() + history_.Earliest(), history_.OffsetMinutes(),
                                         TimeFormat::DateTimeMs))
@@ -289,6 +302,7 @@ void TrendWindow::updateStatus() {
   QString text = QString("%1 · 记录自 %2").arg(module, since);
   if (history_.Dropped() > 0) text += QString(" · 最早的 %1 次读取已舍去").arg(history_.Dropped());
   text += QString(" · 占用 %1 MB").arg(std::max(0.1, history_.MemoryBytes() / 1048576.0), 0, 'f', 1);
+  text += paused;
   // Set only when it changes: a new text lays the status bar out again.
   if (status_->text() != text) status_->setText(text);
 }
@@ -299,7 +313,55 @@ QString TrendWindow::suggestedName(const char* suffix) const {
   return QDir::home().filePath(name + QDateTime::currentDateTime().toString("-yyyyMMdd-HHmmss") + suffix);
 }
 
-bool TrendWindow::saveImage(const QString& path) { return centralWidget()->grab().save(path, "PNG"); }
+QString TrendWindow::pictureTitle() const {
+  if (!history_.HasModule()) return "趋势图 · 尚无记录";
+  auto at = [this](double ms, TimeFormat format) {
+    return Q(LocalTimeText(history_.StartUtcMs() + static_cast<int64_t>(std::llround(ms)), history_.OffsetMinutes(),
+                           format));
+  };
+  const QString from = at(axis_->from(), TimeFormat::DateTimeMs).left(19);
+  QString to = at(axis_->to(), TimeFormat::DateTimeMs).left(19);
+  // The end's date only where it is another day.
+  if (to.left(10) == from.left(10)) to = to.mid(11);
+  return QString("趋势图 · %1 · %2 至 %3").arg(moduleText(), from, to);
+}
+
+// Every row chosen, however many the window has room for, above the chart, each as
+// wide as in the window and at the span shown, under a title line that names the
+// module and the span: a picture that says what it is without the window around it.
+QImage TrendWindow::picture() const {
+  const int width = std::max(centralWidget()->width(), 400);
+  LogicView logic(history_, *axis_);
+  logic.setFont(logic_->font());
+  logic.setMargin(logic_->margin());
+  logic.hideScrollBar();
+  logic.setRows(logic_->rows());
+  logic.resize(width, LogicView::kHeaderHeight + logic.contentHeight() + 1);
+  ValueChart chart(history_, *axis_);
+  chart.setFont(chart_->font());
+  chart.setMargin(chart_->margin());
+  chart.setValues(chart_->values());
+  chart.resize(width, chart_->height());
+
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const int titleHeight = QFontMetrics(titleFont).height() + 12;
+  const qreal ratio = devicePixelRatioF();
+  const QSize size(width, titleHeight + logic.height() + chart.height());
+  QImage image(size * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QPainter p(&image);
+  p.setFont(titleFont);
+  p.setPen(Qt::black);
+  p.drawText(QRect(10, 0, width - 20, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, pictureTitle());
+  p.end();
+  logic.render(&image, QPoint(0, titleHeight));
+  chart.render(&image, QPoint(0, titleHeight + logic.height()));
+  return image;
+}
+
+bool TrendWindow::saveImage(const QString& path) { return picture().save(path, "PNG"); }
 
 bool TrendWindow::saveCsv(const QString& path, bool shownSpanOnly) {
   std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);

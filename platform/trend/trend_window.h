@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdint>
@@ -36,6 +37,10 @@ class TrendWindow : public QMainWindow {
   // (a value channel), as ticking it in 显示的行 does.
   void showBit(int channel, bool shown);
   void showValue(int channel, bool shown);
+  // What 保存图片 writes: a title line with the module and the span shown, every row
+  // chosen and the chart, without scroll bars.
+  QImage picture() const;
+  QString pictureTitle() const;
   // What 保存图片 and 导出 CSV write; false when the file cannot be written.
   bool saveImage(const QString& path);
   bool saveCsv(const QString& path, bool shownSpanOnly);
@@ -50,6 +55,7 @@ class TrendWindow : public QMainWindow {
   void historyChanged();
   void refresh();
   void updateStatus();
+  QString moduleText() const;
   QString suggestedName(const char* suffix) const;
   void askImage();
   void askCsv(bool shownSpanOnly);

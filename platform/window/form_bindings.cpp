@@ -142,6 +142,8 @@ void ToolWindow::bindForm1() {
   combo("ComPort", w.ComPort, nullptr, nullptr);
   combo("CommRate", w.CommRate, nullptr, nullptr);
   combo("ModNO", w.ModNO, ModNO_Change, ModNO_Click);
+  // Typing a module with its framing polls it without a scan: say so where it is typed.
+  Find<QComboBox>(form, "ModNO")->setToolTip("选择扫描到的模块；或输入地址和帧格式后点“运行”，如 3A（ASCII）、3R（RTU）");
   button("Command2", w.Command2, Command2_Click);
   button("Command3", w.Command3, Command3_Click);
   button("Start", w.Start, Start_Click);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package with CPack from the build and checks it: its name and
-# control fields, that it holds exactly the files `cmake --install` puts under /usr,
-# and that lintian finds no error in it.
+# control fields (the description naming each program), that it holds exactly the
+# files `cmake --install` puts under /usr, and that lintian finds no error in it.
 #   debian_package_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1 version=$2
@@ -24,6 +24,12 @@ field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
 for needed in fonts-wqy-microhei libqt6widgets6 libqt6serialport6 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
+done
+
+# The description tells of every program the package puts on the PATH.
+description=$(field Description)
+for program in $(dpkg-deb --contents "$deb" | awk '$6 ~ /^\.\/usr\/bin\// { sub(".*/", "", $6); print $6 }'); do
+  [[ $description == *"$program"* ]] || fail "the Description does not name $program"
 done
 
 # The package's files against those of an install into /usr, both without directories.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix with `cmake --install` and uses the tree
 # as a user would: each program answers --version and --help (GNU style, with no
-# display), bin holds the programs and nothing else, each has its manual page, the
-# menu entry starts an installed program with an installed icon, and each icon
-# is the size its folder says.
+# display), bin holds the programs and nothing else, each has its manual page with
+# the help's Chinese texts as they stand, the menu entry starts an installed program
+# with an installed icon, and each icon is the size its folder says.
 #   installed_tree_test.sh BUILD_DIR VERSION APP_ID PROGRAM...
 set -euo pipefail
 build=$1 version=$2 app_id=$3
@@ -19,7 +19,7 @@ cmake --install "$build" --component korvex88 --prefix "$prefix" >/dev/null
 
 # No display and no Qt platform: --help and --version are answered before any window.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
-out=$prefix/out err=$prefix/err
+out=$prefix/out err=$prefix/err help=$prefix/help
 for p in "${programs[@]}"; do
   exe=$prefix/bin/$p
   [[ -x $exe ]] || { fail "$p is not installed in bin"; continue; }
@@ -31,6 +31,7 @@ for p in "${programs[@]}"; do
 
   status=0; "$exe" --help >"$out" 2>"$err" || status=$?
   [[ $status -eq 0 ]] || fail "$p --help ended with $status"
+  cp "$out" "$help"
   grep -q "^Usage: $p " "$out" || fail "$p --help has no 'Usage: $p' line"
   grep -q -- "--version" "$out" || fail "$p --help does not name --version"
   [[ ! -s $err ]] || fail "$p --help wrote to standard error: $(cat "$err")"
@@ -44,6 +45,14 @@ for p in "${programs[@]}"; do
   if [[ -f $page ]]; then
     gzip -dc "$page" | grep -q "^\.TH \"\?${p^^}\"\? \"\?1\"\?" || fail "$page is not a section 1 page of $p"
     gzip -dc "$page" | grep -qF -- "$version" || fail "$page does not give version $version"
+    # Every Chinese text of the help is in the page as it stands, not as question marks.
+    gzip -dc "$page" >"$prefix/page"
+    if grep -q '??' "$prefix/page" && ! grep -q '??' "$help"; then
+      fail "$page has question marks where the help has none: $(grep -m1 '??' "$prefix/page")"
+    fi
+    while IFS= read -r chinese; do
+      grep -qF -- "$chinese" "$prefix/page" || fail "$page lacks the help's \"$chinese\""
+    done < <(LC_ALL=C.UTF-8 grep -oP '[^\x00-\x7F]+' "$help" | sort -u)
   else
     fail "no manual page $page"
   fi

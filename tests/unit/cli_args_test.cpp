@@ -32,7 +32,6 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"params", {"--address", "1", "--new-address", "256"}, "--new-address 256"},
       {"params", {"--address", "1", "--new-rate", "115200"}, "--new-rate 115200"},
       {"params", {"--address", "1"}, "没有要修改的参数"},
-      {"params", {"--address", "1", "--dry-run"}, "没有要修改的参数"},
       {"set", {"--address", "1", "do12=on"}, "do12=on"},
       {"set", {"--address", "1", "v17=on"}, "v17=on"},
       {"set", {"--address", "1", "v0=on"}, "v0=on"},
@@ -86,10 +85,11 @@ TEST(CliArgs, DefaultsAreCom1At9600InRtuFraming) {
 TEST(CliArgs, WritesKeepTheirOrderAndNames) {
   CliRequest r;
   std::string error;
-  ASSERT_TRUE(CheckCliArgs(Args("set", {"--address", "12", "do11=ON", "v01=off", "v16=on", "mode=debug", "do0=off"}),
+  ASSERT_TRUE(CheckCliArgs(Args("set", {"--address", "12", "do11=ON", "v01=off", "v16=on", "mode=debug", "do0=off",
+                                        "do3=1", "V02=0"}),
                            r, error))
       << error;
-  ASSERT_EQ(r.actions.size(), 5u);
+  ASSERT_EQ(r.actions.size(), 7u);
   EXPECT_EQ(r.actions[0].kind, SetAction::Kind::Output);
   EXPECT_EQ(r.actions[0].index, 11);
   EXPECT_TRUE(r.actions[0].on);
@@ -101,6 +101,23 @@ TEST(CliArgs, WritesKeepTheirOrderAndNames) {
   EXPECT_TRUE(r.actions[3].on);  // debug
   EXPECT_EQ(r.actions[4].index, 0);
   EXPECT_EQ(r.actions[4].name, "do0");
+  // 1 and 0 are on and off, as a lamp or the CSV shows a bit.
+  EXPECT_EQ(r.actions[5].index, 3);
+  EXPECT_TRUE(r.actions[5].on);
+  EXPECT_EQ(r.actions[6].index, 1);
+  EXPECT_FALSE(r.actions[6].on);
+  // Each write goes by its item's one regular name, however it was typed.
+  EXPECT_EQ(r.actions[1].name, "v1");
+  EXPECT_EQ(r.actions[6].name, "v2");
+  EXPECT_EQ(r.actions[0].name, "do11");
+}
+
+TEST(CliArgs, ADryRunNeedsNoFieldToChange) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("params", {"--address", "1", "--dry-run"}), r, error)) << error;
+  EXPECT_TRUE(r.dryRun);
+  EXPECT_FALSE(r.newAddress || r.newRateIndex || r.serial || r.date || r.time || r.timeNow);
 }
 
 TEST(CliArgs, ParamsTakeOnlyTheFieldsGiven) {

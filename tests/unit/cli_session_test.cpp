@@ -244,6 +244,45 @@ TEST_F(CliSessionTest, EveryKindOfFailedExchangeEndsTheCommandWithOne) {
   }
 }
 
+// A module that never answers may use the other framing; one that has answered
+// and then fell silent does not.
+TEST_F(CliSessionTest, NoReplyFromAModuleThatNeverAnsweredNamesTheOtherFraming) {
+  const struct {
+    const char* command;
+    std::vector<std::string> args;
+    int answered;       // requests answered before the silence
+    const char* hint;   // nullptr: no hint
+  } table[] = {
+      {"read", {"--address", "3"}, 0, "可加 --framing ascii 再试"},
+      {"read", {"--address", "3", "--framing", "ascii"}, 0, "可加 --framing rtu 再试"},
+      {"watch", {"--address", "3"}, 0, "可加 --framing ascii 再试"},
+      {"params", {"--address", "3", "--serial", "1"}, 0, "可加 --framing ascii 再试"},
+      {"set", {"--address", "3", "do3=on", "do4=on"}, 0, "可加 --framing ascii 再试"},
+      {"set", {"--address", "3", "do3=on", "do4=on"}, 1, nullptr},
+      {"read", {"--address", "3"}, 1, nullptr},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(std::string(c.command) + " after " + std::to_string(c.answered));
+    CliRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.Command(c.command, c.args));
+    for (int i = 0; i < c.answered; ++i) {
+      if (std::string(c.command) == "set") rig.Reply(Pdu({3, 5, 0x00, 0x1B, 0xFF, 0x00}));
+      else rig.Reply(Pdu({3, 3, 1, 0x00}));
+      rig.Next();
+    }
+    if (std::string(c.command) == "watch") rig.Tick("Timer1");
+    rig.Tick("timMscon");
+    // watch tells the silence on standard output, the others as an error.
+    EXPECT_NE((rig.Err() + rig.Out()).find("无应答（超时）"), std::string::npos) << rig.Err() << rig.Out();
+    const bool hinted = rig.Err().find("模块可能使用另一种帧格式") != std::string::npos;
+    if (c.hint == nullptr) {
+      EXPECT_FALSE(hinted) << rig.Err();
+    } else {
+      EXPECT_NE(rig.Err().find(std::string("模块可能使用另一种帧格式：") + c.hint), std::string::npos) << rig.Err();
+    }
+  }
+}
+
 TEST_F(CliSessionTest, AReadWhoseByteCountIsNotTheOneAskedForFails) {
   Command("read", {"--address", "1"});
   // A parameter-block reply to the run-state read: a good frame, but not the answer.
@@ -318,17 +357,25 @@ TEST_F(CliSessionTest, SetWritesInTheOrderGivenEachConfirmedByItsEcho) {
 // ---- params ----
 
 TEST_F(CliSessionTest, ADryRunPrintsTheWriteAndSendsOnlyTheRead) {
-  Command("params", {"--address", "1", "--serial", "300", "--json", "--dry-run"});
-  Reply(Pdu({1, 3, 14}, kBlock));
-  ASSERT_TRUE(session->Finished());
-  EXPECT_EQ(session->ExitCode(), kExitDone);
-  EXPECT_EQ(port.written.size(), 1u) << "a dry run sends the read only";
-  const auto lines = JsonLines();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]["dry_run"], true);
-  // The block written back as read: the module's documented write, block CRC DA E9, frame CRC D0 1E.
-  EXPECT_EQ(lines[0]["frame_hex"], "011001F00007100001030000012C07D6090F080503DAE9D01E");
-  EXPECT_EQ(lines[0]["written"]["serial"], 300);
+  // The serial as read, or no field at all: the block is written back as read.
+  const std::vector<std::string> fields[] = {{"--serial", "300"}, {}};
+  for (const auto& given : fields) {
+    SCOPED_TRACE(given.empty() ? "no field" : "serial as read");
+    CliRig rig;
+    std::vector<std::string> args{"--address", "1", "--json", "--dry-run"};
+    args.insert(args.end(), given.begin(), given.end());
+    ASSERT_NO_FATAL_FAILURE(rig.Command("params", args));
+    rig.Reply(Pdu({1, 3, 14}, kBlock));
+    ASSERT_TRUE(rig.session->Finished());
+    EXPECT_EQ(rig.session->ExitCode(), kExitDone);
+    EXPECT_EQ(rig.port.written.size(), 1u) << "a dry run sends the read only";
+    const auto lines = rig.JsonLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["dry_run"], true);
+    // The module's documented write, block CRC DA E9, frame CRC D0 1E.
+    EXPECT_EQ(lines[0]["frame_hex"], "011001F00007100001030000012C07D6090F080503DAE9D01E");
+    EXPECT_EQ(lines[0]["written"]["serial"], 300);
+  }
 }
 
 TEST_F(CliSessionTest, ParamsChangesOnlyTheFieldsGivenAndReadsTheBlockBackAtTheNewPlace) {

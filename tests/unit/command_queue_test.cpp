@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "link/module_list.h"
 #include "shell/events.h"
+#include "tests/support/module_wire.h"
 #include "tests/support/tool_fixture.h"
 
 namespace {
@@ -191,6 +193,76 @@ TEST_F(CommandQueue, StartTakesATypedAddressIntoTheSlotAfterTheList) {
     EXPECT_EQ(t.ModuleTable.Addr[c.slot], c.addr);
     EXPECT_TRUE(t.Form1.Timer1.Enabled);
   }
+}
+
+// A module typed into the list with its framing is polled in it at once, without a
+// scan; the address box then shows its address.
+TEST_F(CommandQueue, StartPollsAModuleTypedIntoTheListInItsFraming) {
+  const auto ascii3 = Chars(":030300200007D3\r\n");
+  const auto rtu3 = Bytes({0x03, 0x03, 0x00, 0x20, 0x00, 0x07, 0x04, 0x20});
+  const struct {
+    const char* typed;
+    std::vector<std::string> listed;
+    std::vector<uint8_t> firstRequest;  // the block read, to the station in its framing
+    int16_t slot;
+    const char* address;
+  } cases[] = {
+      {"3A", {}, ascii3, 1, "3"},
+      {"a3", {}, ascii3, 1, "3"},
+      {" MOD(3) ASCII ", {}, ascii3, 1, "3"},
+      {"mod ( 3 )ascii", {}, ascii3, 1, "3"},
+      {"ASCII 3", {}, ascii3, 1, "3"},
+      {"200A", {}, Chars(":C803002000070E\r\n"), 1, "200"},
+      {"3R", {}, rtu3, 1, "3"},
+      {"MOD(3) RTU", {}, rtu3, 1, "3"},
+      {"3", {}, rtu3, 1, "3"},
+      {"255 r", {}, Bytes({0xFF, 0x03, 0x00, 0x20, 0x00, 0x07, 0x10, 0x1C}), 1, "255"},
+      {"3A", {"MOD(1)", "MOD(5)"}, ascii3, 3, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // Slot 1 in ASCII from the case before must not make an RTU module ASCII.
+    t.Form1.ModNO.Clear();
+    for (const std::string& m : c.listed) t.Form1.ModNO.AddItem(m);
+    t.Form1.ModNO.Text = c.typed;
+    t.Form1.Address.Text = "abc";
+    Start_Click(t);
+    EXPECT_TRUE(t.Form1.Timer1.Enabled);
+    EXPECT_EQ(t.ModuleTable.Current, c.slot);
+    Timer1_Timer(t);
+    EXPECT_EQ(port.last(), c.firstRequest);
+    EXPECT_EQ(t.Form1.Address.Text, c.address);
+  }
+}
+
+TEST_F(CommandQueue, StartWithAListTextThatIsNoModuleDoesNotStart) {
+  for (const char* typed : {"3X", "0A", "256A", "A3A", "MOD(3", "MOD(7) 19200", "ASCII", "1 2A", "3 AS"}) {
+    SCOPED_TRACE(typed);
+    t.Form1.ModNO.Clear();
+    t.Form1.ModNO.Text = typed;
+    t.Form1.Address.Text = "1";
+    t.Form1.Timer1.Disable();
+    Start_Click(t);
+    EXPECT_FALSE(t.Form1.Timer1.Enabled);
+    EXPECT_EQ(t.Form1.Text6.Text, kBadModuleText);
+    EXPECT_EQ(t.CommandState.QueueTop, 0);
+    EXPECT_EQ(Ticks(1), (std::vector<std::string>{"-"}));
+  }
+}
+
+// An entry's caption left in the list's field with no entry selected is no module
+// typed: the address box is polled, as without the list.
+TEST_F(CommandQueue, AnEntrysCaptionLeftInTheListIsNoModuleTyped) {
+  t.ModuleTable.Addr[0] = 3;
+  t.ModuleTable.AsciiMode[0] = -1;
+  t.Form1.ModNO.List = {"MOD(3)"};
+  t.Form1.ModNO.Select(0);
+  t.Form1.ModNO.ListIndex = -1;
+  t.Form1.Address.Text = "12";
+  Start_Click(t);
+  EXPECT_EQ(t.ModuleTable.Current, 2);
+  Timer1_Timer(t);
+  EXPECT_EQ(port.last(), Bytes({0x0C, 0x03, 0x00, 0x20, 0x00, 0x07, 0x04, 0xDF}));
 }
 
 TEST_F(CommandQueue, StartWithASelectedModuleShowsItsAddress) {

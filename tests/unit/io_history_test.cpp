@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/module_report.h"
 #include "history/history_csv.h"
 #include "history/trace_columns.h"
 #include "shell/events.h"
@@ -337,11 +339,13 @@ TEST_F(IoHistoryTest, CsvOfAShortSpan) {
 
   const std::vector<std::string> header = Fields(lines[0]);
   ASSERT_EQ(header.size(), 2u + 84 + 32);
+  // Regular names a script can find, never the window's captions ("DOou3", "v01").
   const std::pair<int, const char*> names[] = {
-      {0, "时间"},         {1, "秒"},           {2, "DI1"},          {24, "DI23"},
-      {25, "DOout0"},     {28, "DOou3"},       {36, "DOout11"},     {37, "v01"},
-      {52, "v16"},        {53, "定时器1标志"}, {69, "计数器1标志"}, {84, "计数器16标志"},
-      {85, "状态"},       {86, "定时器1当前值"}, {102, "计数器1当前值"}, {117, "计数器16当前值"}};
+      {0, "time"},          {1, "seconds"},        {2, "di1"},              {24, "di23"},
+      {25, "do0"},          {28, "do3"},           {33, "do8"},             {34, "do9"},
+      {36, "do11"},         {37, "v1"},            {52, "v16"},             {53, "timer1_flag"},
+      {69, "counter1_flag"}, {84, "counter16_flag"}, {85, "state"},          {86, "timer1_value"},
+      {102, "counter1_value"}, {117, "counter16_value"}};
   for (const auto& [column, name] : names) EXPECT_EQ(header[column], name) << column;
 
   // Each line: the image as known at its moment; the run state was never read.
@@ -379,6 +383,27 @@ TEST_F(IoHistoryTest, CsvOfAShortSpan) {
   EXPECT_EQ(at9000[28], "0");
   EXPECT_EQ(at9000[53], "");
   EXPECT_EQ(at9000[86], "");
+}
+
+// One name per output in every file a script reads: the CSV's columns are the items
+// korvex88-cli's watch names, each once.
+TEST(ChannelKeys, AreTheNamesKorvex88CliGivesTheSameItems) {
+  ModuleImage before, after;
+  after.di.fill(1);
+  after.dout.fill(1);
+  after.v.fill(1);
+  after.timerFlag.fill(1);
+  after.counterFlag.fill(1);
+  after.timerValue.fill(1);
+  after.counterValue.fill(1);
+  after.state = 1;
+  std::set<std::string> cli;
+  for (const ImageChange& c : Changes(before, after)) cli.insert(c.item);
+  std::set<std::string> keys;
+  for (int c = 0; c < kBitChannels; ++c) keys.insert(BitChannelKey(c));
+  for (int c = 0; c < kValueChannels; ++c) keys.insert(ValueChannelKey(c));
+  EXPECT_EQ(keys.size(), static_cast<std::size_t>(kBitChannels + kValueChannels));
+  EXPECT_EQ(keys, cli);
 }
 
 }  // namespace

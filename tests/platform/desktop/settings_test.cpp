@@ -13,7 +13,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "link/module_list.h"
 #include "platform/desktop/classic_style.h"
 #include "platform/desktop/tool_settings.h"
 #include "platform/monitor/traffic_window.h"
@@ -22,6 +25,7 @@
 #include "shell/startup.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/module_wire.h"
 #include "traffic/traffic_record.h"
 
 namespace {
@@ -155,6 +159,146 @@ TEST_F(SettingsTest, DamagedOrMissingSettingsStartAsTheFirstRun) {
   QFile::remove(File());
   Run gone;
   ExpectFirstRun(gone);
+}
+
+// The modules of the last scan come back with their framings, the one last polled
+// picked: Start polls it in its framing at once, with no scan.
+TEST_F(SettingsTest, TheLastScansModulesComeBackWithTheOnePolledPicked) {
+  {
+    Run first;
+    first.window.raise("Command2", Command2_Click);
+    // Station 1 answers in RTU, station 3 in ASCII; the scan is stopped after 3.
+    for (int tick = 0; tick < 8; ++tick) {
+      const std::size_t sent = first.port.written.size();
+      first.window.raise("ScanModTimer", ScanModTimer_Timer);
+      if (first.port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(first.port.written.back());
+      if ((address == 1 && !ascii) || (address == 3 && ascii)) {
+        first.port.waiting = ascii ? WireAscii(IdentityPdu(address)) : WireRtu(IdentityPdu(address));
+        first.window.raise("Comm1", Comm1_OnComm);
+      } else {
+        first.window.raise("timMscon", timMscon_Timer);
+      }
+    }
+    first.window.raise("Command3", Command3_Click);
+    ASSERT_EQ(first.t.Form1.ModNO.List, (std::vector<std::string>{"MOD(1)", "MOD(3)"}));
+    first.t.Form1.ModNO.Select(1);
+    first.window.raise("ModNO", ModNO_Click);
+    first.window.raise("Start", Start_Click);
+  }
+  Run second;
+  EXPECT_EQ(second.t.Form1.ModNO.List, (std::vector<std::string>{"MOD(1)", "MOD(3)"}));
+  EXPECT_EQ(second.t.Form1.ModNO.ListIndex, 1);
+  EXPECT_EQ(second.Box("ModNO")->currentText(), "MOD(3)");
+  EXPECT_EQ(second.t.Form1.Address.Text, "3");
+  ASSERT_EQ(second.t.FoundModules.size(), 2u);
+  EXPECT_EQ(second.t.FoundModules[1].Identity, "VANTROKORVEX88");
+  second.window.raise("Start", Start_Click);
+  Timer1_Timer(second.t);
+  EXPECT_EQ(second.port.last(), Chars(":030300200007D3\r\n")) << "the block read to 3 in ASCII";
+  // Picking the other entry is kept as the one polled.
+  second.t.Form1.ModNO.Select(0);
+  second.window.raise("ModNO", ModNO_Click);
+  second.window.raise("Start", Start_Click);
+  Run third;
+  EXPECT_EQ(third.t.Form1.ModNO.ListIndex, 0);
+  EXPECT_EQ(third.t.Form1.Address.Text, "1");
+  // A new scan's list replaces the kept one, as it replaces the window's.
+  third.window.raise("Command2", Command2_Click);
+  third.window.raise("Command3", Command3_Click);
+  Run fourth;
+  EXPECT_TRUE(fourth.t.Form1.ModNO.List.empty());
+  EXPECT_EQ(fourth.t.Form1.ModNO.ListIndex, -1);
+}
+
+// A station typed into the list with its framing comes back typed so.
+TEST_F(SettingsTest, AStationTypedWithItsFramingComesBackTypedSo) {
+  {
+    Run first;
+    auto* edit = first.Box("ModNO")->lineEdit();
+    edit->insert("3A");  // as typed: textEdited reaches the record
+    first.window.raise("Start", Start_Click);
+    Timer1_Timer(first.t);
+    EXPECT_EQ(first.port.last(), Chars(":030300200007D3\r\n"));
+  }
+  Run second;
+  EXPECT_EQ(second.t.Form1.ModNO.Text, "MOD(3) ASCII");
+  EXPECT_EQ(second.t.Form1.ModNO.ListIndex, -1);
+  EXPECT_EQ(second.Box("ModNO")->currentText(), "MOD(3) ASCII");
+  second.window.raise("Start", Start_Click);
+  Timer1_Timer(second.t);
+  EXPECT_EQ(second.port.last(), Chars(":030300200007D3\r\n"));
+  // A text that is no module starts nothing, and nothing of it is kept.
+  second.t.Form1.ModNO.Text = "3X";
+  second.TypeAddress("9");
+  second.window.raise("Start", Start_Click);
+  EXPECT_EQ(second.t.Form1.Text6.Text, kBadModuleText);
+  {
+    Run again;
+    EXPECT_EQ(again.t.Form1.ModNO.Text, "MOD(3) ASCII");
+  }
+  // Typed into the address box instead, the station comes back there, no framing typed.
+  second.t.Form1.ModNO.Text.clear();
+  second.TypeAddress("5");
+  second.window.raise("Start", Start_Click);
+  Run third;
+  EXPECT_EQ(third.t.Form1.ModNO.Text, "");
+  EXPECT_EQ(third.t.Form1.Address.Text, "5");
+}
+
+// A value no control could hold is taken as missing; the others stand.
+TEST_F(SettingsTest, ValuesNoControlCouldHoldAreMissing) {
+  const QByteArray good = "modules\\1\\address=3\nmodules\\1\\framing=ascii\nmodules\\1\\rate=9600\n";
+  const struct {
+    const char* what;
+    QByteArray line;   // [line]
+    QByteArray scan;   // [scan]
+    std::string port, rate;
+    std::vector<std::string> listed;
+    int picked;
+    std::string typedModule;
+  } table[] = {
+      {"rate 0", "rate=0\n", "", "COM1", "9600", {}, -1, ""},
+      {"rate with a leading zero", "rate=09600\n", "", "COM1", "9600", {}, -1, ""},
+      {"a port of bytes that are no UTF-8", "port=\xff\xfe\x80tty\n", "", "COM1", "9600", {}, -1, ""},
+      {"a kept module", "", good + "modules\\size=1\npolled=0\n", "COM1", "9600", {"MOD(3)"}, 0, ""},
+      {"address 0", "", "modules\\1\\address=0\nmodules\\1\\framing=rtu\nmodules\\1\\rate=9600\nmodules\\size=1\n",
+       "COM1", "9600", {}, -1, ""},
+      {"address 300 before a good one",
+       "", "modules\\1\\address=300\nmodules\\1\\framing=rtu\nmodules\\1\\rate=9600\n" +
+               good.mid(0).replace("modules\\1", "modules\\2") + "modules\\size=2\npolled=1\n",
+       "COM1", "9600", {"MOD(3)"}, 0, ""},
+      {"framing junk", "", "modules\\1\\address=3\nmodules\\1\\framing=utf8\nmodules\\1\\rate=9600\nmodules\\size=1\n",
+       "COM1", "9600", {}, -1, ""},
+      {"a rate of none of the list's", "", "modules\\1\\address=3\nmodules\\1\\framing=rtu\nmodules\\1\\rate=0\nmodules\\size=1\n",
+       "COM1", "9600", {}, -1, ""},
+      {"a module the wide scan found at its rate", "",
+       "modules\\1\\address=7\nmodules\\1\\framing=rtu\nmodules\\1\\rate=19200\nmodules\\1\\wide=true\n"
+       "modules\\size=1\npolled=0\n",
+       "COM1", "9600", {"MOD(7) 19200"}, 0, ""},
+      {"the polled one is no module", "", good + "modules\\size=1\npolled=7\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
+      {"the polled one is no number", "", good + "modules\\size=1\npolled=first\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
+      {"a size far beyond the entries", "", good + "modules\\size=2147483647\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
+      {"a typed station's framing", "address=3\nframing=ascii\n", "", "COM1", "9600", {}, -1, "MOD(3) ASCII"},
+      {"framing junk of a typed station", "address=3\nframing=A\n", "", "COM1", "9600", {}, -1, ""},
+      {"a typed station at 0", "address=0\nframing=ascii\n", "", "COM1", "9600", {}, -1, ""},
+  };
+  for (const auto& c : table) {
+    SCOPED_TRACE(c.what);
+    ToolSettings::Forget();
+    QDir().mkpath(Config().path() + "/korvex88");
+    QFile file(File());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[line]\n" + c.line + "\n[scan]\n" + c.scan);
+    file.close();
+    Run run;
+    EXPECT_EQ(run.t.Form1.ComPort.Text, c.port);
+    EXPECT_EQ(run.t.Form1.CommRate.Text, c.rate);
+    EXPECT_EQ(run.t.Form1.ModNO.List, c.listed);
+    EXPECT_EQ(run.t.Form1.ModNO.ListIndex, c.picked);
+    EXPECT_EQ(run.t.Form1.ModNO.ListIndex >= 0 ? std::string() : run.t.Form1.ModNO.Text, c.typedModule);
+    EXPECT_EQ(run.t.FoundModules.size(), c.listed.size());
+  }
 }
 
 TEST_F(SettingsTest, ResetForgetsEverything) {

@@ -169,6 +169,50 @@ TEST_F(TrafficWindowTest, FiltersByStationAndByErrors) {
   EXPECT_EQ(Rows(monitor), 12);
 }
 
+// After a scan, 只看错误 is the scan's hundreds of probe time-outs; 隐藏扫描 leaves the
+// polling's own errors. A probe's request, its reply and its time-out all go.
+TEST_F(TrafficWindowTest, HidingTheScanLeavesThePollingsErrors) {
+  window.raise("Command2", Command2_Click);
+  for (int tick = 0; tick < 12; ++tick) {
+    const std::size_t sent = port.written.size();
+    window.raise("ScanModTimer", ScanModTimer_Timer);
+    if (port.written.size() == sent) continue;
+    // Station 3 answers its RTU probe; every other probe times out.
+    const auto [address, ascii] = ProbeTargetOf(port.written.back());
+    if (address == 3 && !ascii) {
+      port.waiting = WireRtu(IdentityPdu(3));
+      window.raise("Comm1", Comm1_OnComm);
+    } else {
+      window.raise("timMscon", timMscon_Timer);
+    }
+  }
+  window.raise("Command3", Command3_Click);
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3)"});
+  const std::size_t scanEntries = record.size();
+  Exchange(5, GetModState, {5, 3, 1, 0});
+  Exchange(5, GetModState, {});  // the polling's one time-out
+  TrafficWindow& monitor = OpenMonitor();
+  ASSERT_EQ(Rows(monitor), static_cast<int>(scanEntries) + 4);
+
+  auto* errors = monitor.findChild<QCheckBox*>("ErrorsOnly");
+  auto* hide = monitor.findChild<QCheckBox*>("HideScan");
+  ASSERT_NE(hide, nullptr);
+  EXPECT_EQ(hide->text(), Q("隐藏扫描"));
+  errors->click();
+  EXPECT_GT(Rows(monitor), 5) << "the probes' time-outs";
+  hide->click();
+  ASSERT_EQ(Rows(monitor), 1);
+  EXPECT_EQ(Cell(monitor, 0, 1), Q("超时"));
+  EXPECT_EQ(Cell(monitor, 0, 2), "5");
+  EXPECT_TRUE(monitor.findChild<QLabel*>("TrafficStatus")->text().contains(Q("显示 1 条")));
+  // Without 只看错误: the polling's four rows, the found module's reply gone too.
+  errors->click();
+  ASSERT_EQ(Rows(monitor), 4);
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(monitor, row, 2), "5");
+  hide->click();
+  EXPECT_EQ(Rows(monitor), static_cast<int>(scanEntries) + 4);
+}
+
 TEST_F(TrafficWindowTest, PauseClearCopyAndSave) {
   Exchange(5, GetModState, {5, 3, 1, 0});
   TrafficWindow& monitor = OpenMonitor();

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QImage>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -263,6 +265,75 @@ TEST_F(TrendWindowTest, RepaintsOnlyWhenReadsComeInAndAtMostEveryRefresh) {
   EXPECT_GT(reads, 5 * count.paints);
 }
 
+// 暂停, or a pan away from the present, shows as paused: the button reads 继续 and
+// the status line says so, until the view follows the newest read again.
+TEST_F(TrendWindowTest, PausedShowsAsPaused) {
+  Poll(0, 4);
+  TrendWindow* trend = Open();
+  auto* pause = trend->findChild<QAction*>("pause");
+  ASSERT_NE(pause, nullptr);
+  auto* status = trend->statusBar()->findChild<QLabel*>();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(pause->text(), "暂停");
+  EXPECT_FALSE(status->text().contains("已暂停"));
+
+  pause->trigger();
+  EXPECT_FALSE(trend->axis().following());
+  EXPECT_EQ(pause->text(), "继续");
+  EXPECT_TRUE(status->text().contains("已暂停，记录照常进行")) << status->text().toStdString();
+  pause->trigger();
+  EXPECT_TRUE(trend->axis().following());
+  EXPECT_EQ(pause->text(), "暂停");
+  EXPECT_FALSE(status->text().contains("已暂停"));
+
+  // Dragging the view back in time pauses it too.
+  trend->axis().pan(-1000);
+  EXPECT_TRUE(pause->isChecked());
+  EXPECT_EQ(pause->text(), "继续");
+  EXPECT_TRUE(status->text().contains("已暂停"));
+  trend->axis().setFollowing(true);
+  EXPECT_EQ(pause->text(), "暂停");
+}
+
+// The picture holds every row chosen, also those the window would have to scroll to,
+// without a scroll bar, under a title with the module and the span.
+TEST_F(TrendWindowTest, ThePictureHoldsEveryRowChosenUnderATitle) {
+  Poll(0, 4);
+  TrendWindow* trend = Open();
+  trend->resize(900, 420);
+  for (int channel = 0; channel < kBitChannels; ++channel) trend->showBit(channel, true);
+  QApplication::processEvents();
+  trend->axis().showSpan(1000, 3000);
+  LogicView* logic = trend->logicView();
+  ASSERT_TRUE(logic->rowRect(kDOout0).isEmpty() || logic->rowRect(kDOout0).top() > logic->height())
+      << "DOout0's row is out of the window's sight";
+  EXPECT_EQ(trend->pictureTitle(), "趋势图 · 模块 1（RTU） · 2026-12-12 08:05:04 至 08:05:06");
+
+  QTemporaryDir dir;
+  const QString png = dir.filePath("trend.png");
+  ASSERT_TRUE(trend->saveImage(png));
+  const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+  const int rowsHeight = LogicView::kHeaderHeight + kBitChannels * LogicView::kRowHeight;
+  EXPECT_EQ(image.width(), trend->centralWidget()->width());
+  ASSERT_GT(image.height(), rowsHeight + trend->valueChart()->height());
+  const int title = image.height() - trend->valueChart()->height() - rowsHeight - 1;
+  ASSERT_GT(title, 10);
+
+  // The title line has text on it.
+  bool inked = false;
+  for (int y = 0; y < title && !inked; ++y)
+    for (int x = 0; x < image.width() / 2 && !inked; ++x) inked = image.pixelColor(x, y) != QColor(Qt::white);
+  EXPECT_TRUE(inked);
+  // DOout0, set from 1 s to 2 s and clear after, in its place among all the rows.
+  const int top = title + LogicView::kHeaderHeight + kDOout0 * LogicView::kRowHeight;
+  const QColor line = LogicView::traceColor(BitGroup::Outputs);
+  EXPECT_EQ(image.pixelColor(qRound(logic->xAt(1500)), top + 3), line);
+  EXPECT_EQ(image.pixelColor(qRound(logic->xAt(2500)), top + LogicView::kRowHeight - 4), line);
+  // Where the window has its scroll bar, the picture has the rows' background only.
+  for (int y = title + LogicView::kHeaderHeight; y < title + rowsHeight; ++y)
+    ASSERT_EQ(image.pixelColor(image.width() - 6, y), QColor(Qt::white)) << y;
+}
+
 TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
   Poll(0, 4);
   TrendWindow* trend = Open();
@@ -270,8 +341,7 @@ TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
   QTemporaryDir dir;
   const QString png = dir.filePath("trend.png");
   ASSERT_TRUE(trend->saveImage(png));
-  const QImage image(png);
-  EXPECT_EQ(image.size(), trend->centralWidget()->size());
+  EXPECT_FALSE(QImage(png).isNull());
 
   const QString csv = dir.filePath("span.csv");
   ASSERT_TRUE(trend->saveCsv(csv, true));
@@ -279,7 +349,7 @@ TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = file.readAll().split('\n');
   ASSERT_GE(lines.size(), 2);
-  EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF时间,秒,DI1,DI2")) << lines[0].left(40).toStdString();
+  EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBFtime,seconds,di1,di2")) << lines[0].left(40).toStdString();
   // Reads at 1000 .. 2000, each with its bit and value reads: 6 lines and the header.
   EXPECT_TRUE(lines[1].startsWith("2026-12-12 08:05:04.000,1.000,1,0,")) << lines[1].toStdString();
   EXPECT_EQ(lines.size(), 1 + 6 + 1);  // and the empty piece after the last line end
