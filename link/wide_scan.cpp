@@ -61,6 +61,7 @@ void WideScanStart_Click(Tool& t) {
   mt.Current = 0;
   mt.Scanning = -1;
   t.ScanMode = 0;
+  t.ScanProbeListed = false;
   BeginScanProgress(t, plan, true);
 }
 
@@ -81,6 +82,7 @@ void WideScanTick(Tool& t) {
     t.Comm1.SetSettings(LineSettings(RateText(t, probe.RateIndex)));
   }
   NoteScanTick(t);
+  t.ScanProbeListed = false;
   mt.Addr[mt.Current] = static_cast<int16_t>(probe.Address);
   mt.ScanAddr = static_cast<int16_t>(probe.Address);
   t.ScanMode = probe.Framing;

@@ -123,6 +123,7 @@ struct Tool {
   int32_t ErrCount = 0;   // reply time-outs, reset by Start
 
   int16_t ScanMode = 0;       // framing of the scan's current probe
+  bool ScanProbeListed = false;  // the scan's current probe has listed its module
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
 

@@ -29,6 +29,7 @@ class WideScanTest : public ToolTest {
     std::string rate;
   };
   std::vector<Module> line;
+  int repliesEach = 1;  // how often a module answers one probe, each reply a receive event
 
   // One tick of the scan timer; a module answers the probe only when the port was
   // opened at its rate, else the reply time-out runs.
@@ -40,9 +41,11 @@ class WideScanTest : public ToolTest {
     const auto [address, ascii] = ProbeTargetOf(probe);
     for (const Module& m : line) {
       if (m.address == address && (ascii ? m.ascii : m.rtu) && port.openSettings == m.rate + ",N,8,1") {
-        port.waiting = ascii ? WireAscii(IdentityPdu(address, "VANTROKORVEX88", 2, 1))
-                             : WireRtu(IdentityPdu(address, "VANTROKORVEX88", 2, 1));
-        Comm1_OnComm(t);
+        for (int reply = 0; reply < repliesEach; ++reply) {
+          port.waiting = ascii ? WireAscii(IdentityPdu(address, "VANTROKORVEX88", 2, 1))
+                               : WireRtu(IdentityPdu(address, "VANTROKORVEX88", 2, 1));
+          Comm1_OnComm(t);
+        }
         return;
       }
     }
@@ -233,6 +236,24 @@ TEST_F(WideScanTest, AFullListEndsTheScanWithAText) {
   Start_Click(t);
   EXPECT_EQ(t.ModuleTable.Current, 511);
   EXPECT_EQ(t.ModuleTable.Addr[511], 9);
+}
+
+// A module that answers each probe twice is listed once a probe, with the address
+// probed: the second reply finds the probe listed already.
+TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
+  line = {{7, true, true, "9600"}, {9, false, true, "19200"}};
+  repliesEach = 2;
+  t.WideScan.Rates = {false, false, false, true, true, false};
+  StartWide(5, 10);
+  FinishScan();
+  EXPECT_EQ(t.ScanProgress.Tick, 24);
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) 9600", "MOD(7) 9600", "MOD(9) 19200"}));
+  ASSERT_EQ(t.FoundModules.size(), 3u);
+  EXPECT_EQ(t.FoundModules[0].Address, 7);
+  EXPECT_EQ(t.FoundModules[1].Address, 7);
+  EXPECT_EQ(t.FoundModules[2].Address, 9);
+  EXPECT_EQ(t.ModuleTable.Current, 3);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
 }
 
 TEST_F(WideScanTest, ChoicesThatProbeNothingStartNothing) {
