@@ -256,6 +256,41 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
 }
 
+// The port goes away in the middle of a wide scan (an adapter pulled out): the next
+// probe cannot go out, nor could any after it. The scan ends there, stopped, with the
+// reason, and keeps what it found; it does not claim to have finished.
+TEST_F(WideScanTest, APortLostEndsTheScanAsStoppedWithTheReason) {
+  line = {{3, false, true, "9600"}};
+  StartWide(1, 10);
+  TickUntil(8);
+  ASSERT_EQ(t.FoundModules.size(), 1u);
+  port.open = false;
+  port.refuseOpen = true;
+  port.error = "无法打开串口 /dev/ttyUSB0：设备不存在";
+  const std::size_t sent = port.written.size();
+  Tick();
+  EXPECT_EQ(port.written.size(), sent);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+  EXPECT_FALSE(t.ScanProgress.Running);
+  EXPECT_EQ(t.ScanProgress.Tick, 9);
+  EXPECT_EQ(t.Form1.Text6.Text, port.error);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描已停止：无法打开串口 /dev/ttyUSB0：设备不存在；找到 1 个模块，用时 ", 0), 0u)
+      << t.ScanProgress.Text;
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+
+  // A port that takes no write ends it the same way.
+  port.refuseOpen = false;
+  StartWide(1, 10);
+  TickUntil(2);
+  port.refuseWrite = true;
+  port.error = "串口 /dev/ttyUSB0 写入失败，设备可能已断开";
+  Tick();
+  EXPECT_FALSE(t.ScanProgress.Running);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描已停止：串口 /dev/ttyUSB0 写入失败，设备可能已断开；找到 0 个模块", 0), 0u)
+      << t.ScanProgress.Text;
+}
+
 TEST_F(WideScanTest, ChoicesThatProbeNothingStartNothing) {
   const struct {
     const char* what;
