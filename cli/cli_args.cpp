@@ -459,8 +459,9 @@ std::string JsonKeysText(CliCommand command) {
              "          \"off\", \"run\", \"debug\").\n";
     case CliCommand::Params:
       return "  params  one object: ok, address, framing, before, written, read_back (each {state,\n"
-             "          address, rate, rate_index, serial, date, time}), differs (the fields that do not\n"
-             "          hold), new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
+             "          state_byte (the whole state byte, the module's other bits as read), address,\n"
+             "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
+             "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n";
   }
   return "";

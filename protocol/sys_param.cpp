@@ -108,7 +108,8 @@ void PutSys(Tool& t) {
   d[4] = 0;
   d[5] = 7;
   d[6] = kBlockSize + 2;
-  d[7] = static_cast<uint8_t>(t.RunState);
+  // Bit 0 is the debug bit; the module's other bits go back as it reported them.
+  d[7] = static_cast<uint8_t>((sp.State & 0xFE) | (t.RunState & 1));
   d[8] = static_cast<uint8_t>(*address);
   d[9] = sp.BaudIndex;
   d[10] = static_cast<uint8_t>((sp.SerialNo / 16777216) & 255);

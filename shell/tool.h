@@ -85,6 +85,7 @@ struct SysParamRecord {
   uint8_t Address = 0;
   int32_t Year = 0;
   uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  uint8_t State = 0;  // the block's state byte as read: bit 0 the debug bit, the rest the module's own
 };
 
 // Everything the tool knows, for the whole run: the windows' controls and the
