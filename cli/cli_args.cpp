@@ -75,6 +75,14 @@ std::optional<TimeOfDay> TimeOf(const std::string& text) {
   return TimeOfDay{static_cast<int>(*h), static_cast<int>(*m), static_cast<int>(*s)};
 }
 
+// The number of an output or a V bit as its button shows it (DOout3, v03: `width`
+// digits) or without leading zeros; do03 and v001 name no button.
+std::optional<int64_t> NamedNumber(const std::string& digits, int64_t first, int64_t last, int width) {
+  const auto n = Whole(digits, first, last);
+  if (!n || (digits != PlainDecimal(*n) && digits != ZeroPadded(*n, width))) return std::nullopt;
+  return n;
+}
+
 // do0..do11, v1..v16 (also v01..v16, as the buttons are captioned), mode; on/off, run/debug.
 bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   const auto equals = word.find('=');
@@ -97,11 +105,10 @@ bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   std::optional<int64_t> index;
   if (name.rfind("do", 0) == 0) {
     action.kind = SetAction::Kind::Output;
-    index = Whole(name.substr(2), 0, 11);
-    if (index && name.size() > 3 && name[2] == '0') index.reset();  // do03 is no button's name
+    index = NamedNumber(name.substr(2), 0, 11, 1);
   } else if (name.rfind("v", 0) == 0) {
     action.kind = SetAction::Kind::VBit;
-    index = Whole(name.substr(1), 1, 16);
+    index = NamedNumber(name.substr(1), 1, 16, 2);
     if (index) *index -= 1;
   }
   if (!index) {
