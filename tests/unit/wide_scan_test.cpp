@@ -378,16 +378,24 @@ TEST_F(WideScanTest, ClassicEntriesCarryTheirRateButPickingThemChangesNoRate) {
 TEST_F(WideScanTest, FoundModulesAsCsv) {
   FoundModule rtu{7, 0, 4, "19200", "VANTROKORVEX88", "1.0", {2026, 3, 4, 9, 5, 7}, true};
   FoundModule ascii{200, -1, 2, "4800", "VANTROKORVEX88", "2.1", {2026, 12, 12, 18, 0, 59}, true};
+  // The byte-order mark first, for spreadsheet programs.
   EXPECT_EQ(ScanResultsCsv({rtu, ascii}),
+            "\xEF\xBB\xBF"
             "地址,格式,波特率,设备标识,版本,发现时间\n"
             "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\n"
             "200,ASCII,4800,VANTROKORVEX88,2.1,2026-12-12 18:00:59\n");
-  EXPECT_EQ(ScanResultsCsv({}), "地址,格式,波特率,设备标识,版本,发现时间\n");
+  EXPECT_EQ(ScanResultsCsv({}), "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n");
   // A field with a comma or a quote is quoted, its quotes doubled.
   rtu.Identity = "A,\"B\"";
   EXPECT_EQ(ScanResultsCsv({rtu}),
-            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
             "7,RTU,19200,\"A,\"\"B\"\"\",1.0,2026-03-04 09:05:07\n");
+  // A version of characters the module sent (version number 13 is '=') stays text.
+  rtu.Identity = "VANTROKORVEX88";
+  rtu.Version = "=.-3";
+  EXPECT_EQ(ScanResultsCsv({rtu}),
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
+            "7,RTU,19200,VANTROKORVEX88,'=.-3,2026-03-04 09:05:07\n");
 }
 
 TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
@@ -398,7 +406,7 @@ TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
   FinishScan();
   ASSERT_EQ(t.FoundModules.size(), 1u);
   EXPECT_EQ(ScanResultsCsv(t.FoundModules),
-            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
             "3,RTU,9600,VANTROKORVEX88,2.1,2026-05-06 07:08:09\n");
 }
 
