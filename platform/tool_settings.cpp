@@ -1,7 +1,12 @@
 #include "platform/tool_settings.h"
 
+#include <stdio.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <algorithm>
 
 #include "shell/number_text.h"
@@ -50,9 +55,42 @@ QString ChosenText(const ComboBox& box) {
   return QString::fromStdString(text);
 }
 
+// What was written and what is read back are the same value: texts and numbers by
+// their text, the byte arrays byte for byte.
+bool SameValue(const QVariant& written, const QVariant& read) {
+  if (written.typeId() == QMetaType::QByteArray) return read.toByteArray() == written.toByteArray();
+  return read.toString() == written.toString();
+}
+
+// Writes `values` to a scratch file beside `path` through QSettings, reads it back, and
+// puts it in place only when every value came back as written: QSettings says nothing
+// of a file the disk took only in part.
+bool WriteSettingsWhole(const QString& path, const QVariantMap& values) {
+  const QFileInfo target(path);
+  if (!QDir().mkpath(target.absolutePath())) return false;
+  QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));
+  if (!scratch.open()) return false;
+  if (target.exists()) scratch.setPermissions(QFile::permissions(path));
+  scratch.close();
+  {
+    QSettings out(scratch.fileName(), QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) out.setValue(it.key(), it.value());
+    out.sync();
+    if (out.status() != QSettings::NoError) return false;
+  }
+  QSettings back(scratch.fileName(), QSettings::IniFormat);
+  if (back.status() != QSettings::NoError || back.allKeys().size() != values.size()) return false;
+  for (auto it = values.cbegin(); it != values.cend(); ++it)
+    if (!SameValue(it.value(), back.value(it.key()))) return false;
+  return ::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 }  // namespace
 
-ToolSettings::ToolSettings() : settings_(OpenSettings()) {}
+ToolSettings::ToolSettings() : settings_(OpenSettings()) {
+  if (!Readable()) return;
+  for (const QString& key : settings_->allKeys()) values_.insert(key, settings_->value(key));
+}
 
 ToolSettings::~ToolSettings() = default;
 
@@ -90,30 +128,32 @@ void ToolSettings::NoteEvent(const std::string& key, const Tool& t) {
 void ToolSettings::SaveLists(const Tool& t) {
   const MainWindow& w = t.Form1;
   const QString port = ChosenText(w.ComPort);
-  if (PlausiblePort(port)) settings_->setValue(kPort, port);
+  if (PlausiblePort(port)) values_.insert(kPort, port);
   const QString rate = ChosenText(w.CommRate);
-  if (PlausibleRate(rate)) settings_->setValue(kRate, rate);
+  if (PlausibleRate(rate)) values_.insert(kRate, rate);
   // The station polled: a module picked from the list, or an address the user typed.
   const ModuleTableRecord& mt = t.ModuleTable;
   const bool picked = w.ModNO.ListIndex >= 0;
   const bool typed = !picked && QString::fromStdString(w.Address.Text) == userAddress_;
   if (picked || typed) {
     const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
-    if (address && (!picked || mt.Addr[mt.Current] == *address)) settings_->setValue(kAddress, static_cast<int>(*address));
+    if (address && (!picked || mt.Addr[mt.Current] == *address)) values_.insert(kAddress, static_cast<int>(*address));
   }
-  settings_->sync();
+  Save();
 }
 
-QByteArray ToolSettings::MonitorGeometry() const {
-  return Readable() ? settings_->value(kMonitorGeometry).toByteArray() : QByteArray();
-}
+QByteArray ToolSettings::MonitorGeometry() const { return values_.value(kMonitorGeometry).toByteArray(); }
 
-QByteArray ToolSettings::MonitorColumns() const {
-  return Readable() ? settings_->value(kMonitorColumns).toByteArray() : QByteArray();
-}
+QByteArray ToolSettings::MonitorColumns() const { return values_.value(kMonitorColumns).toByteArray(); }
 
 void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& columns) {
-  settings_->setValue(kMonitorGeometry, geometry);
-  settings_->setValue(kMonitorColumns, columns);
-  settings_->sync();
+  values_.insert(kMonitorGeometry, geometry);
+  values_.insert(kMonitorColumns, columns);
+  Save();
+}
+
+void ToolSettings::Save() {
+  const QString path = settings_->fileName();
+  if (WriteSettingsWhole(path, values_)) return;
+  if (onSaveFailed) onSaveFailed(QStringLiteral("无法保存设置：%1 写入失败，原来的设置未改动").arg(path));
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -10,7 +12,8 @@ struct Tool;
 // (~/.config/korvex88/korvex88.ini): the port, the line rate and the station last
 // polled, and the monitor window's place and columns. Only what the user chose is
 // kept, never anything a module sent. A first start, or one whose settings are gone
-// or unreadable, starts exactly as a tool without them.
+// or unreadable, starts exactly as a tool without them. A save replaces the file
+// whole or leaves it as it was, and a failed one is told to onSaveFailed.
 class ToolSettings {
  public:
   ToolSettings();
@@ -34,10 +37,15 @@ class ToolSettings {
   QByteArray MonitorColumns() const;
   void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
 
+  // Told the text of a save that failed ("无法保存设置：…").
+  std::function<void(const QString&)> onSaveFailed;
+
  private:
   bool Readable() const;
   void SaveLists(const Tool& t);
+  void Save();
 
-  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<QSettings> settings_;  // the file as it was read; never written through
+  QVariantMap values_;                   // what the next save writes: the file's, then ours
   QString userAddress_;  // the address box's text as the user last typed or we restored it
 };

@@ -189,7 +189,13 @@ void ToolWindow::load() {
   });
 }
 
-void ToolWindow::setSettings(ToolSettings* settings) { settings_ = settings; }
+void ToolWindow::setSettings(ToolSettings* settings) {
+  settings_ = settings;
+  // Shown for a while over the scan's text: a save comes with a click, so this is
+  // where the user looks next.
+  if (settings_ != nullptr)
+    settings_->onSaveFailed = [this](const QString& why) { status_->showMessage(why, kSettingsFailureShownMs); };
+}
 
 void ToolWindow::connectPort(QtSerialPort& port) {
   port_ = &port;

@@ -102,6 +102,8 @@ class ToolWindow {
 
   // How long the drawing of a request just sent may wait for its reply's.
   static constexpr int kDrawExchangeWithin = 100;
+  // How long the status bar shows that the settings could not be saved.
+  static constexpr int kSettingsFailureShownMs = 15000;
   void saveTraffic();
 
   Tool& tool_;
