@@ -244,6 +244,12 @@ void CliSession::Interrupt() {
   Finish(r_.command == CliCommand::Watch && everAnswered_ ? kExitDone : kExitFailed);
 }
 
+void CliSession::EndIfOutputLost() {
+  if (finished_ || !out_.Lost()) return;
+  out_.Error("标准输出已关闭，已停止");
+  Finish(kExitFailed);
+}
+
 // ---- read ----
 
 void CliSession::ReadStep(std::size_t i) {
