@@ -493,29 +493,33 @@ TEST_F(CliSessionTest, ScanListsEachModuleAsItIsFoundAndEndsAfterTheLastProbe) {
   EXPECT_EQ(lines[0]["version"], "2.3");
 }
 
-// A module that answers each probe twice is printed once a probe, with its address:
-// no module at "地址 0" behind it.
+// A module that answers each probe twice is printed once a probe, with the address
+// probed, whatever station its replies carry: no module at "地址 0" behind it.
 TEST_F(CliSessionTest, AScanPrintsAModuleAnsweringTwiceOnceAProbe) {
-  Command("scan", {"--from", "6", "--to", "8"});
-  while (!session->Finished()) {
-    const std::size_t sent = port.written.size();
-    Tick("ScanModTimer");
-    if (port.written.size() == sent) continue;
-    const auto [address, ascii] = ProbeTargetOf(port.written.back());
-    if (address != 7) {
-      Tick("timMscon");
-      continue;
+  for (const int station : {7, 9}) {
+    SCOPED_TRACE(station);
+    CliRig rig;
+    rig.Command("scan", {"--from", "6", "--to", "8"});
+    while (!rig.session->Finished()) {
+      const std::size_t sent = rig.port.written.size();
+      rig.Tick("ScanModTimer");
+      if (rig.port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(rig.port.written.back());
+      if (address != 7) {
+        rig.Tick("timMscon");
+        continue;
+      }
+      for (int reply = 0; reply < 2 && !rig.session->Finished(); ++reply) {
+        const Bytes pdu = IdentityPdu(station);
+        rig.Deliver(ascii ? WireAscii(pdu) : WireRtu(pdu));
+      }
     }
-    for (int reply = 0; reply < 2 && !session->Finished(); ++reply) {
-      const Bytes pdu = IdentityPdu(7);
-      Deliver(ascii ? WireAscii(pdu) : WireRtu(pdu));
-    }
+    EXPECT_EQ(rig.session->ExitCode(), kExitDone);
+    EXPECT_EQ(rig.Out(),
+              "找到模块：地址 7，ASCII，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
+              "找到模块：地址 7，RTU，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
+              "扫描结束：找到 2 个模块，用时 0秒\n");
   }
-  EXPECT_EQ(session->ExitCode(), kExitDone);
-  EXPECT_EQ(Out(),
-            "找到模块：地址 7，ASCII，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
-            "找到模块：地址 7，RTU，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
-            "扫描结束：找到 2 个模块，用时 0秒\n");
 }
 
 TEST_F(CliSessionTest, ScanOverEveryRateProbesAtEachRateInTurn) {

@@ -30,6 +30,7 @@ class WideScanTest : public ToolTest {
   };
   std::vector<Module> line;
   int repliesEach = 1;  // how often a module answers one probe, each reply a receive event
+  int answerAs = 0;     // the station its replies carry; 0: the one probed
 
   // One tick of the scan timer; a module answers the probe only when the port was
   // opened at its rate, else the reply time-out runs.
@@ -41,9 +42,10 @@ class WideScanTest : public ToolTest {
     const auto [address, ascii] = ProbeTargetOf(probe);
     for (const Module& m : line) {
       if (m.address == address && (ascii ? m.ascii : m.rtu) && port.openSettings == m.rate + ",N,8,1") {
+        const int station = answerAs ? answerAs : address;
         for (int reply = 0; reply < repliesEach; ++reply) {
-          port.waiting = ascii ? WireAscii(IdentityPdu(address, "VANTROKORVEX88", 2, 1))
-                               : WireRtu(IdentityPdu(address, "VANTROKORVEX88", 2, 1));
+          port.waiting = ascii ? WireAscii(IdentityPdu(station, "VANTROKORVEX88", 2, 1))
+                               : WireRtu(IdentityPdu(station, "VANTROKORVEX88", 2, 1));
           Comm1_OnComm(t);
         }
         return;
@@ -254,6 +256,19 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   EXPECT_EQ(t.FoundModules[2].Address, 9);
   EXPECT_EQ(t.ModuleTable.Current, 3);
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
+
+  // A device answering every probe twice with station 9's identity: one entry a probe,
+  // each with the address probed, as the found step takes it.
+  line.clear();
+  for (int a = 5; a <= 10; ++a) line.push_back({a, true, true, "9600"});
+  answerAs = 9;
+  t.WideScan.Rates = {false, false, false, true, false, false};
+  StartWide(5, 10);
+  FinishScan();
+  EXPECT_EQ(t.ScanProgress.Tick, 12);
+  ASSERT_EQ(t.FoundModules.size(), 12u);
+  for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(t.FoundModules[k].Address, static_cast<int16_t>(5 + k / 2)) << k;
+  EXPECT_EQ(t.ModuleTable.Current, 12);
 }
 
 // The port goes away in the middle of a wide scan (an adapter pulled out): the next
