@@ -77,6 +77,14 @@ std::optional<TimeOfDay> TimeOf(const std::string& text) {
   return TimeOfDay{static_cast<int>(*h), static_cast<int>(*m), static_cast<int>(*s)};
 }
 
+// The number of an output or a V bit as its button shows it (DOout3, v03: `width`
+// digits) or without leading zeros; do03 and v001 name no button.
+std::optional<int64_t> NamedNumber(const std::string& digits, int64_t first, int64_t last, int width) {
+  const auto n = Whole(digits, first, last);
+  if (!n || (digits != PlainDecimal(*n) && digits != ZeroPadded(*n, width))) return std::nullopt;
+  return n;
+}
+
 // do0..do11, v1..v16 (also v01..v16, as the buttons are captioned), mode; on/off (or
 // 1/0, as the lamps and the CSV show a bit), run/debug. The action's name is the
 // item's one regular name (v01 is v1), as --json and the watch name it.
@@ -101,11 +109,10 @@ bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   std::optional<int64_t> index;
   if (name.rfind("do", 0) == 0) {
     action.kind = SetAction::Kind::Output;
-    index = Whole(name.substr(2), 0, 11);
-    if (index && name.size() > 3 && name[2] == '0') index.reset();  // do03 is no button's name
+    index = NamedNumber(name.substr(2), 0, 11, 1);
   } else if (name.rfind("v", 0) == 0) {
     action.kind = SetAction::Kind::VBit;
-    index = Whole(name.substr(1), 1, 16);
+    index = NamedNumber(name.substr(1), 1, 16, 2);
     if (index) *index -= 1;
   }
   if (!index) {
@@ -486,8 +493,9 @@ std::string JsonKeysText(CliCommand command) {
              "          \"off\", \"run\", \"debug\").\n";
     case CliCommand::Params:
       return "  params  one object: ok, address, framing, before, written, read_back (each {state,\n"
-             "          address, rate, rate_index, serial, date, time}), differs (the fields that do not\n"
-             "          hold), new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
+             "          state_byte (the whole state byte, the module's other bits as read), address,\n"
+             "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
+             "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n";
   }
   return "";

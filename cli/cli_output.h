@@ -24,6 +24,8 @@ class CliOutput {
   // A progress line that the next one overwrites; nothing unless on a terminal.
   void Progress(const std::string& text);
   void EndProgress();
+  // Standard output took a line only in part or not at all (its reader has gone).
+  bool Lost() const { return out_.fail(); }
 
  private:
   void Write(std::ostream& to, const std::string& text);

@@ -90,14 +90,6 @@ std::string Filled(const std::string& text, const std::string& value) {
   return at == std::string::npos ? text : text.substr(0, at) + value + text.substr(at + 2);
 }
 
-std::string FieldValue(const BlockFields& b, const std::string& key) {
-  const Json o = BlockJson(b);
-  if (key == "rate") return o["rate"].is_null() ? "序号 " + D(b.sp.BaudIndex) : D(o["rate"].get<int>());
-  if (key == "state") return b.state ? "调试" : "运行";
-  const Json& v = o[key];
-  return v.is_string() ? v.get<std::string>() : v.dump();
-}
-
 }  // namespace
 
 CliSession::CliSession(Tool& t, TrafficRecord& traffic, const CliRequest& request, CliOutput& out)
@@ -295,6 +287,12 @@ void CliSession::Interrupt() {
   Finish(r_.command == CliCommand::Watch && everAnswered_ ? kExitDone : kExitFailed);
 }
 
+void CliSession::EndIfOutputLost() {
+  if (finished_ || !out_.Lost()) return;
+  out_.Error("标准输出已关闭，已停止");
+  Finish(kExitFailed);
+}
+
 // ---- read ----
 
 void CliSession::ReadStep(std::size_t i) {
@@ -478,10 +476,12 @@ void CliSession::ParamsCompare() {
     text += "全部参数与写入一致";
   } else {
     text += "读回的参数与写入不一致：";
+    // A state that differs only in the module's own bits shows the whole bytes.
+    const bool stateBytes = written_.state == readBack_.state;
     for (std::size_t i = 0; i < differs.size(); ++i) {
       const std::string& key = differs[i];
-      text += (i ? "；" : "") + FieldName(key) + "（写入 " + FieldValue(written_, key) + "，读回 " +
-              FieldValue(readBack_, key) + "）";
+      text += (i ? "；" : "") + FieldName(key) + "（写入 " + FieldValue(written_, key, stateBytes) + "，读回 " +
+              FieldValue(readBack_, key, stateBytes) + "）";
     }
   }
   Json o;

@@ -52,6 +52,9 @@ class CliSession {
   void PortNotice(const std::string& text);
   // watch ends here (SIGINT): 0 once the module has answered, else 1.
   void Interrupt();
+  // After every call: a standard output that takes no more lines (its reader has
+  // gone) ends the command with 1, as a result nobody can read is no result.
+  void EndIfOutputLost();
 
   bool Finished() const { return finished_; }
   int ExitCode() const { return exitCode_; }

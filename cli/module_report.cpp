@@ -1,5 +1,6 @@
 #include "cli/module_report.h"
 
+#include "frame/hex_text.h"
 #include "shell/number_text.h"
 #include "shell/startup.h"
 
@@ -41,7 +42,10 @@ std::string RateName(uint8_t index) {
   return k < kLineRateCount ? std::string(kLineRates[k]) : "（序号 " + D(index) + "，无此波特率）";
 }
 
-std::string DateText(const SysParamRecord& sp) { return D(sp.Year) + "-" + Two(sp.Month) + "-" + Two(sp.Day); }
+// The year with four digits at least, as --date takes it: 0999-01-02.
+std::string DateText(const SysParamRecord& sp) {
+  return ZeroPadded(sp.Year, 4) + "-" + Two(sp.Month) + "-" + Two(sp.Day);
+}
 std::string TimeText(const SysParamRecord& sp) { return Two(sp.Hour) + ":" + Two(sp.Minute) + ":" + Two(sp.Second); }
 
 // The product serial as the window's Label75 shows it, without its leading blank.
@@ -79,6 +83,8 @@ std::string PlaceText(const ModulePlace& p) {
 
 BlockFields BlockOf(const Tool& t) { return {t.RunState, t.SysParam}; }
 
+uint8_t StateByte(const BlockFields& b) { return static_cast<uint8_t>((b.sp.State & 0xFE) | (b.state & 1)); }
+
 std::string BlockText(const BlockFields& b) {
   const SysParamRecord& sp = b.sp;
   return "地址 " + D(sp.Address) + "，波特率 " + RateName(sp.BaudIndex) + "，系列号 " + D(sp.SerialNo) +
@@ -90,6 +96,7 @@ Json BlockJson(const BlockFields& b) {
   const int rate = RateOf(sp.BaudIndex);
   Json o;
   o["state"] = StateKey(b.state);
+  o["state_byte"] = StateByte(b);
   o["address"] = sp.Address;
   o["rate"] = rate ? Json(rate) : Json(nullptr);
   o["rate_index"] = sp.BaudIndex;
@@ -101,13 +108,21 @@ Json BlockJson(const BlockFields& b) {
 
 std::vector<std::string> DifferingFields(const BlockFields& w, const BlockFields& r) {
   std::vector<std::string> keys;
-  if (w.state != r.state) keys.push_back("state");
+  if (StateByte(w) != StateByte(r)) keys.push_back("state");
   if (w.sp.Address != r.sp.Address) keys.push_back("address");
   if (w.sp.BaudIndex != r.sp.BaudIndex) keys.push_back("rate");
   if (w.sp.SerialNo != r.sp.SerialNo) keys.push_back("serial");
   if (w.sp.Year != r.sp.Year || w.sp.Month != r.sp.Month || w.sp.Day != r.sp.Day) keys.push_back("date");
   if (w.sp.Hour != r.sp.Hour || w.sp.Minute != r.sp.Minute || w.sp.Second != r.sp.Second) keys.push_back("time");
   return keys;
+}
+
+std::string FieldValue(const BlockFields& b, const std::string& key, bool stateByte) {
+  if (key == "state") return StateText(b.state) + (stateByte ? "，状态字节 0x" + ByteToASC(StateByte(b)) : "");
+  const Json o = BlockJson(b);
+  if (key == "rate") return o["rate"].is_null() ? "序号 " + D(b.sp.BaudIndex) : D(o["rate"].get<int>());
+  const Json& v = o[key];
+  return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
 std::string FieldName(const std::string& key) {
@@ -144,6 +159,7 @@ Json ModuleJson(const Tool& t, const ModulePlace& place) {
   o["state"] = StateKey(t.RunState);
   Json params = BlockJson(BlockOf(t));
   params.erase("state");
+  params.erase("state_byte");
   params["product_serial"] = ProductSerial(t);
   o["params"] = params;
   o["inputs"] = Array(t.DiBit);

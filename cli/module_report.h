@@ -28,8 +28,10 @@ Json ModuleJson(const Tool& t, const ModulePlace& place);
 // The parameter block as written or read: the state bit and the fields of SysParam.
 struct BlockFields {
   int16_t state = 0;  // 0 run, 1 debug
-  SysParamRecord sp;
+  SysParamRecord sp;  // sp.State: the state byte's other bits, as read
 };
+// The block's whole state byte: the debug bit and the module's other bits.
+uint8_t StateByte(const BlockFields& block);
 BlockFields BlockOf(const Tool& t);
 std::string BlockText(const BlockFields& block);
 Json BlockJson(const BlockFields& block);
@@ -37,6 +39,9 @@ Json BlockJson(const BlockFields& block);
 std::vector<std::string> DifferingFields(const BlockFields& written, const BlockFields& read);
 // A field's name as people read it: "系列号".
 std::string FieldName(const std::string& key);
+// A field's value as people read it: "19200", "调试"; the state with its whole byte
+// when `stateByte`.
+std::string FieldValue(const BlockFields& block, const std::string& key, bool stateByte = false);
 
 // What `watch` compares from one reply to the next.
 struct ModuleImage {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "history/time_text.h"
+#include "shell/csv_text.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ Cursor<Rows> Start(const Rows& rows, uint32_t from) {
 }  // namespace
 
 void WriteHistoryCsv(std::ostream& out, const IoHistory& history, uint32_t from, uint32_t to) {
-  out << "\xEF\xBB\xBF" << "time,seconds";
+  out << kUtf8Bom << "time,seconds";
   for (int c = 0; c < kBitChannels; ++c) out << ',' << BitChannelKey(c);
   for (int c = 0; c < kValueChannels; ++c) out << ',' << ValueChannelKey(c);
   out << "\r\n";

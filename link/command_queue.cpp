@@ -11,6 +11,7 @@
 
 const char* const kQueueFullText = "命令队列已满，本次操作未执行";
 const char* const kBadAddressText = "模块地址无效：请输入 0 到 255 的整数";
+const char* const kNoSlotText = "模块表中没有此模块的位置，未运行";
 
 bool PushCommand(Tool& t, int16_t code) {
   CommandStateRecord& cs = t.CommandState;
@@ -69,6 +70,11 @@ void Start_Click(Tool& t) {
   MainWindow& w = t.Form1;
   ModuleTableRecord& mt = t.ModuleTable;
   if (w.ModNO.ListIndex != -1) {
+    // An entry picked stands for its slot; a list longer than the table has none for it.
+    if (w.ModNO.ListIndex < 0 || w.ModNO.ListIndex >= kModuleSlots) {
+      w.Text6.Text = kNoSlotText;
+      return;
+    }
     mt.Current = static_cast<int16_t>(w.ModNO.ListIndex);
     w.Address.Text = PlainDecimal(mt.Addr[mt.Current]);
   } else if (TypedIntoList(w.ModNO)) {
@@ -90,7 +96,13 @@ void Start_Click(Tool& t) {
       w.Text6.Text = kBadAddressText;
       return;
     }
-    mt.Current = static_cast<int16_t>(w.ModNO.ListCount() + 1);
+    // It goes into the slot after the list's.
+    const int slot = w.ModNO.ListCount() + 1;
+    if (slot >= kModuleSlots) {
+      w.Text6.Text = kNoSlotText;
+      return;
+    }
+    mt.Current = static_cast<int16_t>(slot);
     mt.Addr[mt.Current] = static_cast<int16_t>(*address);
   }
   for (int i = 0; i < 16; ++i) {

@@ -31,3 +31,5 @@ int QueueRoom(const Tool& t);
 extern const char* const kQueueFullText;
 // The status text of a typed address that is no station address.
 extern const char* const kBadAddressText;
+// The status text of a Start whose module would have no slot in the module table.
+extern const char* const kNoSlotText;

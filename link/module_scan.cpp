@@ -48,6 +48,7 @@ void Command2_Click(Tool& t) {
   mt.Current = 0;
   mt.Scanning = -1;
   t.ScanMode = 0;
+  t.ScanProbeListed = false;
   BeginScanProgress(t, ClassicScanPlan(k), false);
 }
 
@@ -61,6 +62,7 @@ void ScanModTimer_Timer(Tool& t) {
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   NoteScanTick(t);
+  t.ScanProbeListed = false;
   mt.Addr[mt.Current] = mt.ScanAddr;
   if (t.ScanMode == -1) {
     t.ScanMode = 0;
@@ -97,6 +99,10 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
+  // A module that answers a probe twice (or a second device answering with it) raises
+  // the receive event twice: the probe has its entry already. The slot after it must
+  // stay in the table for the next probe.
+  if (t.ScanProbeListed || mt.Current + 1 >= kModuleSlots) return;
   const ScanProgressRecord& p = t.ScanProgress;
   // The list is full: a wide scan ends as it fills it, so this is a reply that was
   // still on its way; it has no slot to go to.
@@ -120,6 +126,7 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
   w.Text6.Text = "找到模块地址为:" + digits;
   t.FoundModules.push_back(found);
   NoteScanFound(t);
+  t.ScanProbeListed = true;
   ++mt.Current;
   if (p.Wide && w.ModNO.ListCount() >= kScanListLimit) EndWideScanListFull(t);
 }

@@ -77,16 +77,19 @@ void NoteScanFound(Tool& t) {
   if (p.Running) RefreshRunningText(t);
 }
 
-void EndScanProgress(Tool& t, ScanEnd how) {
+void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason) {
   ScanProgressRecord& p = t.ScanProgress;
   if (!p.Running) return;
   p.Running = false;
   p.MsLeft = 0;
   // Stopped with every probe out, the scan had only its last reply to wait for.
   if (how == ScanEnd::Stopped && p.Tick >= p.Total) how = ScanEnd::Finished;
-  const char* head = how == ScanEnd::Finished  ? "扫描结束："
-                     : how == ScanEnd::Stopped ? "扫描已停止："
-                                               : "模块列表已满，扫描停止：";
-  p.Text = std::string(head) + "找到 " + PlainDecimal(p.Found) + " 个模块，用时 " +
-           DurationText(t.System.MonotonicMs() - p.StartMs);
+  const std::string found = "找到 " + PlainDecimal(p.Found) + " 个模块，用时 " +
+                            DurationText(t.System.MonotonicMs() - p.StartMs);
+  switch (how) {
+    case ScanEnd::Finished: p.Text = "扫描结束：" + found; break;
+    case ScanEnd::Stopped: p.Text = "扫描已停止：" + found; break;
+    case ScanEnd::ListFull: p.Text = "模块列表已满，扫描停止：" + found; break;
+    case ScanEnd::PortLost: p.Text = "扫描已停止：" + reason + "；" + found; break;
+  }
 }

@@ -20,10 +20,12 @@ enum class ScanEnd {
   Finished,  // its last probe has settled
   Stopped,   // 停止, or Start ending a wide scan
   ListFull,  // the module list holds no more entries
+  PortLost,  // a probe could not go out: the port would not open or write
 };
 
-// The scan is over: the end text with the modules found and the time taken.
-void EndScanProgress(Tool& t, ScanEnd how);
+// The scan is over: the end text with the modules found and the time taken, and for
+// a lost port the reason.
+void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason = "");
 
 // The rate text of a rate-list index ("19200"), empty outside the list.
 std::string RateText(const Tool& t, int rateIndex);

@@ -13,7 +13,7 @@ std::string TimeText(const DateTime& d) {
 }  // namespace
 
 std::string ScanResultsCsv(const std::vector<FoundModule>& found) {
-  std::string csv = "地址,格式,波特率,设备标识,版本,发现时间\n";
+  std::string csv = std::string(kUtf8Bom) + "地址,格式,波特率,设备标识,版本,发现时间\n";
   for (const FoundModule& m : found) {
     const std::string fields[] = {PlainDecimal(m.Address), m.AsciiMode == 0 ? "RTU" : "ASCII", m.Rate,
                                   m.Identity, m.Version, TimeText(m.FoundAt)};

@@ -61,6 +61,7 @@ void WideScanStart_Click(Tool& t) {
   mt.Current = 0;
   mt.Scanning = -1;
   t.ScanMode = 0;
+  t.ScanProbeListed = false;
   BeginScanProgress(t, plan, true);
 }
 
@@ -81,11 +82,23 @@ void WideScanTick(Tool& t) {
     t.Comm1.SetSettings(LineSettings(RateText(t, probe.RateIndex)));
   }
   NoteScanTick(t);
+  t.ScanProbeListed = false;
   mt.Addr[mt.Current] = static_cast<int16_t>(probe.Address);
   mt.ScanAddr = static_cast<int16_t>(probe.Address);
   t.ScanMode = probe.Framing;
   mt.AsciiMode[mt.Current] = probe.Framing;
-  if (probe.Sent) GetDeviceID(t);
+  if (probe.Sent) {
+    const unsigned arms = w.timMscon.Arms;
+    GetDeviceID(t);
+    // The send step arms the time-out once the probe is on its way. A probe the port
+    // would not take (the adapter gone) leaves the reason on the status line, and no
+    // probe after it would go out either: the scan ends here rather than run through
+    // its plan and claim to have finished.
+    if (w.timMscon.Arms == arms) {
+      EndWideScanPortLost(t);
+      return;
+    }
+  }
   if (tick >= p.Total) {
     // As with 扫描模块, the scan stays on until its last probe has settled.
     w.ScanModTimer.Disable();
@@ -98,6 +111,12 @@ void EndWideScanListFull(Tool& t) {
   t.ModuleTable.Scanning = 0;
   t.Form1.Text6.Text = kScanListFullText;
   EndScanProgress(t, ScanEnd::ListFull);
+}
+
+void EndWideScanPortLost(Tool& t) {
+  t.Form1.ScanModTimer.Disable();
+  t.ModuleTable.Scanning = 0;
+  EndScanProgress(t, ScanEnd::PortLost, t.Form1.Text6.Text);
 }
 
 void EndWideScanForStart(Tool& t) {

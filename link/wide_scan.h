@@ -18,6 +18,10 @@ void WideScanTick(Tool& t);
 // A wide scan has filled the module list: it ends, and the status line says so.
 void EndWideScanListFull(Tool& t);
 
+// A probe could not go out, the port would not open or write: the scan ends as
+// stopped, with the reason the status line gives.
+void EndWideScanPortLost(Tool& t);
+
 // A wide scan running ends, as 停止 ends it: Start is about to take the port to the
 // list's rate, at which the scan's probes would be made and recorded at the wrong one.
 void EndWideScanForStart(Tool& t);

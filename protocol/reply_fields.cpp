@@ -44,6 +44,7 @@ std::string VersionText(const std::vector<uint8_t>& d) {
 
 int16_t ParseSysBlock(const std::vector<uint8_t>& d, int at, SysParamRecord& sp) {
   const uint8_t* b = &d[at];
+  sp.State = b[0];
   sp.Address = b[1];
   sp.BaudIndex = b[2];
   // Held wide: a serial or a year with its top bit set stays the unsigned number it is.

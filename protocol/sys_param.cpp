@@ -83,8 +83,10 @@ const char* FieldRefused(const Tool& t) {
   return nullptr;
 }
 
+// Bit 0 of the state byte is the debug bit; the module's other bits go back as it
+// reported them.
 std::array<uint8_t, kBlockSize> SysBlock(const SysParamRecord& sp, uint8_t address, int16_t runState) {
-  return {static_cast<uint8_t>(runState),
+  return {static_cast<uint8_t>((sp.State & 0xFE) | (runState & 1)),
           address,
           sp.BaudIndex,
           static_cast<uint8_t>((sp.SerialNo / 16777216) & 255),

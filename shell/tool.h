@@ -86,6 +86,7 @@ struct SysParamRecord {
   uint8_t Address = 0;
   int32_t Year = 0;
   uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
+  uint8_t State = 0;  // the block's state byte as read: bit 0 the debug bit, the rest the module's own
 };
 
 // A parameter write from its confirmation to the end of its exchange. The block is
@@ -145,6 +146,7 @@ struct Tool {
   int32_t ErrCount = 0;   // reply time-outs, reset by Start
 
   int16_t ScanMode = 0;       // framing of the scan's current probe
+  bool ScanProbeListed = false;  // the scan's current probe has listed its module
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
 

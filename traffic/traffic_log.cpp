@@ -1,9 +1,11 @@
 #include "traffic/traffic_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -21,13 +23,33 @@ std::string FileErrorText(int error) {
     case EISDIR: return "这是一个文件夹";
     case EFBIG: return "文件太大";
     case EIO: return "输入输出错误";
+    // Opening a FIFO without a reader, or a device, without waiting.
+    case ENXIO: return "不是普通文件";
+    case EPIPE: return "读取端已关闭";
     default: return std::strerror(error);
   }
 }
 
+void IgnoreFileSignals() {
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
 TrafficLog::TrafficLog(const std::string& path, TextBox& statusLine) : path_(path), status_(statusLine) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0) Stop("无法打开", errno);
+  // Without waiting: a FIFO that nobody reads would hold the open, and the program with it.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd_ < 0) {
+    Stop("无法打开：" + FileErrorText(errno));
+    return;
+  }
+  // Only a regular file takes each line whole and at once; a FIFO or a device may
+  // block, take part of a line, or go away.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Stop("无法打开：不是普通文件");
+    return;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 TrafficLog::~TrafficLog() {
@@ -36,6 +58,12 @@ TrafficLog::~TrafficLog() {
 
 void TrafficLog::Append(const TrafficEntry& entry) {
   if (fd_ < 0) return;
+  // A file deleted meanwhile would take every line into a file nobody can open.
+  struct stat st {};
+  if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
+    Stop("已被删除");
+    return;
+  }
   const std::string line = JsonLine(entry) + "\n";
   std::size_t done = 0;
   while (done < line.size()) {
@@ -51,17 +79,17 @@ void TrafficLog::Append(const TrafficEntry& entry) {
         const bool takenBack = before >= 0 && ::ftruncate(fd_, before) == 0;
         static_cast<void>(takenBack);  // the log stops either way
       }
-      Stop("无法写入", error);
+      Stop("无法写入：" + FileErrorText(error));
       return;
     }
     done += static_cast<std::size_t>(n);
   }
 }
 
-void TrafficLog::Stop(const char* what, int error) {
+void TrafficLog::Stop(const std::string& what) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  failure_ = "通讯记录文件 " + path_ + " " + what + "：" + FileErrorText(error) + "，已停止记录";
+  failure_ = "通讯记录文件 " + path_ + " " + what + "，已停止记录";
   status_.Text = failure_;
   // Under the program's own name: the window and korvex88-cli both write logs.
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure_.c_str());

@@ -9,6 +9,8 @@
 // the system at once, so that a line is never half in the file while the tool runs on.
 // A file that cannot be opened or written ends the logging, never the polling: the
 // reason goes to the status line (and to standard error) and no later entry is written.
+// Only a regular file is taken, opened without waiting (a FIFO or a device is refused);
+// a file deleted while the log runs ends it too.
 class TrafficLog {
  public:
   TrafficLog(const std::string& path, TextBox& statusLine);
@@ -24,7 +26,7 @@ class TrafficLog {
   const std::string& failure() const { return failure_; }
 
  private:
-  void Stop(const char* what, int error);
+  void Stop(const std::string& what);
 
   std::string path_;
   TextBox& status_;
@@ -34,3 +36,7 @@ class TrafficLog {
 
 // Why a file could not be opened or written, in the window's words.
 std::string FileErrorText(int error);
+
+// A write past a file size limit, or into a pipe whose reader has gone, is a failed
+// write the program reports, not a signal that ends it: both programs call this first.
+void IgnoreFileSignals();

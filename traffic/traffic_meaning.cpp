@@ -44,7 +44,7 @@ std::string Two(int value) { return ZeroPadded(value, 2); }
 
 std::string BlockText(const SysParamRecord& sp) {
   return "地址 " + D(sp.Address) + "，波特率 " + RateName(sp.BaudIndex) + "，系列号 " + D(sp.SerialNo) +
-         "，制造日期 " + D(sp.Year) + "-" + Two(sp.Month) + "-" + Two(sp.Day) + " " + Two(sp.Hour) + ":" +
+         "，制造日期 " + ZeroPadded(sp.Year, 4) + "-" + Two(sp.Month) + "-" + Two(sp.Day) + " " + Two(sp.Hour) + ":" +
          Two(sp.Minute) + ":" + Two(sp.Second);
 }
 

@@ -52,8 +52,10 @@ QString LogFileHelp() {
       "            that caught no bytes\n"
       "  delay_ms  milliseconds since the request (replies and time-outs)\n"
       "  meaning   what the frame says in the module's protocol, in words\n"
-      "A file that cannot be opened or written stops the log with a text on the status\n"
-      "line, kept in the status bar until the next click; the tool goes on polling.\n");
+      "FILE must be a regular file: a FIFO or a device is refused. A file that cannot be\n"
+      "opened or written (a full disk, a file size limit), or that is deleted while the log\n"
+      "runs, stops the log with a text on the status line, kept in the status bar until the\n"
+      "next click; the tool goes on polling.\n");
 }
 
 }  // namespace

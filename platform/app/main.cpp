@@ -16,6 +16,9 @@
 #include "traffic/traffic_record.h"
 
 int main(int argc, char** argv) {
+  // A log file past a size limit, or a pipe whose reader has gone, fails a write that
+  // is then reported; neither ends the program.
+  IgnoreFileSignals();
   ToolCommandLine options;
   if (const auto exitCode = ParseToolCommandLine(argc, argv, options)) return *exitCode;
 

@@ -15,6 +15,9 @@
 #include "traffic/traffic_record.h"
 
 int main(int argc, char** argv) {
+  // A log file past a size limit, or a pipe whose reader has gone, fails a write that
+  // is then reported; neither ends the program.
+  IgnoreFileSignals();
   CliRequest request;
   if (const auto exitCode = ParseCliCommandLine(argc, argv, request)) return *exitCode;
 

@@ -74,6 +74,7 @@ int CliRunner::run() {
 void CliRunner::call(const std::function<void()>& step) {
   if (session_.Finished()) return;
   step();
+  session_.EndIfOutputLost();
   sync();
   if (session_.Finished()) {
     for (const Binding& b : timers_) b.qt->stop();

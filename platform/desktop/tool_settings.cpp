@@ -1,8 +1,13 @@
 #include "platform/desktop/tool_settings.h"
 
+#include <stdio.h>
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QVariant>
 #include <algorithm>
 #include <optional>
@@ -63,24 +68,37 @@ std::optional<int16_t> FramingOf(const QVariant& value) {
   return std::nullopt;
 }
 
-// One module of the kept list, at the array index the settings are at. An entry the
-// list could not hold (no station address, a framing or rate of none of the lists')
-// is none.
-std::optional<FoundModule> KeptModule(const QSettings& settings) {
+// The key of a field of entry i (0-based) of a kept list, as QSettings writes an array.
+QString ArrayKey(const char* array, int i, const char* field) {
+  return QStringLiteral("%1/%2/%3").arg(QLatin1String(array)).arg(i + 1).arg(QLatin1String(field));
+}
+
+// Removes a key with every key below it.
+void RemoveGroup(QVariantMap& values, const char* key) {
+  const QString group = QLatin1String(key);
+  values.remove(group);
+  for (auto it = values.begin(); it != values.end();)
+    it = it.key().startsWith(group + QLatin1Char('/')) ? values.erase(it) : std::next(it);
+}
+
+// One module of the kept list, entry i. An entry the list could not hold (no station
+// address, a framing or rate of none of the lists') is none.
+std::optional<FoundModule> KeptModule(const QVariantMap& values, int i) {
+  auto value = [&](const char* field) { return values.value(ArrayKey(kModules, i, field)); };
   FoundModule m;
-  const auto address = ParseWholeNumber(settings.value("address").toString().toStdString(), 1, 255);
-  const auto framing = FramingOf(settings.value("framing"));
-  const std::string rate = settings.value("rate").toString().toStdString();
+  const auto address = ParseWholeNumber(value("address").toString().toStdString(), 1, 255);
+  const auto framing = FramingOf(value("framing"));
+  const std::string rate = value("rate").toString().toStdString();
   const auto rateIndex = std::find(kLineRates, kLineRates + kLineRateCount, rate) - kLineRates;
   if (!address || !framing || rateIndex >= kLineRateCount) return std::nullopt;
   m.Address = static_cast<int16_t>(*address);
   m.AsciiMode = *framing;
   m.RateIndex = static_cast<int>(rateIndex);
   m.Rate = rate;
-  m.ListedWithRate = settings.value("wide").toString() == QLatin1String("true");
-  m.Identity = PlainText(settings.value("identity"));
-  m.Version = PlainText(settings.value("version"));
-  const QDateTime found = QDateTime::fromString(settings.value("found").toString(), Qt::ISODate);
+  m.ListedWithRate = value("wide").toString() == QLatin1String("true");
+  m.Identity = PlainText(value("identity"));
+  m.Version = PlainText(value("version"));
+  const QDateTime found = QDateTime::fromString(value("found").toString(), Qt::ISODate);
   if (found.isValid()) {
     const QDate d = found.date();
     const QTime time = found.time();
@@ -89,16 +107,17 @@ std::optional<FoundModule> KeptModule(const QSettings& settings) {
   return m;
 }
 
-void WriteKeptModule(QSettings& settings, const FoundModule& m) {
-  settings.setValue("address", static_cast<int>(m.Address));
-  settings.setValue("framing", QLatin1String(FramingKey(m.AsciiMode)));
-  settings.setValue("rate", QString::fromStdString(m.Rate));
-  settings.setValue("wide", m.ListedWithRate);
-  settings.setValue("identity", QString::fromStdString(m.Identity));
-  settings.setValue("version", QString::fromStdString(m.Version));
+void WriteKeptModule(QVariantMap& values, int i, const FoundModule& m) {
+  auto set = [&](const char* field, const QVariant& v) { values.insert(ArrayKey(kModules, i, field), v); };
+  set("address", static_cast<int>(m.Address));
+  set("framing", QLatin1String(FramingKey(m.AsciiMode)));
+  set("rate", QString::fromStdString(m.Rate));
+  set("wide", m.ListedWithRate);
+  set("identity", QString::fromStdString(m.Identity));
+  set("version", QString::fromStdString(m.Version));
   const DateTime& f = m.FoundAt;
   const QDateTime found(QDate(f.Year, f.Month, f.Day), QTime(f.Hour, f.Minute, f.Second));
-  if (found.isValid()) settings.setValue("found", found.toString(Qt::ISODate));
+  if (found.isValid()) set("found", found.toString(Qt::ISODate));
 }
 
 // The same module as far as the list and its slots go.
@@ -124,9 +143,42 @@ QString ChosenText(const ComboBox& box) {
   return QString::fromStdString(text);
 }
 
+// What was written and what is read back are the same value: texts and numbers by
+// their text, the byte arrays byte for byte.
+bool SameValue(const QVariant& written, const QVariant& read) {
+  if (written.typeId() == QMetaType::QByteArray) return read.toByteArray() == written.toByteArray();
+  return read.toString() == written.toString();
+}
+
+// Writes `values` to a scratch file beside `path` through QSettings, reads it back, and
+// puts it in place only when every value came back as written: QSettings says nothing
+// of a file the disk took only in part.
+bool WriteSettingsWhole(const QString& path, const QVariantMap& values) {
+  const QFileInfo target(path);
+  if (!QDir().mkpath(target.absolutePath())) return false;
+  QTemporaryFile scratch(path + QStringLiteral(".XXXXXX"));
+  if (!scratch.open()) return false;
+  if (target.exists()) scratch.setPermissions(QFile::permissions(path));
+  scratch.close();
+  {
+    QSettings out(scratch.fileName(), QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) out.setValue(it.key(), it.value());
+    out.sync();
+    if (out.status() != QSettings::NoError) return false;
+  }
+  QSettings back(scratch.fileName(), QSettings::IniFormat);
+  if (back.status() != QSettings::NoError || back.allKeys().size() != values.size()) return false;
+  for (auto it = values.cbegin(); it != values.cend(); ++it)
+    if (!SameValue(it.value(), back.value(it.key()))) return false;
+  return ::rename(QFile::encodeName(scratch.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+}
+
 }  // namespace
 
-ToolSettings::ToolSettings() : settings_(OpenSettings()) {}
+ToolSettings::ToolSettings() : settings_(OpenSettings()) {
+  if (!Readable()) return;
+  for (const QString& key : settings_->allKeys()) values_.insert(key, settings_->value(key));
+}
 
 ToolSettings::~ToolSettings() = default;
 
@@ -142,11 +194,11 @@ bool ToolSettings::Readable() const { return settings_->status() == QSettings::N
 void ToolSettings::RestoreLists(Tool& t) {
   if (!Readable()) return;
   MainWindow& w = t.Form1;
-  const QString port = settings_->value(kPort).toString();
+  const QString port = values_.value(kPort).toString();
   if (PlausiblePort(port)) Choose(w.ComPort, port.toStdString());
-  const QString rate = settings_->value(kRate).toString();
+  const QString rate = values_.value(kRate).toString();
   if (PlausibleRate(rate)) Choose(w.CommRate, rate.toStdString());
-  const auto address = ParseWholeNumber(settings_->value(kAddress).toString().toStdString(), 0, 255);
+  const auto address = ParseWholeNumber(values_.value(kAddress).toString().toStdString(), 0, 255);
   if (address) {
     w.Address.Text = PlainDecimal(*address);
     userAddress_ = QString::fromStdString(w.Address.Text);
@@ -156,20 +208,18 @@ void ToolSettings::RestoreLists(Tool& t) {
   std::vector<FoundModule> modules;
   int polled = -1;
   bool known = false;
-  int stored = settings_->value(kPolled).toInt(&known);
+  int stored = values_.value(kPolled).toInt(&known);
   if (!known) stored = -1;
-  const int size = settings_->beginReadArray(kModules);
+  const int size = values_.value(QLatin1String(kModules) + QLatin1String("/size")).toInt();
   for (int i = 0; i < std::min(size, kScanListLimit); ++i) {
-    settings_->setArrayIndex(i);
-    const auto m = KeptModule(*settings_);
+    const auto m = KeptModule(values_, i);
     if (!m) continue;
     if (i == stored) polled = static_cast<int>(modules.size());
     modules.push_back(*m);
   }
-  settings_->endArray();
   if (!modules.empty()) ListKeptModules(t, modules, polled);
   kept_ = t.FoundModules;
-  const auto framing = FramingOf(settings_->value(kFraming));
+  const auto framing = FramingOf(values_.value(kFraming));
   if (w.ModNO.ListIndex < 0 && framing && address && *address > 0) {
     w.ModNO.ListIndex = -1;
     w.ModNO.Text = TypedModuleText({static_cast<int>(*address), *framing});
@@ -186,8 +236,7 @@ void ToolSettings::NoteEvent(const std::string& key, const Tool& t) {
 }
 
 // The list as a scan leaves it, written as it grows: a module found is kept even if
-// the tool is ended before the scan. The settings write the file when the window's
-// thread is idle, not at each module.
+// the tool is ended before the scan.
 void ToolSettings::SaveModules(const Tool& t) {
   const std::vector<FoundModule>& found = t.FoundModules;
   const bool grown = found.size() >= kept_.size() &&
@@ -196,24 +245,21 @@ void ToolSettings::SaveModules(const Tool& t) {
   const std::size_t from = grown ? kept_.size() : 0;
   if (!grown) {
     // Another list: the entry last polled was one of the old one.
-    settings_->remove(kModules);
-    settings_->remove(kPolled);
+    RemoveGroup(values_, kModules);
+    values_.remove(kPolled);
   }
-  settings_->beginWriteArray(kModules, static_cast<int>(found.size()));
-  for (std::size_t i = from; i < found.size(); ++i) {
-    settings_->setArrayIndex(static_cast<int>(i));
-    WriteKeptModule(*settings_, found[i]);
-  }
-  settings_->endArray();
+  values_.insert(QLatin1String(kModules) + QLatin1String("/size"), static_cast<int>(found.size()));
+  for (std::size_t i = from; i < found.size(); ++i) WriteKeptModule(values_, static_cast<int>(i), found[i]);
   kept_ = found;
+  Save();
 }
 
 void ToolSettings::SaveLists(const Tool& t, bool started) {
   const MainWindow& w = t.Form1;
   const QString port = ChosenText(w.ComPort);
-  if (PlausiblePort(port)) settings_->setValue(kPort, port);
+  if (PlausiblePort(port)) values_.insert(kPort, port);
   const QString rate = ChosenText(w.CommRate);
-  if (PlausibleRate(rate)) settings_->setValue(kRate, rate);
+  if (PlausibleRate(rate)) values_.insert(kRate, rate);
   // The station polled: a module picked from the list, one typed into the list with
   // its framing, or an address the user typed.
   const ModuleTableRecord& mt = t.ModuleTable;
@@ -223,33 +269,35 @@ void ToolSettings::SaveLists(const Tool& t, bool started) {
   const auto typedModule = listTyped ? ParseTypedModule(w.ModNO.Text) : std::nullopt;
   const bool typed = !picked && !listTyped && QString::fromStdString(w.Address.Text) == userAddress_;
   if (started && typedModule) {
-    settings_->setValue(kAddress, typedModule->Address);
-    settings_->setValue(kFraming, QLatin1String(FramingKey(typedModule->AsciiMode)));
-    settings_->remove(kPolled);
+    values_.insert(kAddress, typedModule->Address);
+    values_.insert(kFraming, QLatin1String(FramingKey(typedModule->AsciiMode)));
+    values_.remove(kPolled);
   } else if (picked || typed) {
     const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
     if (address && (!picked || mt.Addr[mt.Current] == *address)) {
-      settings_->setValue(kAddress, static_cast<int>(*address));
+      values_.insert(kAddress, static_cast<int>(*address));
       if (started) {
-        settings_->remove(kFraming);
-        if (picked) settings_->setValue(kPolled, w.ModNO.ListIndex);
-        else settings_->remove(kPolled);
+        values_.remove(kFraming);
+        if (picked) values_.insert(kPolled, w.ModNO.ListIndex);
+        else values_.remove(kPolled);
       }
     }
   }
-  settings_->sync();
+  Save();
 }
 
-QByteArray ToolSettings::MonitorGeometry() const {
-  return Readable() ? settings_->value(kMonitorGeometry).toByteArray() : QByteArray();
-}
+QByteArray ToolSettings::MonitorGeometry() const { return values_.value(kMonitorGeometry).toByteArray(); }
 
-QByteArray ToolSettings::MonitorColumns() const {
-  return Readable() ? settings_->value(kMonitorColumns).toByteArray() : QByteArray();
-}
+QByteArray ToolSettings::MonitorColumns() const { return values_.value(kMonitorColumns).toByteArray(); }
 
 void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& columns) {
-  settings_->setValue(kMonitorGeometry, geometry);
-  settings_->setValue(kMonitorColumns, columns);
-  settings_->sync();
+  values_.insert(kMonitorGeometry, geometry);
+  values_.insert(kMonitorColumns, columns);
+  Save();
+}
+
+void ToolSettings::Save() {
+  const QString path = settings_->fileName();
+  if (WriteSettingsWhole(path, values_)) return;
+  if (onSaveFailed) onSaveFailed(QStringLiteral("无法保存设置：%1 写入失败，原来的设置未改动").arg(path));
 }

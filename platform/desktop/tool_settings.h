@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,8 @@ class QSettings;
 // and columns. Of what a module sends only what the scan listed is kept; a station a
 // parameter read showed is not. A first start, or one whose settings are gone or
 // unreadable, starts exactly as a tool without them; a value no control could hold
-// is taken as missing.
+// is taken as missing. A save replaces the file whole or leaves it as it was, and a
+// failed one is told to onSaveFailed.
 class ToolSettings {
  public:
   ToolSettings();
@@ -43,12 +46,17 @@ class ToolSettings {
   QByteArray MonitorColumns() const;
   void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
 
+  // Told the text of a save that failed ("无法保存设置：…").
+  std::function<void(const QString&)> onSaveFailed;
+
  private:
   bool Readable() const;
   void SaveLists(const Tool& t, bool started);
   void SaveModules(const Tool& t);
+  void Save();
 
-  std::unique_ptr<QSettings> settings_;
+  std::unique_ptr<QSettings> settings_;  // the file as it was read; never written through
+  QVariantMap values_;                   // what the next save writes: the file's, then ours
   QString userAddress_;  // the address box's text as the user last typed or we restored it
   std::vector<FoundModule> kept_;  // the scan's list as the settings hold it
 };

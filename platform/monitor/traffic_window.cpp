@@ -18,7 +18,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -28,8 +27,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "platform/desktop/save_whole.h"
 #include "platform/monitor/cell_text.h"
 #include "platform/monitor/traffic_model.h"
+#include "shell/csv_text.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
 
@@ -367,28 +368,23 @@ std::vector<const TrafficEntry*> AllEntries(const TrafficRecord& record) {
 }
 
 bool SaveTrafficFile(const QString& path, const std::vector<const TrafficEntry*>& entries, QString* error) {
-  // Written to a temporary file and put in place at the end: an existing file is
+  // Written to a scratch file and put in place at the end: an existing file is
   // replaced whole or not at all.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-    return false;
-  }
+  WholeFileSave file(path);
   const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-  std::string text = csv ? CsvHeader() : TabHeader();
+  bool written = file.open();
+  std::string text = csv ? kUtf8Bom + CsvHeader() : TabHeader();
   for (const TrafficEntry* e : entries) {
+    if (!written) break;
     text += csv ? CsvLine(*e) : TabLine(*e);
     if (text.size() > (1u << 20)) {
-      file.write(text.data(), static_cast<qint64>(text.size()));
+      written = file.write(text);
       text.clear();
     }
   }
-  file.write(text.data(), static_cast<qint64>(text.size()));
-  if (!file.commit()) {
-    if (error) *error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  if (written && file.write(text) && file.commit()) return true;
+  if (error) *error = file.failure();
+  return false;
 }
 
 void SaveTrafficWithDialog(QWidget* parent, const std::vector<const TrafficEntry*>& entries) {

@@ -1,5 +1,6 @@
 #include "platform/trend/trend_window.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -18,11 +19,12 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <ostream>
 
 #include "history/history_csv.h"
 #include "history/io_history.h"
 #include "history/time_text.h"
+#include "platform/desktop/save_whole.h"
 #include "platform/trend/trend_axis.h"
 #include "platform/trend/trend_view.h"
 
@@ -361,30 +363,47 @@ QImage TrendWindow::picture() const {
   return image;
 }
 
-bool TrendWindow::saveImage(const QString& path) { return picture().save(path, "PNG"); }
-
-bool TrendWindow::saveCsv(const QString& path, bool shownSpanOnly) {
-  std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  uint32_t from = 0, to = UINT32_MAX;
-  if (shownSpanOnly) {
-    from = static_cast<uint32_t>(std::clamp(axis_->from(), 0.0, 4294967295.0));
-    to = static_cast<uint32_t>(std::clamp(axis_->to(), 0.0, 4294967295.0));
+bool TrendWindow::saveImage(const QString& path, QString* error) {
+  // Drawn into memory first: the file then takes it in one piece or not at all.
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!picture().save(&buffer, "PNG")) {
+    if (error) *error = QString("无法写入 %1：图片未能生成").arg(path);
+    return false;
   }
-  WriteHistoryCsv(out, history_, from, to);
-  out.close();
-  return !out.fail();
+  return SaveWholeFile(path, png, error);
+}
+
+bool TrendWindow::saveCsv(const QString& path, bool shownSpanOnly, QString* error) {
+  WholeFileSave file(path);
+  if (file.open()) {
+    uint32_t from = 0, to = UINT32_MAX;
+    if (shownSpanOnly) {
+      from = static_cast<uint32_t>(std::clamp(axis_->from(), 0.0, 4294967295.0));
+      to = static_cast<uint32_t>(std::clamp(axis_->to(), 0.0, 4294967295.0));
+    }
+    WholeFileStreamBuffer buffer(file);
+    std::ostream out(&buffer);
+    WriteHistoryCsv(out, history_, from, to);
+    out.flush();
+    if (file.commit()) return true;
+  }
+  if (error) *error = file.failure();
+  return false;
 }
 
 void TrendWindow::askImage() {
   const QString path = QFileDialog::getSaveFileName(this, "保存图片", suggestedName(".png"), "PNG 图片 (*.png)");
   if (path.isEmpty()) return;
-  statusBar()->showMessage(saveImage(path) ? "已保存 " + path : "无法写入 " + path, 8000);
+  QString error;
+  statusBar()->showMessage(saveImage(path, &error) ? "已保存 " + path : error, 8000);
 }
 
 void TrendWindow::askCsv(bool shownSpanOnly) {
   const QString path = QFileDialog::getSaveFileName(this, shownSpanOnly ? "导出显示的时间段" : "导出全部记录",
                                                     suggestedName(".csv"), "CSV 表格 (*.csv)");
   if (path.isEmpty()) return;
-  statusBar()->showMessage(saveCsv(path, shownSpanOnly) ? "已导出 " + path : "无法写入 " + path, 8000);
+  QString error;
+  statusBar()->showMessage(saveCsv(path, shownSpanOnly, &error) ? "已导出 " + path : error, 8000);
 }

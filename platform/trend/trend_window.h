@@ -41,9 +41,10 @@ class TrendWindow : public QMainWindow {
   // chosen and the chart, without scroll bars.
   QImage picture() const;
   QString pictureTitle() const;
-  // What 保存图片 and 导出 CSV write; false when the file cannot be written.
-  bool saveImage(const QString& path);
-  bool saveCsv(const QString& path, bool shownSpanOnly);
+  // What 保存图片 and 导出 CSV write, replacing a file there whole or not at all; false
+  // with the reason in *error when the file cannot be written.
+  bool saveImage(const QString& path, QString* error = nullptr);
+  bool saveCsv(const QString& path, bool shownSpanOnly, QString* error = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -5,20 +5,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <string>
 
 #include "link/scan_results.h"
+#include "platform/desktop/save_whole.h"
 
 bool SaveScanResultsFile(const QString& path, const std::vector<FoundModule>& found, QString* error) {
-  QSaveFile file(path);
-  const std::string csv = ScanResultsCsv(found);
-  if (!file.open(QIODevice::WriteOnly) || file.write(csv.data(), static_cast<qint64>(csv.size())) < 0 ||
-      !file.commit()) {
-    if (error) *error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-    return false;
-  }
-  return true;
+  return SaveWholeFile(path, QByteArray::fromStdString(ScanResultsCsv(found)), error);
 }
 
 void ExportScanResultsWithDialog(QWidget* parent, const std::vector<FoundModule>& found) {

@@ -214,7 +214,15 @@ void ToolWindow::load() {
   });
 }
 
-void ToolWindow::setSettings(ToolSettings* settings) { settings_ = settings; }
+void ToolWindow::setSettings(ToolSettings* settings) {
+  settings_ = settings;
+  // Kept in the status bar until the user's next command, as a write's outcome is.
+  if (settings_ != nullptr)
+    settings_->onSaveFailed = [this](const QString& why) {
+      KeepNote(tool_, why.toStdString(), true);
+      if (!busy_) render();
+    };
+}
 
 void ToolWindow::connectPort(QtSerialPort& port) {
   port_ = &port;

@@ -82,5 +82,28 @@ TEST_F(WideScanLine, TheWideScanFindsBothAtTheirRatesAndPickingEitherPollsIt) {
   EXPECT_EQ(t.Form1.Baud.Text, "4800");
 }
 
+// The line drops in the middle of a wide scan (an adapter pulled out): the scan ends
+// as stopped with the reason the port gives, keeping the module it found, rather than
+// running its ticks through with nothing sent and claiming to have finished.
+TEST_F(WideScanLine, AScanWhoseLineIsLostEndsAsStoppedWithTheReason) {
+  StartLine({StillModule(3, sim::Framing::Rtu)});
+  t.WideScan.FirstAddress = 1;
+  t.WideScan.LastAddress = 20;
+  WideScanStart_Click(t);
+  for (int i = 0; i < 10; ++i) ScanTick();
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+  ASSERT_TRUE(Line().dropLine());
+  RunUntil([&] { return PortErrors() > 0; }, std::chrono::milliseconds(200));
+  for (int i = 0; i < 3 && t.Form1.ScanModTimer.Enabled; ++i) ScanTick();
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+  EXPECT_FALSE(t.ScanProgress.Running);
+  const std::string& end = t.ScanProgress.Text;
+  EXPECT_EQ(end.rfind("扫描已停止：", 0), 0u) << end;
+  EXPECT_NE(end.find(LinkPath()), std::string::npos) << end;
+  EXPECT_NE(end.find("；找到 1 个模块，用时 "), std::string::npos) << end;
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+}
+
 }  // namespace
 }  // namespace e2e

@@ -36,6 +36,11 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"set", {"--address", "1", "v17=on"}, "v17=on"},
       {"set", {"--address", "1", "v0=on"}, "v0=on"},
       {"set", {"--address", "1", "do03=on"}, "do03=on"},
+      // A number as its button shows it (DOout3, v03) or without leading zeros; no other.
+      {"set", {"--address", "1", "v001=on"}, "v001=on"},
+      {"set", {"--address", "1", "v016=off"}, "v016=off"},
+      {"set", {"--address", "1", "do00=on"}, "do00=on"},
+      {"set", {"--address", "1", "do011=on"}, "do011=on"},
       {"set", {"--address", "1", "do3=maybe"}, "值须为 on 或 off"},
       {"set", {"--address", "1", "mode=fast"}, "run（运行）或 debug（调试）"},
       {"set", {"--address", "1", "do3"}, "名称=值"},

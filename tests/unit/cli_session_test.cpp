@@ -378,6 +378,24 @@ TEST_F(CliSessionTest, ADryRunPrintsTheWriteAndSendsOnlyTheRead) {
   }
 }
 
+// A date is always written with four digits of year, as --date takes it.
+TEST_F(CliSessionTest, DatesBeforeTheYear1000KeepFourDigits) {
+  const struct {
+    uint8_t high, low;
+    const char* date;
+  } cases[] = {{0x03, 0xE7, "0999-09-15"}, {0x00, 0x05, "0005-09-15"}, {0xFF, 0xFF, "65535-09-15"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    CliRig rig;
+    rig.Command("params", {"--address", "1", "--serial", "300", "--dry-run"});
+    Bytes block = kBlock;
+    block[7] = c.high;
+    block[8] = c.low;
+    rig.Reply(Pdu({1, 3, 14}, block));
+    EXPECT_NE(rig.Out().find(std::string("制造日期 ") + c.date + "，"), std::string::npos) << rig.Out();
+  }
+}
+
 TEST_F(CliSessionTest, ParamsChangesOnlyTheFieldsGivenAndReadsTheBlockBackAtTheNewPlace) {
   services.now = {2026, 3, 2, 10, 11, 12};
   Command("params", {"--address", "1", "--new-address", "101", "--new-rate", "19200", "--serial", "2026001", "--date",
@@ -434,6 +452,32 @@ TEST_F(CliSessionTest, AReadBackThatDiffersIsAFailureNamingTheFields) {
   EXPECT_NE(Out().find("读回的参数与写入不一致：系列号（写入 77，读回 300）；制造时间（写入 23:59:58，读回 08:05:03）"),
             std::string::npos)
       << Out();
+}
+
+// The state byte's upper bits are the module's own: they are written back as read, and
+// a read-back that lost them differs, though the run/debug bit is the same.
+TEST_F(CliSessionTest, ParamsWritesBackTheWholeStateByteAndComparesIt) {
+  Bytes block = kBlock;
+  block[0] = 0x81;
+  Command("params", {"--address", "1", "--serial", "77", "--json"});
+  Reply(Pdu({1, 3, 14}, block));
+  Next();
+  ASSERT_EQ(port.written.size(), 2u);
+  EXPECT_EQ(Sent(1)[7], 0x81);
+  Reply(Pdu({1, 16, 0x01, 0xF0, 0x00, 0x07}));
+  Next();
+  Bytes readBack = block;
+  readBack[0] = 0x01;
+  readBack[3] = 0, readBack[4] = 0, readBack[5] = 0, readBack[6] = 77;
+  Reply(Pdu({1, 3, 14}, readBack));
+  ASSERT_TRUE(session->Finished());
+  EXPECT_EQ(session->ExitCode(), kExitFailed);
+  const auto lines = JsonLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["differs"], nlohmann::json::array({"state"}));
+  EXPECT_EQ(lines[0]["written"]["state_byte"], 0x81);
+  EXPECT_EQ(lines[0]["read_back"]["state_byte"], 0x01);
+  EXPECT_EQ(lines[0]["detail"], "读回的参数与写入不一致：运行状态（写入 调试，状态字节 0x81，读回 调试，状态字节 0x01）");
 }
 
 TEST_F(CliSessionTest, TheReadBackIsAskedThreeTimesBeforeItCountsAsNoReply) {
@@ -494,6 +538,35 @@ TEST_F(CliSessionTest, ScanListsEachModuleAsItIsFoundAndEndsAfterTheLastProbe) {
   EXPECT_EQ(lines[0]["rate"], 9600);
   EXPECT_EQ(lines[0]["identity"], "VANTROKORVEX88");
   EXPECT_EQ(lines[0]["version"], "2.3");
+}
+
+// A module that answers each probe twice is printed once a probe, with the address
+// probed, whatever station its replies carry: no module at "地址 0" behind it.
+TEST_F(CliSessionTest, AScanPrintsAModuleAnsweringTwiceOnceAProbe) {
+  for (const int station : {7, 9}) {
+    SCOPED_TRACE(station);
+    CliRig rig;
+    rig.Command("scan", {"--from", "6", "--to", "8"});
+    while (!rig.session->Finished()) {
+      const std::size_t sent = rig.port.written.size();
+      rig.Tick("ScanModTimer");
+      if (rig.port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(rig.port.written.back());
+      if (address != 7) {
+        rig.Tick("timMscon");
+        continue;
+      }
+      for (int reply = 0; reply < 2 && !rig.session->Finished(); ++reply) {
+        const Bytes pdu = IdentityPdu(station);
+        rig.Deliver(ascii ? WireAscii(pdu) : WireRtu(pdu));
+      }
+    }
+    EXPECT_EQ(rig.session->ExitCode(), kExitDone);
+    EXPECT_EQ(rig.Out(),
+              "找到模块：地址 7，ASCII，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
+              "找到模块：地址 7，RTU，9600 bit/s，VANTROKORVEX88，版本 1.0\n"
+              "扫描结束：找到 2 个模块，用时 0秒\n");
+  }
 }
 
 TEST_F(CliSessionTest, ScanOverEveryRateProbesAtEachRateInTurn) {

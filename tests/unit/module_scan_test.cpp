@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "link/command_queue.h"
 #include "link/scan_plan.h"
 #include "link/scan_progress.h"
 #include <map>
@@ -434,6 +435,83 @@ TEST_F(ModuleScanTest, FoundStepTakesOnlyTheExactIdentityWhileScanning) {
       EXPECT_EQ(t.ModuleTable.Current, 0);
     }
   }
+}
+
+// A second reply within one probe's window raises the receive event again. Whatever
+// answers, and however often, each probe lists at most one module: the scan ends
+// after its 512 ticks, every entry names the address probed, and no slot past the
+// table is written.
+TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
+  const struct {
+    const char* device;
+    bool everyAddress;  // answers every probe; else only those to station 7
+    int station;        // the station its replies carry; 0: the one probed
+    std::size_t entries;
+  } cases[] = {
+      {"a module at 7 answering each probe twice", false, 0, 2},
+      {"a device answering every probe twice as station 9", true, 9, 510},
+      {"a device answering every probe twice as the station probed", true, 0, 510},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    Command2_Click(t);
+    int ticks = 0;
+    for (; ticks < 1200 && t.Form1.ScanModTimer.Enabled; ++ticks) {
+      const std::size_t sent = port.written.size();
+      ScanModTimer_Timer(t);
+      if (port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(port.written.back());
+      if (!c.everyAddress && address != 7) {
+        timMscon_Timer(t);
+        continue;
+      }
+      const std::vector<uint8_t> pdu = IdentityPdu(c.station ? c.station : address);
+      for (int reply = 0; reply < 2; ++reply) {
+        port.waiting = ascii ? WireAscii(pdu) : WireRtu(pdu);
+        Comm1_OnComm(t);
+      }
+    }
+    EXPECT_EQ(ticks, 512);
+    EXPECT_EQ(t.ModuleTable.Scanning, 0);
+    ASSERT_EQ(t.Form1.ModNO.List.size(), c.entries);
+    EXPECT_EQ(t.FoundModules.size(), c.entries);
+    EXPECT_EQ(t.ModuleTable.Current, static_cast<int16_t>(c.entries));
+    for (std::size_t k = 0; k < c.entries; ++k) {
+      // Each address is probed in ASCII and then in RTU framing.
+      const int address = c.everyAddress ? static_cast<int>(k / 2 + 1) : 7;
+      ASSERT_EQ(t.Form1.ModNO.List[k], "MOD(" + std::to_string(address) + ")") << k;
+      EXPECT_EQ(t.ModuleTable.Addr[k], address) << k;
+      EXPECT_EQ(t.ModuleTable.AsciiMode[k], k % 2 == 0 ? -1 : 0) << k;
+    }
+    // Start picks an entry or the slot after the list, within the table.
+    t.Form1.ModNO.Select(static_cast<int>(c.entries) - 1);
+    Start_Click(t);
+    EXPECT_EQ(t.ModuleTable.Current, static_cast<int16_t>(c.entries - 1));
+    t.Form1.ModNO.ListIndex = -1;
+    t.Form1.Address.Text = "12";
+    Start_Click(t);
+    EXPECT_EQ(t.ModuleTable.Current, static_cast<int16_t>(c.entries + 1));
+    EXPECT_EQ(t.ModuleTable.Addr[c.entries + 1], 12);
+    Command3_Click(t);
+  }
+}
+
+// An entry picked from a list longer than the table (a list the scan did not make)
+// has no slot: Start starts nothing and says so.
+TEST_F(ModuleScanTest, StartRefusesAnEntryWithoutASlot) {
+  for (int k = 0; k <= kModuleSlots; ++k) t.Form1.ModNO.AddItem("MOD(1)");
+  t.ModuleTable.Current = 3;
+  t.Form1.ModNO.Select(kModuleSlots);
+  Start_Click(t);
+  EXPECT_EQ(t.ModuleTable.Current, 3);
+  EXPECT_FALSE(t.Form1.Timer1.Enabled);
+  EXPECT_EQ(t.Form1.Text6.Text, kNoSlotText);
+  t.Form1.ModNO.ListIndex = -1;
+  t.Form1.Address.Text = "12";
+  Start_Click(t);
+  EXPECT_EQ(t.ModuleTable.Current, 3);
+  EXPECT_FALSE(t.Form1.Timer1.Enabled);
+  EXPECT_EQ(t.Form1.Text6.Text, kNoSlotText);
 }
 
 TEST_F(ModuleScanTest, ListEditSwitchesSlotOnlyWithASelectedEntry) {

@@ -486,6 +486,29 @@ TEST_F(SysParamTest, TheWriteCarriesWhatWasConfirmedAtTheClick) {
   }
 }
 
+// Only bit 0 of the state byte is the debug bit; the module's other bits go back as
+// it reported them, with the debug bit as last read.
+TEST_F(SysParamTest, TheStateByteIsWrittenBackWithEveryBitTheModuleReported) {
+  const struct {
+    uint8_t read;
+    int16_t runStateAtTheClick;  // a run-state read between the block read and the click
+    uint8_t written;
+  } cases[] = {{0x00, 0, 0x00}, {0x81, 1, 0x81}, {0x80, 0, 0x80}, {0xFE, 1, 0xFF}, {0x81, 0, 0x80}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.read));
+    std::vector<uint8_t> block = kExampleBlock;
+    block[0] = c.read;
+    Receive(block);
+    ParseSysInfo(t);
+    FillPanel("1", "300", 3);
+    t.RunState = c.runStateAtTheClick;
+    Command1_Click(t);
+    Timer1_Timer(t);
+    EXPECT_EQ(port.last()[7], c.written);
+    t.CommandState.QueueTop = 0;
+  }
+}
+
 // The confirmation keeps its question and title and lists, below them, the values the
 // frame then carries: each panel's list is compared with the frame that went out.
 TEST_F(SysParamTest, TheConfirmationListsExactlyWhatGoesOnTheWire) {

@@ -67,6 +67,11 @@ const Case kCases[] = {
      {1, 3, 14, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x09, 0x0F, 0x08, 0x05, 0x03}, Form::Framed,
      Via::Receive, "ok", "读系统参数",
      "系统参数：运行状态，地址 1，波特率 9600，系列号 300，制造日期 2006-09-15 08:05:03"},
+    // A year before 1000 keeps four digits.
+    {"parameter block of the year 999", {1, 3, 0, 32, 0, 7}, 19,
+     {1, 3, 14, 0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x03, 0xE7, 0x01, 0x02, 0x08, 0x05, 0x03}, Form::Framed,
+     Via::Receive, "ok", "读系统参数",
+     "系统参数：运行状态，地址 1，波特率 9600，系列号 300，制造日期 0999-01-02 08:05:03"},
     // DOout3 is bit 27; the module echoes the 7-byte write in 8 bytes.
     {"output on", {1, 5, 0, 27, 0xFF}, 8, {1, 5, 0, 27, 0xFF, 0}, Form::Framed, Via::Receive, "ok", "DO3 置 ON",
      "DO3 已置 ON"},

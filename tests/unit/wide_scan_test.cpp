@@ -29,6 +29,8 @@ class WideScanTest : public ToolTest {
     std::string rate;
   };
   std::vector<Module> line;
+  int repliesEach = 1;  // how often a module answers one probe, each reply a receive event
+  int answerAs = 0;     // the station its replies carry; 0: the one probed
 
   // One tick of the scan timer; a module answers the probe only when the port was
   // opened at its rate, else the reply time-out runs.
@@ -40,9 +42,12 @@ class WideScanTest : public ToolTest {
     const auto [address, ascii] = ProbeTargetOf(probe);
     for (const Module& m : line) {
       if (m.address == address && (ascii ? m.ascii : m.rtu) && port.openSettings == m.rate + ",N,8,1") {
-        port.waiting = ascii ? WireAscii(IdentityPdu(address, "VANTROKORVEX88", 2, 1))
-                             : WireRtu(IdentityPdu(address, "VANTROKORVEX88", 2, 1));
-        Comm1_OnComm(t);
+        const int station = answerAs ? answerAs : address;
+        for (int reply = 0; reply < repliesEach; ++reply) {
+          port.waiting = ascii ? WireAscii(IdentityPdu(station, "VANTROKORVEX88", 2, 1))
+                               : WireRtu(IdentityPdu(station, "VANTROKORVEX88", 2, 1));
+          Comm1_OnComm(t);
+        }
         return;
       }
     }
@@ -235,6 +240,72 @@ TEST_F(WideScanTest, AFullListEndsTheScanWithAText) {
   EXPECT_EQ(t.ModuleTable.Addr[511], 9);
 }
 
+// A module that answers each probe twice is listed once a probe, with the address
+// probed: the second reply finds the probe listed already.
+TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
+  line = {{7, true, true, "9600"}, {9, false, true, "19200"}};
+  repliesEach = 2;
+  t.WideScan.Rates = {false, false, false, true, true, false};
+  StartWide(5, 10);
+  FinishScan();
+  EXPECT_EQ(t.ScanProgress.Tick, 24);
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) 9600", "MOD(7) 9600", "MOD(9) 19200"}));
+  ASSERT_EQ(t.FoundModules.size(), 3u);
+  EXPECT_EQ(t.FoundModules[0].Address, 7);
+  EXPECT_EQ(t.FoundModules[1].Address, 7);
+  EXPECT_EQ(t.FoundModules[2].Address, 9);
+  EXPECT_EQ(t.ModuleTable.Current, 3);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
+
+  // A device answering every probe twice with station 9's identity: one entry a probe,
+  // each with the address probed, as the found step takes it.
+  line.clear();
+  for (int a = 5; a <= 10; ++a) line.push_back({a, true, true, "9600"});
+  answerAs = 9;
+  t.WideScan.Rates = {false, false, false, true, false, false};
+  StartWide(5, 10);
+  FinishScan();
+  EXPECT_EQ(t.ScanProgress.Tick, 12);
+  ASSERT_EQ(t.FoundModules.size(), 12u);
+  for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(t.FoundModules[k].Address, static_cast<int16_t>(5 + k / 2)) << k;
+  EXPECT_EQ(t.ModuleTable.Current, 12);
+}
+
+// The port goes away in the middle of a wide scan (an adapter pulled out): the next
+// probe cannot go out, nor could any after it. The scan ends there, stopped, with the
+// reason, and keeps what it found; it does not claim to have finished.
+TEST_F(WideScanTest, APortLostEndsTheScanAsStoppedWithTheReason) {
+  line = {{3, false, true, "9600"}};
+  StartWide(1, 10);
+  TickUntil(8);
+  ASSERT_EQ(t.FoundModules.size(), 1u);
+  port.open = false;
+  port.refuseOpen = true;
+  port.error = "无法打开串口 /dev/ttyUSB0：设备不存在";
+  const std::size_t sent = port.written.size();
+  Tick();
+  EXPECT_EQ(port.written.size(), sent);
+  EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
+  EXPECT_EQ(t.ModuleTable.Scanning, 0);
+  EXPECT_FALSE(t.ScanProgress.Running);
+  EXPECT_EQ(t.ScanProgress.Tick, 9);
+  EXPECT_EQ(t.Form1.Text6.Text, port.error);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描已停止：无法打开串口 /dev/ttyUSB0：设备不存在；找到 1 个模块，用时 ", 0), 0u)
+      << t.ScanProgress.Text;
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+
+  // A port that takes no write ends it the same way.
+  port.refuseOpen = false;
+  StartWide(1, 10);
+  TickUntil(2);
+  port.refuseWrite = true;
+  port.error = "串口 /dev/ttyUSB0 写入失败，设备可能已断开";
+  Tick();
+  EXPECT_FALSE(t.ScanProgress.Running);
+  EXPECT_EQ(t.ScanProgress.Text.rfind("扫描已停止：串口 /dev/ttyUSB0 写入失败，设备可能已断开；找到 0 个模块", 0), 0u)
+      << t.ScanProgress.Text;
+}
+
 TEST_F(WideScanTest, ChoicesThatProbeNothingStartNothing) {
   const struct {
     const char* what;
@@ -322,16 +393,24 @@ TEST_F(WideScanTest, ClassicEntriesCarryTheirRateButPickingThemChangesNoRate) {
 TEST_F(WideScanTest, FoundModulesAsCsv) {
   FoundModule rtu{7, 0, 4, "19200", "VANTROKORVEX88", "1.0", {2026, 3, 4, 9, 5, 7}, true};
   FoundModule ascii{200, -1, 2, "4800", "VANTROKORVEX88", "2.1", {2026, 12, 12, 18, 0, 59}, true};
+  // The byte-order mark first, for spreadsheet programs.
   EXPECT_EQ(ScanResultsCsv({rtu, ascii}),
+            "\xEF\xBB\xBF"
             "地址,格式,波特率,设备标识,版本,发现时间\n"
             "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\n"
             "200,ASCII,4800,VANTROKORVEX88,2.1,2026-12-12 18:00:59\n");
-  EXPECT_EQ(ScanResultsCsv({}), "地址,格式,波特率,设备标识,版本,发现时间\n");
+  EXPECT_EQ(ScanResultsCsv({}), "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n");
   // A field with a comma or a quote is quoted, its quotes doubled.
   rtu.Identity = "A,\"B\"";
   EXPECT_EQ(ScanResultsCsv({rtu}),
-            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
             "7,RTU,19200,\"A,\"\"B\"\"\",1.0,2026-03-04 09:05:07\n");
+  // A version of characters the module sent (version number 13 is '=') stays text.
+  rtu.Identity = "VANTROKORVEX88";
+  rtu.Version = "=.-3";
+  EXPECT_EQ(ScanResultsCsv({rtu}),
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
+            "7,RTU,19200,VANTROKORVEX88,'=.-3,2026-03-04 09:05:07\n");
 }
 
 TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
@@ -342,7 +421,7 @@ TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
   FinishScan();
   ASSERT_EQ(t.FoundModules.size(), 1u);
   EXPECT_EQ(ScanResultsCsv(t.FoundModules),
-            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
             "3,RTU,9600,VANTROKORVEX88,2.1,2026-05-06 07:08:09\n");
 }
 

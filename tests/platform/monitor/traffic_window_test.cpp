@@ -34,6 +34,7 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
+#include "shell/csv_text.h"
 #include "tests/support/qt_application.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_text.h"
@@ -249,7 +250,8 @@ TEST_F(TrafficWindowTest, PauseClearCopyAndSave) {
     file.open(QIODevice::ReadOnly);
     return file.readAll().toStdString();
   };
-  std::string csv = CsvHeader(), text = TabHeader();
+  // The CSV file starts with the byte-order mark, for spreadsheet programs; the text does not.
+  std::string csv = kUtf8Bom + CsvHeader(), text = TabHeader();
   for (std::size_t i = 0; i < record.size(); ++i) {
     csv += CsvLine(record.at(i));
     text += TabLine(record.at(i));
