@@ -65,6 +65,10 @@ class CliSession {
   static int GapMs(int rateIndex);
 
  private:
+  // The slot the command's module is polled in: slot 1, where Start puts a typed
+  // address while the module list is empty.
+  static constexpr int kSlot = 1;
+
   using Then = std::function<void(const ExchangeVerdict&)>;
 
   // The exchange machinery: one request, then its verdict.

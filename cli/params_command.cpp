@@ -1,0 +1,170 @@
+#include "cli/cli_session.h"
+
+#include <algorithm>
+
+#include "cli/capture_port.h"
+#include "frame/hex_text.h"
+#include "link/port_setup.h"
+#include "protocol/request_builders.h"
+#include "protocol/sys_param.h"
+#include "shell/number_text.h"
+#include "shell/startup.h"
+#include "traffic/traffic_text.h"
+
+// korvex88-cli params: the block read, changed in the fields given, written, and read
+// back where the module then is.
+
+namespace {
+
+// A module that has just taken a new address or rate is given this long before it is
+// asked again there, and asked up to three times.
+constexpr int kSettleMs = 100;
+constexpr int kReadBackAttempts = 3;
+constexpr int kReadBackPauseMs = 200;
+
+}  // namespace
+
+void CliSession::ParamsRead() {
+  Exchange("read_params", [this] { GetSys(t_); }, [this](const ExchangeVerdict& v) {
+    if (!v.ok()) {
+      Failure("read_params", PlaceText(place_) + "：读系统参数", v);
+      return Finish(kExitFailed);
+    }
+    ParamsApply();
+  });
+}
+
+// Only the fields given change; every other field is written back as it was read.
+void CliSession::ParamsApply() {
+  before_ = BlockOf(t_);
+  SysParamRecord& sp = t_.SysParam;
+  if (r_.newAddress) sp.Address = static_cast<uint8_t>(*r_.newAddress);
+  if (r_.newRateIndex) sp.BaudIndex = static_cast<uint8_t>(*r_.newRateIndex);
+  if (r_.serial) sp.SerialNo = *r_.serial;
+  if (r_.date) {
+    sp.Year = r_.date->year;
+    sp.Month = static_cast<uint8_t>(r_.date->month);
+    sp.Day = static_cast<uint8_t>(r_.date->day);
+  }
+  if (r_.timeNow) {
+    const DateTime now = t_.System.Now();
+    r_.time = TimeOfDay{now.Hour, now.Minute, now.Second};
+  }
+  if (r_.time) {
+    sp.Hour = static_cast<uint8_t>(r_.time->hour);
+    sp.Minute = static_cast<uint8_t>(r_.time->minute);
+    sp.Second = static_cast<uint8_t>(r_.time->second);
+  }
+  // The write takes the station address of the block from the panel's address box.
+  t_.Form1.Address.Text = PlainDecimal(sp.Address);
+  written_ = BlockOf(t_);
+  out_.Text("读出：" + BlockText(before_));
+  if (r_.dryRun) return ParamsDryRun();
+  After(GapMs(place_.rateIndex), [this] { ParamsWrite(); });
+}
+
+// The write built as a real one is, on a tool whose port keeps what it is given.
+void CliSession::ParamsDryRun() {
+  CapturePort capture;
+  Tool dry(capture, t_.System);
+  dry.ModuleTable = t_.ModuleTable;
+  dry.RunState = t_.RunState;
+  dry.SysParam = t_.SysParam;
+  dry.Form1.Address.Text = t_.Form1.Address.Text;
+  PutSys(dry);
+  const std::vector<uint8_t>& wire = capture.written;
+  std::string frame;
+  Json o;
+  o["ok"] = true;
+  o["dry_run"] = true;
+  o["address"] = place_.address;
+  o["framing"] = FramingKey(place_.ascii);
+  o["written"] = BlockJson(written_);
+  o["frame_hex"] = HexText(wire);
+  if (place_.ascii) {
+    // The characters up to the CR LF that close the frame.
+    const int last = std::max(0, static_cast<int>(wire.size()) - 3);
+    const std::string text = BytesAsCharacters(wire, 0, last);
+    o["frame_text"] = text;
+    frame = "ASCII，" + PlainDecimal(static_cast<int64_t>(wire.size())) + " 个字符：" + text + "（后接 CR LF）";
+  } else {
+    TrafficEntry shown;
+    shown.Bytes = wire;
+    frame = "RTU，" + PlainDecimal(static_cast<int64_t>(wire.size())) + " 字节：" + WireText(shown);
+  }
+  out_.Result("将写入：" + BlockText(written_) + "\n写入帧（" + frame + "）\n--dry-run：未发送", o);
+  Finish(kExitDone);
+}
+
+void CliSession::ParamsWrite() {
+  Exchange("write_params", [this] { PutSys(t_); }, [this](const ExchangeVerdict& v) {
+    if (!v.ok()) {
+      Failure("write_params", PlaceText(place_) + "：写系统参数", v);
+      return Finish(kExitFailed);
+    }
+    out_.Text("写入：" + BlockText(written_));
+    ParamsMove();
+  });
+}
+
+// The module answers the write from its old address and rate and takes the new ones
+// from the next request on: the link follows it there.
+void CliSession::ParamsMove() {
+  const int rate = written_.sp.BaudIndex;
+  if (rate != place_.rateIndex && rate < kLineRateCount) {
+    ClosePortIfOpen(t_);
+    UseRate(rate);
+    if (!OpenPort()) return;
+  }
+  place_.address = written_.sp.Address;
+  t_.ModuleTable.Addr[kSlot] = static_cast<int16_t>(place_.address);
+  After(kSettleMs, [this] { ParamsReadBack(1); });
+}
+
+void CliSession::ParamsReadBack(int attempt) {
+  Exchange("read_back_params", [this] { GetSys(t_); }, [this, attempt](const ExchangeVerdict& v) {
+    if (!v.ok()) {
+      if (v.error == ReplyError::NoReply && attempt < kReadBackAttempts) {
+        After(kReadBackPauseMs, [this, attempt] { ParamsReadBack(attempt + 1); });
+        return;
+      }
+      Failure("read_back_params", PlaceText(place_) + "：读回系统参数", v);
+      return Finish(kExitFailed);
+    }
+    readBack_ = BlockOf(t_);
+    ParamsCompare();
+  });
+}
+
+void CliSession::ParamsCompare() {
+  const std::vector<std::string> differs = DifferingFields(written_, readBack_);
+  std::string text = "读回（" + PlaceText(place_) + "）：" + BlockText(readBack_) + "\n";
+  if (differs.empty()) {
+    text += "全部参数与写入一致";
+  } else {
+    text += "读回的参数与写入不一致：";
+    // A state that differs only in the module's own bits shows the whole bytes.
+    const bool stateBytes = written_.state == readBack_.state;
+    for (std::size_t i = 0; i < differs.size(); ++i) {
+      const std::string& key = differs[i];
+      text += (i ? "；" : "") + FieldName(key) + "（写入 " + FieldValue(written_, key, stateBytes) + "，读回 " +
+              FieldValue(readBack_, key, stateBytes) + "）";
+    }
+  }
+  Json o;
+  o["ok"] = differs.empty();
+  o["address"] = r_.address;
+  o["framing"] = FramingKey(place_.ascii);
+  o["before"] = BlockJson(before_);
+  o["written"] = BlockJson(written_);
+  o["read_back"] = BlockJson(readBack_);
+  o["differs"] = differs;
+  o["new_address"] = place_.address;
+  o["new_rate"] = RateOf(place_.rateIndex);
+  if (!differs.empty()) {
+    o["error"] = "mismatch";
+    o["detail"] = text.substr(text.find('\n') + 1);
+  }
+  out_.Result(text, o);
+  Finish(differs.empty() ? kExitDone : kExitFailed);
+}

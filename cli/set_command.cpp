@@ -1,0 +1,70 @@
+#include "cli/cli_session.h"
+
+#include "protocol/request_builders.h"
+#include "shell/number_text.h"
+
+// korvex88-cli set: the writes in the order given, each confirmed by its echo.
+
+namespace {
+
+std::string ActionName(const SetAction& a) {
+  switch (a.kind) {
+    case SetAction::Kind::Output: return "DOout" + PlainDecimal(a.index);
+    case SetAction::Kind::VBit: return "v" + ZeroPadded(a.index + 1, 2);
+    case SetAction::Kind::Mode: return "运行状态";
+  }
+  return a.name;
+}
+
+std::string ActionValueKey(const SetAction& a) {
+  if (a.kind == SetAction::Kind::Mode) return a.on ? "debug" : "run";
+  return a.on ? "on" : "off";
+}
+
+std::string ActionValueText(const SetAction& a) {
+  if (a.kind == SetAction::Kind::Mode) return a.on ? "调试" : "运行";
+  return a.on ? "ON" : "OFF";
+}
+
+}  // namespace
+
+void CliSession::SetStep(std::size_t i) {
+  if (i == r_.actions.size()) return Finish(kExitDone);
+  const SetAction a = r_.actions[i];
+  const std::string what = ActionName(a) + " 置 " + ActionValueText(a);
+  auto build = [this, a] {
+    const int16_t value = a.on ? -1 : 0;
+    switch (a.kind) {
+      case SetAction::Kind::Output:
+        t_.DoRequest = {value, static_cast<int16_t>(a.index)};
+        PutDO(t_);
+        break;
+      case SetAction::Kind::VBit:
+        t_.VoRequest = {value, static_cast<int16_t>(a.index)};
+        PutVO(t_);
+        break;
+      case SetAction::Kind::Mode:
+        t_.WantRunState = value;
+        PutModState(t_);
+        break;
+    }
+  };
+  Exchange("write_" + a.name, build, [this, i, a, what](const ExchangeVerdict& v) {
+    Json o;
+    o["address"] = place_.address;
+    o["write"] = a.name;
+    o["value"] = ActionValueKey(a);
+    if (!v.ok()) {
+      Failure("write_" + a.name, PlaceText(place_) + "：" + what, v, o);
+      const std::size_t left = r_.actions.size() - i - 1;
+      if (left > 0) out_.Error("其余 " + PlainDecimal(static_cast<int64_t>(left)) + " 项未写入");
+      return Finish(kExitFailed);
+    }
+    Json ok;
+    ok["ok"] = true;
+    ok.update(o);
+    out_.Result(what + "：模块已确认", ok);
+    if (i + 1 == r_.actions.size()) return Finish(kExitDone);
+    After(GapMs(place_.rateIndex), [this, i] { SetStep(i + 1); });
+  });
+}

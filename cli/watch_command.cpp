@@ -1,0 +1,123 @@
+#include "cli/cli_session.h"
+
+#include <algorithm>
+
+#include "protocol/address_map.h"
+#include "shell/events.h"
+#include "shell/number_text.h"
+#include "traffic/traffic_text.h"
+
+// korvex88-cli watch: polling as the window does, the module printed once and then each
+// change, and the line falling silent or answering again.
+
+namespace {
+
+// Which of the poll cycle's reads a request is, as a bit; 0 for none.
+unsigned ReadGroup(const RequestKey& k) {
+  if (!k.Known) return 0;
+  if (k.Function == 1 && k.Start == kTimerFlags) return 1;
+  if (k.Function == 1 && k.Start == kCounterFlags) return 2;
+  if (k.Function == 3 && k.Start == kTimerValues) return 4;
+  if (k.Function == 3 && k.Start == kCounterValues) return 8;
+  if (k.Function == 3 && k.Start == kImageRegister) return 16;
+  if (k.Function == 3 && k.Start == kStateRegister && k.Count == 1) return 32;
+  if (k.Function == 3 && k.Start == kStateRegister) return 64;
+  return 0;
+}
+constexpr unsigned kAllGroups = 127;
+
+// A poll tick must leave room for its reply's time-out.
+constexpr int kPollMarginMs = 50;
+
+}  // namespace
+
+// Polling as the window's Start begins it: the typed address in the first free slot,
+// the parameter block first, then the poll cycle, one request a tick.
+void CliSession::StartWatch() {
+  MainWindow& w = t_.Form1;
+  w.ModNO.Clear();
+  w.Address.Text = PlainDecimal(r_.address);
+  Start_Click(t_);
+  // A tick must not send before the reply to the last one has had its time-out.
+  w.Timer1.Interval = std::max(w.Timer1.Interval, w.timMscon.Interval + t_.Comm1.ReplyDelayMs() + kPollMarginMs);
+}
+
+void CliSession::PollTick() {
+  if (finished_) return;
+  const unsigned arms = t_.Form1.timMscon.Arms;
+  Timer1_Timer(t_);
+  // The send step counts a request still waiting as a time-out before it sends.
+  WatchSettle();
+  if (t_.Form1.timMscon.Arms == arms) LinkDown({ReplyError::Port, -1, t_.Form1.Text6.Text});
+}
+
+void CliSession::WatchSettle() {
+  while (!settled_.empty() && !finished_) {
+    const TrafficEntry e = settled_.front();
+    settled_.pop_front();
+    WatchEntry(e);
+  }
+}
+
+std::string CliSession::Stamp(Json& object) {
+  const WallTime now = t_.System.WallClock();
+  object["t"] = IsoTime(now.UtcMs, now.OffsetMinutes);
+  return LocalTimeText(now.UtcMs, now.OffsetMinutes) + "  ";
+}
+
+void CliSession::WatchEntry(const TrafficEntry& e) {
+  const ExchangeVerdict v = JudgeReply(e);
+  if (!v.ok()) return LinkDown(v);
+  LinkUp();
+  groupsSeen_ |= ReadGroup(e.Request);
+  if (!baselineShown_) {
+    // The first pass of the cycle gives the state every later change is told against.
+    if (groupsSeen_ != kAllGroups) return;
+    baselineShown_ = true;
+    image_ = ImageOf(t_);
+    Json o;
+    const std::string when = Stamp(o);
+    o.update(ModuleJson(t_, place_));
+    out_.Result(when + "开始监视\n" + ModuleText(t_, place_), o);
+    return;
+  }
+  const ModuleImage now = ImageOf(t_);
+  for (const ImageChange& c : Changes(image_, now)) {
+    Json o;
+    const std::string when = Stamp(o);
+    o["item"] = c.item;
+    o["from"] = c.from;
+    o["to"] = c.to;
+    out_.Result(when + c.name + "  " + c.fromText + " → " + c.toText, o);
+  }
+  image_ = now;
+}
+
+void CliSession::LinkDown(const ExchangeVerdict& v) {
+  if (answering_ == false) return;
+  Json o;
+  const std::string when = Stamp(o);
+  o["item"] = "link";
+  o["from"] = answering_ ? Json("answering") : Json(nullptr);
+  o["to"] = "silent";
+  o["error"] = ErrorKey(v.error);
+  o["detail"] = v.text;
+  answering_ = false;
+  out_.Result(when + "通讯中断（" + PlaceText(place_) + "）：" + v.text, o);
+  FramingHint(v);
+}
+
+void CliSession::LinkUp() {
+  everAnswered_ = true;
+  if (answering_ != false) {
+    answering_ = true;
+    return;
+  }
+  answering_ = true;
+  Json o;
+  const std::string when = Stamp(o);
+  o["item"] = "link";
+  o["from"] = "silent";
+  o["to"] = "answering";
+  out_.Result(when + "通讯恢复", o);
+}
