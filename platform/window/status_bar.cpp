@@ -1,4 +1,4 @@
-#include "platform/window/scan_status_bar.h"
+#include "platform/window/status_bar.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -17,9 +17,9 @@ QLabel* BarLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-ScanStatusBar::ScanStatusBar(QWidget* parent)
+StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent), text_(BarLabel(this, "ScanStatusText")), link_(BarLabel(this, "LinkStateText")) {
-  setObjectName("ScanStatusBar");
+  setObjectName("StatusBar");
   // The window has a fixed size: nothing to drag.
   setSizeGripEnabled(false);
   addWidget(text_, 1);
@@ -30,7 +30,7 @@ ScanStatusBar::ScanStatusBar(QWidget* parent)
   addPermanentWidget(link_);
 }
 
-void ScanStatusBar::draw(const ScanProgressRecord& p, const KeptNoteRecord& kept, const LinkStateRecord& link) {
+void StatusBar::draw(const ScanProgressRecord& p, const KeptNoteRecord& kept, const LinkStateRecord& link) {
   drawLeft(p, kept);
   drawLink(link);
   if (p.Running && bar_ == nullptr) {
@@ -59,7 +59,7 @@ void ScanStatusBar::draw(const ScanProgressRecord& p, const KeptNoteRecord& kept
 }
 
 // A kept message goes before the scan's text, which comes back once it is gone.
-void ScanStatusBar::drawLeft(const ScanProgressRecord& p, const KeptNoteRecord& kept) {
+void StatusBar::drawLeft(const ScanProgressRecord& p, const KeptNoteRecord& kept) {
   const bool note = !kept.Text.empty();
   const std::string& text = note ? kept.Text : p.Text;
   const bool failure = note && kept.Failure;
@@ -74,7 +74,7 @@ void ScanStatusBar::drawLeft(const ScanProgressRecord& p, const KeptNoteRecord& 
 
 // A dot before the words shows the state at a glance: green while the module
 // answers, red while it is silent or the port is away.
-void ScanStatusBar::drawLink(const LinkStateRecord& link) {
+void StatusBar::drawLink(const LinkStateRecord& link) {
   const LinkState state = LinkStateOf(link);
   const std::string text = LinkStateText(link);
   if (state == shownState_ && text == shownLink_) return;

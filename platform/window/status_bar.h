@@ -15,9 +15,9 @@ class QProgressBar;
 // text. On the right, whether the polled module answers (or that the port is away).
 // It draws only what changed since it last drew; the progress bar is made with the
 // first scan.
-class ScanStatusBar : public QStatusBar {
+class StatusBar : public QStatusBar {
  public:
-  explicit ScanStatusBar(QWidget* parent = nullptr);
+  explicit StatusBar(QWidget* parent = nullptr);
 
   void draw(const ScanProgressRecord& progress, const KeptNoteRecord& kept, const LinkStateRecord& link);
 

@@ -21,7 +21,7 @@
 #include "platform/window/form_widgets.h"
 #include "platform/window/menu_bar.h"
 #include "platform/window/scan_export.h"
-#include "platform/window/scan_status_bar.h"
+#include "platform/window/status_bar.h"
 #include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "shell/kept_note.h"
@@ -81,7 +81,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
                       [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
                       [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2")});
   // Below the client area, the scan's progress.
-  status_ = new ScanStatusBar;
+  status_ = new StatusBar;
   form1->setStatusBar(status_);
   renderers_.push_back([this] {
     status_->draw(tool_.ScanProgress, tool_.Kept, tool_.Link);

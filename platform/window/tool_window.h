@@ -16,7 +16,7 @@ class QMessageBox;
 class QTimer;
 class QWidget;
 class QtSerialPort;
-class ScanStatusBar;
+class StatusBar;
 class WideScanDialog;
 class TrafficLog;
 class TrafficRecord;
@@ -135,7 +135,7 @@ class ToolWindow {
   TrafficRecord* traffic_ = nullptr;
   const TrafficLog* trafficLog_ = nullptr;
   std::unique_ptr<TrafficWindow> monitor_;
-  ScanStatusBar* status_ = nullptr;
+  StatusBar* status_ = nullptr;
   WideScanDialog* wideScan_ = nullptr;  // a child of Form1, which deletes it
   QMessageBox* alert_ = nullptr;        // likewise
   unsigned alerted_ = 0;                // the kept message's serial last looked at

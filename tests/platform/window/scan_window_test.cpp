@@ -63,7 +63,7 @@ class ScanWindowTest : public ::testing::Test {
 TEST_F(ScanWindowTest, TheStatusBarSitsBelowTheClientAreaWhichKeepsItsPlace) {
   QMainWindow* form1 = Form1();
   QStatusBar* bar = form1->statusBar();
-  EXPECT_EQ(bar->objectName(), "ScanStatusBar");
+  EXPECT_EQ(bar->objectName(), "StatusBar");
   EXPECT_FALSE(bar->isSizeGripEnabled());
   const int menu = form1->menuBar()->height();
   EXPECT_EQ(window.clientArea()->geometry(), QRect(0, menu, 748, 565));
