@@ -8,15 +8,16 @@
 #include "protocol/sys_param.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
+#include "shell/translation.h"
 
-const char* const kQueueFullText = "命令队列已满，本次操作未执行";
-const char* const kBadAddressText = "模块地址无效：请输入 0 到 255 的整数";
-const char* const kNoSlotText = "模块表中没有此模块的位置，未运行";
+const char* const kQueueFullText = TR_NOOP("Link", "命令队列已满，本次操作未执行");
+const char* const kBadAddressText = TR_NOOP("Link", "模块地址无效：请输入 0 到 255 的整数");
+const char* const kNoSlotText = TR_NOOP("Link", "模块表中没有此模块的位置，未运行");
 
 bool PushCommand(Tool& t, int16_t code) {
   CommandStateRecord& cs = t.CommandState;
   if (cs.QueueTop >= kQueueLast) {
-    t.Form1.Text6.Text = kQueueFullText;
+    t.Form1.Text6.Text = Tr("Link", kQueueFullText);
     return false;
   }
   ++cs.QueueTop;
@@ -61,7 +62,7 @@ void Timer1_Timer(Tool& t) {
     served.builder(t);
     if (served.successor != 0 && cs.QueueTop == 0) cs.Queue[0] = served.successor;
   } else {
-    t.Form1.Text6.Text = "无此功能号";
+    t.Form1.Text6.Text = Tr("Link", "无此功能号");
   }
   if (cs.QueueTop != 0) --cs.QueueTop;
 }
@@ -72,7 +73,7 @@ void Start_Click(Tool& t) {
   if (w.ModNO.ListIndex != -1) {
     // An entry picked stands for its slot; a list longer than the table has none for it.
     if (w.ModNO.ListIndex < 0 || w.ModNO.ListIndex >= kModuleSlots) {
-      w.Text6.Text = kNoSlotText;
+      w.Text6.Text = Tr("Link", kNoSlotText);
       return;
     }
     mt.Current = static_cast<int16_t>(w.ModNO.ListIndex);
@@ -82,7 +83,7 @@ void Start_Click(Tool& t) {
     // listed it, from the slot after the list's, without a scan.
     const auto typed = ParseTypedModule(w.ModNO.Text);
     if (!typed || w.ModNO.ListCount() + 1 >= kModuleSlots) {
-      w.Text6.Text = kBadModuleText;
+      w.Text6.Text = Tr("Link", kBadModuleText);
       return;
     }
     mt.Current = static_cast<int16_t>(w.ModNO.ListCount() + 1);
@@ -93,13 +94,13 @@ void Start_Click(Tool& t) {
     // A typed address must be a station address: anything else starts nothing.
     const auto address = ParseWholeNumber(w.Address.Text, 0, 255);
     if (!address) {
-      w.Text6.Text = kBadAddressText;
+      w.Text6.Text = Tr("Link", kBadAddressText);
       return;
     }
     // It goes into the slot after the list's.
     const int slot = w.ModNO.ListCount() + 1;
     if (slot >= kModuleSlots) {
-      w.Text6.Text = kNoSlotText;
+      w.Text6.Text = Tr("Link", kNoSlotText);
       return;
     }
     mt.Current = static_cast<int16_t>(slot);
@@ -140,7 +141,7 @@ void Command3_Click(Tool& t) {
 void DOoutP_Click(Tool& t, int index) {
   if (index < 0 || index >= static_cast<int>(t.DoBit.size())) return;
   if (QueueRoom(t) < 1) {  // a refused click leaves the pending write as it was
-    t.Form1.Text6.Text = kQueueFullText;
+    t.Form1.Text6.Text = Tr("Link", kQueueFullText);
     return;
   }
   t.DoRequest.Index = static_cast<int16_t>(index);
@@ -151,7 +152,7 @@ void DOoutP_Click(Tool& t, int index) {
 void vbo_Click(Tool& t, int index) {
   if (index < 0 || index >= static_cast<int>(t.VoBit.size())) return;
   if (QueueRoom(t) < 1) {  // a refused click leaves the pending write as it was
-    t.Form1.Text6.Text = kQueueFullText;
+    t.Form1.Text6.Text = Tr("Link", kQueueFullText);
     return;
   }
   t.VoRequest.Index = static_cast<int16_t>(index);
@@ -162,7 +163,7 @@ void vbo_Click(Tool& t, int index) {
 void Command4_Click(Tool& t) {
   // The write and its read-back go together or not at all.
   if (QueueRoom(t) < 2) {
-    t.Form1.Text6.Text = kQueueFullText;
+    t.Form1.Text6.Text = Tr("Link", kQueueFullText);
     return;
   }
   t.WantRunState = t.RunState == 0 ? -1 : 0;

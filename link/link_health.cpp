@@ -3,6 +3,7 @@
 #include "history/time_text.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
+#include "shell/translation.h"
 
 void ModuleHealth::Replied(WallTime at) {
   EverAnswered = true;
@@ -31,11 +32,11 @@ std::string Clock(WallTime at) { return LocalTimeText(at.UtcMs, at.OffsetMinutes
 
 std::string LinkStateText(const LinkStateRecord& link) {
   switch (LinkStateOf(link)) {
-    case LinkState::Answering: return Placed("在线：最后应答 %1", {Clock(link.Module.LastReply)});
+    case LinkState::Answering: return Placed(Tr("Link", "在线：最后应答 %1"), {Clock(link.Module.LastReply)});
     case LinkState::Silent:
-      return Placed("无应答：自 %1 起连续超时 %2 次",
-                    {Clock(link.Module.SilentSince), PlainDecimal(link.Module.TimeOutsInRow)});
-    case LinkState::PortDown: return Placed("串口不可用：自 %1 起", {Clock(link.PortDownSince)});
+      return Placed(Tr("Link", "无应答：自 %1 起连续超时 %n 次", nullptr, link.Module.TimeOutsInRow),
+                    {Clock(link.Module.SilentSince)});
+    case LinkState::PortDown: return Placed(Tr("Link", "串口不可用：自 %1 起"), {Clock(link.PortDownSince)});
     case LinkState::None: break;
   }
   return {};

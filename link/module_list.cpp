@@ -5,8 +5,10 @@
 
 #include "link/scan_progress.h"
 #include "shell/number_text.h"
+#include "shell/translation.h"
 
-const char* const kBadModuleText = "模块号无效：请从列表中选择模块，或输入地址和帧格式，如 3A（ASCII）或 3R（RTU）";
+const char* const kBadModuleText =
+    TR_NOOP("Link", "模块号无效：请从列表中选择模块，或输入地址和帧格式，如 3A（ASCII）或 3R（RTU）");
 
 std::string ModuleEntryCaption(const FoundModule& module) {
   const std::string digits = module.Address == 0 ? std::string() : PlainDecimal(module.Address);

@@ -7,8 +7,10 @@
 #include "protocol/request_builders.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
-const char* const kScanRateRefusedText = "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400";
+const char* const kScanRateRefusedText = TR_NOOP("Scan", "未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400");
 
 namespace {
 
@@ -31,7 +33,7 @@ void Command2_Click(Tool& t) {
   MainWindow& w = t.Form1;
   const int k = ScanRateIndex(w.CommRate);
   if (k < 0) {
-    w.Text6.Text = kScanRateRefusedText;
+    w.Text6.Text = Tr("Scan", kScanRateRefusedText);
     return;
   }
   w.ModNO.Clear();
@@ -123,7 +125,7 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
     mt.AsciiMode[entry] = t.ScanMode;
   }
   w.ModNO.Select(entry);
-  w.Text6.Text = "找到模块地址为:" + digits;
+  w.Text6.Text = Placed(Tr("Scan", "找到模块地址为:%1"), {digits});
   t.FoundModules.push_back(found);
   NoteScanFound(t);
   t.ScanProbeListed = true;

@@ -2,8 +2,8 @@
 #include <string>
 
 // Every text a network port shows, in one place: each sentence that carries a name or
-// a number is one text with placeholders (%1, %2, ...), filled in whole, so that a
-// translation may order its words freely.
+// a number is one text with placeholders (%1, %2, ...), translated, then filled in whole,
+// so that a translation may order its words freely.
 
 // Replaces %1, %2, ... (up to %9) by the arguments in order.
 std::string FillText(const std::string& text, std::initializer_list<std::string> args);

@@ -1,26 +1,37 @@
 #include "link/scan_progress.h"
 
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
-const char* const kScanListFullText = "模块列表已满（510 个），扫描停止，其后的模块未列出";
+const char* const kScanListFullText = TR_NOOP("Scan", "模块列表已满（510 个），扫描停止，其后的模块未列出");
 
 namespace {
 
 const char* FramingText(int16_t framing) { return framing == 0 ? "RTU" : "ASCII"; }
 
-std::string FoundText(int found) { return "已找到 " + PlainDecimal(found) + " 个模块"; }
-
+// One sentence for each kind of running scan, the modules found counted in it.
 void RefreshRunningText(Tool& t) {
   ScanProgressRecord& p = t.ScanProgress;
-  std::string where = p.Rate + " bit/s";
-  if (p.Probing) where = "地址 " + PlainDecimal(p.Address) + "，" + FramingText(p.Framing) + "，" + where;
+  const std::string left = DurationText(p.MsLeft);
   const std::size_t passes = p.Plan.Rates.size();
   if (passes > 1) {
     const ScanProbe probe = ScanProbeAt(p.Plan, p.Tick < 1 ? 1 : p.Tick);
-    where += "（速率 " + PlainDecimal(probe.Pass + 1) + "/" + PlainDecimal(static_cast<int64_t>(passes)) + "）";
+    const std::string pass = PlainDecimal(probe.Pass + 1);
+    const std::string of = PlainDecimal(static_cast<int64_t>(passes));
+    p.Text = p.Probing
+                 ? Placed(Tr("Scan", "正在探测：地址 %1，%2，%3 bit/s（速率 %4/%5）；已找到 %n 个模块；剩余约 %6",
+                             nullptr, p.Found),
+                          {PlainDecimal(p.Address), FramingText(p.Framing), p.Rate, pass, of, left})
+                 : Placed(Tr("Scan", "正在扫描：%1 bit/s（速率 %2/%3）；已找到 %n 个模块；剩余约 %4", nullptr, p.Found),
+                          {p.Rate, pass, of, left});
+  } else {
+    p.Text =
+        p.Probing
+            ? Placed(Tr("Scan", "正在探测：地址 %1，%2，%3 bit/s；已找到 %n 个模块；剩余约 %4", nullptr, p.Found),
+                     {PlainDecimal(p.Address), FramingText(p.Framing), p.Rate, left})
+            : Placed(Tr("Scan", "正在扫描：%1 bit/s；已找到 %n 个模块；剩余约 %2", nullptr, p.Found), {p.Rate, left});
   }
-  p.Text = std::string(p.Probing ? "正在探测：" : "正在扫描：") + where + "；" + FoundText(p.Found) + "；剩余约 " +
-           DurationText(p.MsLeft);
 }
 
 }  // namespace
@@ -33,9 +44,10 @@ std::string RateText(const Tool& t, int rateIndex) {
 std::string DurationText(int64_t ms) {
   // Whole seconds, a part of one counting as one: a time left reads 0 only at the end.
   const int64_t s = ms <= 0 ? 0 : (ms + 999) / 1000;
-  if (s < 60) return PlainDecimal(s) + "秒";
-  if (s < 3600) return PlainDecimal(s / 60) + "分" + ZeroPadded(s % 60, 2) + "秒";
-  return PlainDecimal(s / 3600) + "小时" + ZeroPadded(s / 60 % 60, 2) + "分" + ZeroPadded(s % 60, 2) + "秒";
+  if (s < 60) return Placed(Tr("Scan", "%1秒"), {PlainDecimal(s)});
+  if (s < 3600) return Placed(Tr("Scan", "%1分%2秒"), {PlainDecimal(s / 60), ZeroPadded(s % 60, 2)});
+  return Placed(Tr("Scan", "%1小时%2分%3秒"),
+                {PlainDecimal(s / 3600), ZeroPadded(s / 60 % 60, 2), ZeroPadded(s % 60, 2)});
 }
 
 void BeginScanProgress(Tool& t, const ScanPlan& plan, bool wide) {
@@ -84,12 +96,19 @@ void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason) {
   p.MsLeft = 0;
   // Stopped with every probe out, the scan had only its last reply to wait for.
   if (how == ScanEnd::Stopped && p.Tick >= p.Total) how = ScanEnd::Finished;
-  const std::string found = "找到 " + PlainDecimal(p.Found) + " 个模块，用时 " +
-                            DurationText(t.System.MonotonicMs() - p.StartMs);
+  const std::string took = DurationText(t.System.MonotonicMs() - p.StartMs);
   switch (how) {
-    case ScanEnd::Finished: p.Text = "扫描结束：" + found; break;
-    case ScanEnd::Stopped: p.Text = "扫描已停止：" + found; break;
-    case ScanEnd::ListFull: p.Text = "模块列表已满，扫描停止：" + found; break;
-    case ScanEnd::PortLost: p.Text = "扫描已停止：" + reason + "；" + found; break;
+    case ScanEnd::Finished:
+      p.Text = Placed(Tr("Scan", "扫描结束：找到 %n 个模块，用时 %1", nullptr, p.Found), {took});
+      break;
+    case ScanEnd::Stopped:
+      p.Text = Placed(Tr("Scan", "扫描已停止：找到 %n 个模块，用时 %1", nullptr, p.Found), {took});
+      break;
+    case ScanEnd::ListFull:
+      p.Text = Placed(Tr("Scan", "模块列表已满，扫描停止：找到 %n 个模块，用时 %1", nullptr, p.Found), {took});
+      break;
+    case ScanEnd::PortLost:
+      p.Text = Placed(Tr("Scan", "扫描已停止：%1；找到 %n 个模块，用时 %2", nullptr, p.Found), {reason, took});
+      break;
   }
 }

@@ -30,7 +30,7 @@ void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason = "");
 // The rate text of a rate-list index ("19200"), empty outside the list.
 std::string RateText(const Tool& t, int rateIndex);
 
-// "42秒", "1分42秒", "1小时05分00秒": a duration rounded to whole seconds.
+// "42秒", "1分42秒", "1小时05分00秒": a duration rounded to whole seconds, in the language in force.
 std::string DurationText(int64_t ms);
 
 // The most entries a wide scan lists: the slot after them stays free for Start's

@@ -2,6 +2,7 @@
 
 #include "shell/csv_text.h"
 #include "shell/number_text.h"
+#include "shell/translation.h"
 
 namespace {
 
@@ -13,7 +14,8 @@ std::string TimeText(const DateTime& d) {
 }  // namespace
 
 std::string ScanResultsCsv(const std::vector<FoundModule>& found) {
-  std::string csv = std::string(kUtf8Bom) + "地址,格式,波特率,设备标识,版本,发现时间\n";
+  //: The column names of the scan results file, separated by commas (no comma inside a name).
+  std::string csv = std::string(kUtf8Bom) + Tr("Scan", "地址,格式,波特率,设备标识,版本,发现时间") + "\n";
   for (const FoundModule& m : found) {
     const std::string fields[] = {PlainDecimal(m.Address), m.AsciiMode == 0 ? "RTU" : "ASCII", m.Rate,
                                   m.Identity, m.Version, TimeText(m.FoundAt)};

@@ -13,6 +13,7 @@
 #include "protocol/sys_param.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_meaning.h"
 
 bool CurrentSlotIsAscii(const Tool& t) {
@@ -123,7 +124,7 @@ void Comm1_OnComm(Tool& t) {
   }
   const bool passed = fb.Check == 0;
   if (fb.Check != 0) {
-    t.Form1.Text6.Text = "CRC 校验错误";
+    t.Form1.Text6.Text = Tr("Link", "CRC 校验错误");
   } else {
     t.Form1.Text6.Text = "";
     DecodeReply(t);

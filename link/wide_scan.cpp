@@ -5,8 +5,10 @@
 #include "link/scan_progress.h"
 #include "protocol/request_builders.h"
 #include "shell/events.h"
+#include "shell/translation.h"
 
-const char* const kWideScanEmptyText = "未扫描：请选择地址范围（1 到 255）、至少一种帧格式和一种波特率";
+const char* const kWideScanEmptyText =
+    TR_NOOP("Scan", "未扫描：请选择地址范围（1 到 255）、至少一种帧格式和一种波特率");
 
 namespace {
 
@@ -44,7 +46,7 @@ ScanPlan WideScanPlanFor(const WideScanChoice& choice) {
 void WideScanStart_Click(Tool& t) {
   MainWindow& w = t.Form1;
   if (!ChoiceIsScannable(t, t.WideScan)) {
-    w.Text6.Text = kWideScanEmptyText;
+    w.Text6.Text = Tr("Scan", kWideScanEmptyText);
     return;
   }
   const ScanPlan plan = WideScanPlanFor(t.WideScan);
@@ -109,7 +111,7 @@ void WideScanTick(Tool& t) {
 void EndWideScanListFull(Tool& t) {
   t.Form1.ScanModTimer.Disable();
   t.ModuleTable.Scanning = 0;
-  t.Form1.Text6.Text = kScanListFullText;
+  t.Form1.Text6.Text = Tr("Scan", kScanListFullText);
   EndScanProgress(t, ScanEnd::ListFull);
 }
 

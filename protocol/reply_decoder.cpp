@@ -1,6 +1,5 @@
 #include "protocol/reply_decoder.h"
 
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -15,8 +14,9 @@
 #include "protocol/reply_fields.h"
 #include "protocol/sys_param.h"
 #include "shell/number_text.h"
+#include "shell/translation.h"
 
-const char* const kReplyTooShortText = "应答数据太短，未能处理";
+const char* const kReplyTooShortText = TR_NOOP("Decoder", "应答数据太短，未能处理");
 
 namespace {
 
@@ -34,7 +34,7 @@ int ReplyBytes(const Tool& t) {
 // left alone, and the status line says so.
 bool Holds(Tool& t, int have, int need) {
   if (have >= need) return true;
-  t.Form1.Text6.Text = kReplyTooShortText;
+  t.Form1.Text6.Text = Tr("Decoder", kReplyTooShortText);
   return false;
 }
 
@@ -53,13 +53,13 @@ void DecodeFlags(Tool& t, int have) {
   MainWindow& w = t.Form1;
   if (t.StartAddr == kTimerFlags) {
     if (!Holds(t, have, kFlagReplyBytes)) return;
-    w.Text6.Text = "取定时器标志位成功";
+    w.Text6.Text = Tr("Decoder", "取定时器标志位成功");
     UnpackFlags(d, t.TimerBit);
     PaintLamps(w.TIMER, t.TimerBit, kPaletteBitOn);
     TellImageWritten(t, ImagePart::TimerFlags);
   } else if (t.StartAddr == kCounterFlags) {
     if (!Holds(t, have, kFlagReplyBytes)) return;
-    w.Text6.Text = "取计数器标志位成功";
+    w.Text6.Text = Tr("Decoder", "取计数器标志位成功");
     UnpackFlags(d, t.CounterBit);
     PaintLamps(w.COUNTER, t.CounterBit, kPaletteBitOn);
     TellImageWritten(t, ImagePart::CounterFlags);
@@ -74,7 +74,7 @@ void DecodeValues(Tool& t, int have, std::array<int32_t, 16>& values, std::array
   if (!Holds(t, have, 3)) return;
   const int m = ValueCount(d);
   if (!Holds(t, have, 3 + 2 * m)) return;
-  t.Form1.Text6.Text = status;
+  t.Form1.Text6.Text = Tr("Decoder", status);
   UnpackValues(d, m, values);
   for (int k = 0; k < m; ++k) boxes[k].Text = PlainDecimal(values[k]);
   if (m > 0) TellImageWritten(t, part);
@@ -89,10 +89,10 @@ void DecodeParameterRead(Tool& t, int have) {
     ParseSysInfo(t);
   } else if (d[2] == 1) {
     if (!Holds(t, have, kRunStateReplyBytes)) return;
-    w.Text6.Text = "取运行状态成功";
+    w.Text6.Text = Tr("Decoder", "取运行状态成功");
     t.RunState = RunStateOf(d);
     // The caption names the state the module is in.
-    w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
+    w.Command4.Caption = t.RunState == 0 ? TR_NOOP("Form1", "运行状态") : TR_NOOP("Form1", "调试状态");
     TellImageWritten(t, ImagePart::RunState);
   }
 }
@@ -101,7 +101,7 @@ void DecodeBitImage(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   MainWindow& w = t.Form1;
   if (!Holds(t, have, kImageReplyBytes)) return;
-  w.Text6.Text = "取开关量状态成功";
+  w.Text6.Text = Tr("Decoder", "取开关量状态成功");
   UnpackBitImage(d, t.DiBit, t.DoBit, t.VoBit);
   PaintLamps(w.DI, t.DiBit, kPaletteInputOn);
   PaintButtons(w.DOoutP, t.DoBit);
@@ -112,23 +112,25 @@ void DecodeBitImage(Tool& t, int have) {
 void DecodeRead(Tool& t, int have) {
   switch (t.StartAddr) {
     case kTimerValues:
-      DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, "取定时器当前值成功", ImagePart::TimerValues);
+      DecodeValues(t, have, t.TimerValue, t.Form1.ChnalT, TR_NOOP("Decoder", "取定时器当前值成功"),
+                   ImagePart::TimerValues);
       break;
     case kCounterValues:
-      DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, "取计数器当前值成功", ImagePart::CounterValues);
+      DecodeValues(t, have, t.CounterValue, t.Form1.ChnalC, TR_NOOP("Decoder", "取计数器当前值成功"),
+                   ImagePart::CounterValues);
       break;
     case kStateRegister: DecodeParameterRead(t, have); break;
     case kImageRegister: DecodeBitImage(t, have); break;
-    default: t.Form1.Text6.Text = "无此起始地址号"; break;
+    default: t.Form1.Text6.Text = Tr("Decoder", "无此起始地址号"); break;
   }
 }
 
 void DecodeSingleWrite(Tool& t) {
   std::string& status = t.Form1.Text6.Text;
   switch (t.StartAddr) {
-    case kStateRegister: status = "修改运行状态成功"; break;
-    case kAddressRegister: status = "写模块地址成功"; break;
-    case kBaudRegister: status = "写波特率成功"; break;
+    case kStateRegister: status = Tr("Decoder", "修改运行状态成功"); break;
+    case kAddressRegister: status = Tr("Decoder", "写模块地址成功"); break;
+    case kBaudRegister: status = Tr("Decoder", "写波特率成功"); break;
     default: break;
   }
 }
@@ -136,7 +138,7 @@ void DecodeSingleWrite(Tool& t) {
 void DecodeIdentity(Tool& t, int have) {
   const std::vector<uint8_t>& d = t.FrameBuffer.Data;
   if (!Holds(t, have, kIdentityReplyBytes)) return;
-  t.Form1.Text6.Text = "取设备信息成功";
+  t.Form1.Text6.Text = Tr("Decoder", "取设备信息成功");
   const std::string identity = IdentityText(d);
   const std::string version = VersionText(d);
   t.Form1.Label12.Caption = identity + "  Version" + version;
@@ -156,10 +158,10 @@ void DecodeReply(Tool& t) {
   switch (t.FrameBuffer.Data[1]) {
     case 1: DecodeFlags(t, have); break;
     case 3: DecodeRead(t, have); break;
-    case 5: t.Form1.Text6.Text = "开关量设定成功"; break;
+    case 5: t.Form1.Text6.Text = Tr("Decoder", "开关量设定成功"); break;
     case 6: DecodeSingleWrite(t); break;
-    case 16: t.Form1.Text6.Text = "写系统参数成功"; break;
+    case 16: t.Form1.Text6.Text = Tr("Decoder", "写系统参数成功"); break;
     case 17: DecodeIdentity(t, have); break;
-    default: t.Form1.Text6.Text = "无此功能号"; break;
+    default: t.Form1.Text6.Text = Tr("Decoder", "无此功能号"); break;
   }
 }

@@ -1,12 +1,13 @@
 #include "protocol/request_builders.h"
 
-
 #include "link/serial_link.h"
 #include "protocol/address_map.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 std::string AddressRefusedText(int address) {
-  return "模块地址 " + PlainDecimal(address) + " 超出范围 0-255，未发送";
+  return Placed(Tr("Link", "模块地址 %1 超出范围 0-255，未发送"), {PlainDecimal(address)});
 }
 
 bool StationFits(Tool& t) {
@@ -31,7 +32,7 @@ constexpr int kOneBitReplyLen = 8;  // the module echoes a 7-byte one-bit write 
 void SendRead(Tool& t, const char* status, uint8_t function, int16_t start, uint8_t count,
               int16_t replyLen) {
   if (!StationFits(t)) return;
-  t.Form1.Text6.Text = status;
+  t.Form1.Text6.Text = Tr("Link", status);
   t.StartAddr = start;
   BeginRequest(t, 8, replyLen);
   auto& d = t.FrameBuffer.Data;
@@ -54,7 +55,7 @@ void SendOneBit(Tool& t, const SingleWrite& request, int16_t firstBit, const cha
   d[2] = static_cast<uint8_t>((t.StartAddr / 256) & 255);
   d[3] = static_cast<uint8_t>(t.StartAddr % 256);
   d[4] = request.Value != 0 ? 255 : 0;
-  t.Form1.Text6.Text = request.Value != 0 ? onText : offText;
+  t.Form1.Text6.Text = Tr("Link", request.Value != 0 ? onText : offText);
   SendCommand(t);
 }
 
@@ -62,28 +63,30 @@ void SendOneBit(Tool& t, const SingleWrite& request, int16_t firstBit, const cha
 
 void GetDeviceID(Tool& t) {
   if (!StationFits(t)) return;
-  t.Form1.Text6.Text = "取设备标识信息";
+  t.Form1.Text6.Text = Tr("Link", "取设备标识信息");
   BeginRequest(t, 4, 21);
   t.FrameBuffer.Data[1] = 17;
   SendCommand(t);
 }
 
-void GetTVALUE(Tool& t) { SendRead(t, "取定时器当前值", 3, kTimerValues, 16, 5 + 2 * 16); }
-void GetCVALUE(Tool& t) { SendRead(t, "取计数器当前值", 3, kCounterValues, 16, 5 + 2 * 16); }
-void GetTSTATE(Tool& t) { SendRead(t, "取定时器位状态", 1, kTimerFlags, 16, 7); }
-void GetCSTATE(Tool& t) { SendRead(t, "取计数器位状态", 1, kCounterFlags, 16, 7); }
+void GetTVALUE(Tool& t) { SendRead(t, TR_NOOP("Link", "取定时器当前值"), 3, kTimerValues, 16, 5 + 2 * 16); }
+void GetCVALUE(Tool& t) { SendRead(t, TR_NOOP("Link", "取计数器当前值"), 3, kCounterValues, 16, 5 + 2 * 16); }
+void GetTSTATE(Tool& t) { SendRead(t, TR_NOOP("Link", "取定时器位状态"), 1, kTimerFlags, 16, 7); }
+void GetCSTATE(Tool& t) { SendRead(t, TR_NOOP("Link", "取计数器位状态"), 1, kCounterFlags, 16, 7); }
 // The module answers the image read with 7 data bytes, not 7 registers: 12 bytes.
-void GetALLDVALUE(Tool& t) { SendRead(t, "取位变量当前值", 3, kImageRegister, 7, 12); }
+void GetALLDVALUE(Tool& t) { SendRead(t, TR_NOOP("Link", "取位变量当前值"), 3, kImageRegister, 7, 12); }
 // The run-state read carries one data byte: 6 bytes.
-void GetModState(Tool& t) { SendRead(t, "取模块运行状态", 3, kStateRegister, 1, 6); }
-void GetSys(Tool& t) { SendRead(t, "取系统信息", 3, kStateRegister, 7, 19); }
+void GetModState(Tool& t) { SendRead(t, TR_NOOP("Link", "取模块运行状态"), 3, kStateRegister, 1, 6); }
+void GetSys(Tool& t) { SendRead(t, TR_NOOP("Link", "取系统信息"), 3, kStateRegister, 7, 19); }
 
 void PutDO(Tool& t) {
-  SendOneBit(t, t.DoRequest, kFirstDoBit, "设置开关量输出为ON", "设置开关量输出为OFF");
+  SendOneBit(t, t.DoRequest, kFirstDoBit, TR_NOOP("Link", "设置开关量输出为ON"),
+             TR_NOOP("Link", "设置开关量输出为OFF"));
 }
 
 void PutVO(Tool& t) {
-  SendOneBit(t, t.VoRequest, kFirstVBit, "设置中间变量输出为ON", "设置中间变量输出为OFF");
+  SendOneBit(t, t.VoRequest, kFirstVBit, TR_NOOP("Link", "设置中间变量输出为ON"),
+             TR_NOOP("Link", "设置中间变量输出为OFF"));
 }
 
 void PutModState(Tool& t) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "frame/crc16.h"
-#include "protocol/address_map.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
+#include "protocol/address_map.h"
 #include "protocol/image_observer.h"
 #include "protocol/reply_fields.h"
 #include "protocol/request_builders.h"
@@ -17,15 +17,16 @@
 #include "shell/kept_note.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_meaning.h"
 
-const char* const kBadParamAddressText = "地址无效：请输入 1 到 255 的整数，参数未修改";
-const char* const kBadSerialText = "系列号无效：请输入 0 到 4294967295 的整数，参数未修改";
-const char* const kBadParamRateText = "波特率无效：请从列表中选择一个波特率，参数未修改";
-const char* const kShortSysReplyText = "系统信息应答不完整";
-const char* const kConfirmParamText = "准备修改系统参数中吗？";
-const char* const kConfirmParamTitle = "确认窗口";
-const char* const kParamWriteTitle = "修改模块参数";
+const char* const kBadParamAddressText = TR_NOOP("Params", "地址无效：请输入 1 到 255 的整数，参数未修改");
+const char* const kBadSerialText = TR_NOOP("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改");
+const char* const kBadParamRateText = TR_NOOP("Params", "波特率无效：请从列表中选择一个波特率，参数未修改");
+const char* const kShortSysReplyText = TR_NOOP("Params", "系统信息应答不完整");
+const char* const kConfirmParamText = TR_NOOP("Params", "准备修改系统参数中吗？");
+const char* const kConfirmParamTitle = TR_NOOP("Params", "确认窗口");
+const char* const kParamWriteTitle = TR_NOOP("Params", "修改模块参数");
 
 namespace {
 
@@ -113,23 +114,24 @@ std::string ParamConfirmationList(const Tool& t, const std::array<uint8_t, 14>& 
   SysParamRecord sp;
   ParseSysBlock(std::vector<uint8_t>(block.begin(), block.end()), 0, sp);
   const int rate = sp.BaudIndex & 7;
-  const std::string rateText =
-      rate < t.Form1.Baud.ListCount() ? t.Form1.Baud.List[rate] : Placed("序号 %1", {PlainDecimal(sp.BaudIndex)});
-  return Placed(
-      "将写入：\n地址：%1\n波特率：%2\n系列号：%3\n制造日期：%4-%5-%6\n"
-      "制造时间：%7:%8:%9（点击时电脑时钟的时间，不是“制造时间”框中的值）",
-      {PlainDecimal(sp.Address), rateText, PlainDecimal(sp.SerialNo), PlainDecimal(sp.Year), Two(sp.Month),
-       Two(sp.Day), Two(sp.Hour), Two(sp.Minute), Two(sp.Second)});
+  const std::string rateText = rate < t.Form1.Baud.ListCount()
+                                   ? t.Form1.Baud.List[rate]
+                                   : Placed(Tr("Params", "序号 %1"), {PlainDecimal(sp.BaudIndex)});
+  return Placed(Tr("Params",
+                   "将写入：\n地址：%1\n波特率：%2\n系列号：%3\n制造日期：%4-%5-%6\n"
+                   "制造时间：%7:%8:%9（点击时电脑时钟的时间，不是“制造时间”框中的值）"),
+                {PlainDecimal(sp.Address), rateText, PlainDecimal(sp.SerialNo), PlainDecimal(sp.Year), Two(sp.Month),
+                 Two(sp.Day), Two(sp.Hour), Two(sp.Minute), Two(sp.Second)});
 }
 
 void ParseSysInfo(Tool& t) {
   const FrameBufferRecord& fb = t.FrameBuffer;
   if (UsableLength(fb) < kBlockStart + kBlockSize) {
-    t.Form1.Text6.Text = kShortSysReplyText;
+    t.Form1.Text6.Text = Tr("Params", kShortSysReplyText);
     return;
   }
   const auto& d = fb.Data;
-  t.Form1.Text6.Text = "取系统信息成功";
+  t.Form1.Text6.Text = Tr("Params", "取系统信息成功");
   t.RunState = ParseSysBlock(d, kBlockStart, t.SysParam);
   ShowSysInfo(t);
   TellImageWritten(t, ImagePart::RunState);
@@ -139,7 +141,7 @@ void ShowSysInfo(Tool& t) {
   const SysParamRecord& sp = t.SysParam;
   MainWindow& w = t.Form1;
   w.Text4.Text = PlainDecimal(sp.SerialNo);
-  w.Command4.Caption = t.RunState == 0 ? "运行状态" : "调试状态";
+  w.Command4.Caption = t.RunState == 0 ? TR_NOOP("Form1", "运行状态") : TR_NOOP("Form1", "调试状态");
   // The module keeps the rate index in three bits; indexes 6 and 7 name no rate.
   // The rate read is shown with no entry selected, so that a write carries the
   // index read (indexes 6 and 7, and any higher bits, as they were) unless the user
@@ -185,7 +187,7 @@ void PutSys(Tool& t) {
     // from the panel now; a text that is no station address sends nothing.
     const auto address = TypedAddress(t);
     if (!address) {
-      t.Form1.Text6.Text = kBadParamAddressText;
+      t.Form1.Text6.Text = Tr("Params", kBadParamAddressText);
       return;
     }
     block = SysBlock(t.SysParam, static_cast<uint8_t>(*address), t.RunState);
@@ -213,7 +215,8 @@ void PutSys(Tool& t) {
     pw.Pending = true;  // its reply or its time-out tells how it went
   } else {
     pw.Pending = false;
-    KeepNote(t, Placed("修改模块参数失败：写入命令未能发出（%1）", {t.Form1.Text6.Text}), true, kParamWriteTitle);
+    KeepNote(t, Placed(Tr("Params", "修改模块参数失败：写入命令未能发出（%1）"), {t.Form1.Text6.Text}), true,
+             Tr("Params", kParamWriteTitle));
   }
 }
 
@@ -222,22 +225,25 @@ void ParamWriteSettled(Tool& t, const std::vector<uint8_t>& pdu, bool checkPasse
   if (!pw.Pending) return;
   pw.Pending = false;
   if (pdu.empty()) {
-    KeepNote(t, Placed("修改模块参数失败：模块 %1 无应答，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+    KeepNote(t, Placed(Tr("Params", "修改模块参数失败：模块 %1 无应答，参数可能未写入"), {Station(t)}), true,
+             Tr("Params", kParamWriteTitle));
   } else if (!checkPassed) {
-    KeepNote(t, Placed("修改模块参数失败：模块 %1 的应答校验错误，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+    KeepNote(t, Placed(Tr("Params", "修改模块参数失败：模块 %1 的应答校验错误，参数可能未写入"), {Station(t)}), true,
+             Tr("Params", kParamWriteTitle));
   } else if (pdu.size() >= 3 && pdu[1] == (16 | 0x80)) {
     KeepNote(t,
-             Placed("修改模块参数失败：模块 %1 拒绝写入，异常代码 %2（%3）",
+             Placed(Tr("Params", "修改模块参数失败：模块 %1 拒绝写入，异常代码 %2（%3）"),
                     {Station(t), PlainDecimal(pdu[2]), ExceptionName(pdu[2])}),
-             true, kParamWriteTitle);
+             true, Tr("Params", kParamWriteTitle));
   } else if (pdu.size() >= 2 && pdu[1] == 16) {
     const DateTime now = t.System.Now();
     KeepNote(t,
-             Placed("修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入",
+             Placed(Tr("Params", "修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入"),
                     {Station(t), Two(now.Hour), Two(now.Minute), Two(now.Second)}),
              false);
   } else {
-    KeepNote(t, Placed("修改模块参数失败：模块 %1 的应答不是写入确认，参数可能未写入", {Station(t)}), true, kParamWriteTitle);
+    KeepNote(t, Placed(Tr("Params", "修改模块参数失败：模块 %1 的应答不是写入确认，参数可能未写入"), {Station(t)}),
+             true, Tr("Params", kParamWriteTitle));
   }
 }
 
@@ -245,21 +251,23 @@ void Command1_Click(Tool& t) {
   MainWindow& w = t.Form1;
   // Fields the block cannot carry stop the write before it is offered.
   if (const char* refused = FieldRefused(t)) {
-    w.Text6.Text = refused;
-    KeepNote(t, refused, true, kParamWriteTitle);
+    w.Text6.Text = Tr("Params", refused);
+    KeepNote(t, Tr("Params", refused), true, Tr("Params", kParamWriteTitle));
     return;
   }
   // The write, its two idle ticks and the re-read go together or not at all.
   if (QueueRoom(t) < 4) {
-    w.Text6.Text = kQueueFullText;
-    KeepNote(t, kQueueFullText, true, kParamWriteTitle);
+    w.Text6.Text = Tr("Link", kQueueFullText);
+    KeepNote(t, Tr("Link", kQueueFullText), true, Tr("Params", kParamWriteTitle));
     return;
   }
   // The clock is read at the click, and the block made now is the one sent: the
   // confirmation lists it, and nothing read or typed while the box is open changes it.
   const SysParamRecord wanted = ChangeParameter(t, t.System.Now());
   const auto block = SysBlock(wanted, wanted.Address, t.RunState);
-  if (!t.System.ConfirmOkCancel(kConfirmParamText, kConfirmParamTitle, ParamConfirmationList(t, block))) return;
+  if (!t.System.ConfirmOkCancel(Tr("Params", kConfirmParamText), Tr("Params", kConfirmParamTitle),
+                                ParamConfirmationList(t, block)))
+    return;
   // A stack: the ticks serve PutSys, the idle codes 2 and 1, then the re-read.
   PushCommand(t, kGetSys);
   t.SysParam = wanted;

@@ -30,6 +30,9 @@ struct WindowLayout {
   std::string caption;
   int width = 0, height = 0;  // client area, twips
   std::vector<ControlLayout> controls;
+  // The captions are the Chinese source texts, marked for translation in this context:
+  // the view shows each one translated in it ("Form1", "DateDialog").
+  std::string textContext;
 };
 
 const WindowLayout& Form1Layout();

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "shell/controls.h"
+#include "shell/translation.h"
 
 // Form1: every control that the logic reads or writes. Static captions (labels
 // and frames that never change) live in the layout table, not here.
@@ -22,16 +23,16 @@ struct MainWindow {
   ComboBox Baud;
   TextBox MadeTime;
   Button Command4;     // run/debug switch; caption set by replies
-  Button Command1{"修改模块参数"};
-  Button Command6{"制造日期"};
+  Button Command1{TR_NOOP("Form1", "修改模块参数")};
+  Button Command6{TR_NOOP("Form1", "制造日期")};
 
   // Frame "通信参数"
   ComboBox ComPort;
   ComboBox CommRate;
   ComboBox ModNO;
-  Button Command2{"扫描模块"};
-  Button Command3{"停止"};
-  Button Start{"运行"};
+  Button Command2{TR_NOOP("Form1", "扫描模块")};
+  Button Command3{TR_NOOP("Form1", "停止")};
+  Button Start{TR_NOOP("Form1", "运行")};
 
   // Lamps, buttons and value boxes
   std::array<Lamp, 23> DI;
@@ -46,7 +47,7 @@ struct MainWindow {
   TextBox Text3;  // frame sent
   TextBox Text5;  // frame received
   TextBox Text6;  // status line
-  Button Command5{"结束"};
+  Button Command5{TR_NOOP("Form1", "结束")};
 
   // Non-visual members
   Timer DisTimer{true, 1000};
@@ -61,7 +62,7 @@ struct MainWindow {
 struct DateDialog {
   Form Window;
   Calendar Calendar1;
-  Button Command1{"确定"};
-  Button Command2{"取消"};
+  Button Command1{TR_NOOP("DateDialog", "确定")};
+  Button Command2{TR_NOOP("DateDialog", "取消")};
   Timer EndTimer{true, 300};  // one-shot switch-back, running from creation
 };

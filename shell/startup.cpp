@@ -5,6 +5,8 @@
 
 #include "link/port_setup.h"
 #include "shell/events.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 const char* const kLineRates[kLineRateCount] = {"1200", "2400", "4800", "9600", "19200", "38400"};
 
@@ -30,10 +32,14 @@ void DevicesListed(Tool& t, const std::vector<std::string>& devices) {
 }
 
 std::string ClockText(const DateTime& now) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d年%02d月%02d日    %02d:%02d:%02d", now.Year, now.Month, now.Day,
-                now.Hour, now.Minute, now.Second);
-  return text;
+  const auto field = [](const char* format, int value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return std::string(text);
+  };
+  return Placed(Tr("Shell", "%1年%2月%3日    %4:%5:%6"),
+                {field("%04d", now.Year), field("%02d", now.Month), field("%02d", now.Day), field("%02d", now.Hour),
+                 field("%02d", now.Minute), field("%02d", now.Second)});
 }
 
 void Form1_Load(Tool& t) {
