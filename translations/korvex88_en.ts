@@ -2,6 +2,331 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>DateDialog</name>
+    <message>
+        <source>日期设定对话框</source>
+        <translation>Set date</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Decoder</name>
+    <message>
+        <source>应答数据太短，未能处理</source>
+        <translation>Reply too short, not processed</translation>
+    </message>
+    <message>
+        <source>取定时器标志位成功</source>
+        <translation>Timer flags read</translation>
+    </message>
+    <message>
+        <source>取计数器标志位成功</source>
+        <translation>Counter flags read</translation>
+    </message>
+    <message>
+        <source>取运行状态成功</source>
+        <translation>Run state read</translation>
+    </message>
+    <message>
+        <source>取开关量状态成功</source>
+        <translation>Inputs and outputs read</translation>
+    </message>
+    <message>
+        <source>取定时器当前值成功</source>
+        <translation>Timer values read</translation>
+    </message>
+    <message>
+        <source>取计数器当前值成功</source>
+        <translation>Counter values read</translation>
+    </message>
+    <message>
+        <source>无此起始地址号</source>
+        <translation>No such start address</translation>
+    </message>
+    <message>
+        <source>修改运行状态成功</source>
+        <translation>Run state written</translation>
+    </message>
+    <message>
+        <source>写模块地址成功</source>
+        <translation>Module address written</translation>
+    </message>
+    <message>
+        <source>写波特率成功</source>
+        <translation>Baud rate written</translation>
+    </message>
+    <message>
+        <source>取设备信息成功</source>
+        <translation>Device identity read</translation>
+    </message>
+    <message>
+        <source>开关量设定成功</source>
+        <translation>Output set</translation>
+    </message>
+    <message>
+        <source>写系统参数成功</source>
+        <translation>System parameters written</translation>
+    </message>
+    <message>
+        <source>无此功能号</source>
+        <translation>No such function code</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>运行状态</source>
+        <translation>Running</translation>
+    </message>
+    <message>
+        <source>调试状态</source>
+        <translation>Debug</translation>
+    </message>
+    <message>
+        <source>通讯次数</source>
+        <translation>Replies</translation>
+    </message>
+    <message>
+        <source>出错次数</source>
+        <translation>Errors</translation>
+    </message>
+    <message>
+        <source>产品系列号</source>
+        <translation>Prod. No.</translation>
+    </message>
+    <message>
+        <source>模块信息</source>
+        <translation>Module</translation>
+    </message>
+    <message>
+        <source>设备信息</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>地址</source>
+        <translation>Addr.</translation>
+    </message>
+    <message>
+        <source>系列号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>制造日期</source>
+        <translation>Made on</translation>
+    </message>
+    <message>
+        <source>波特率</source>
+        <translation>Baud</translation>
+    </message>
+    <message>
+        <source>制造时间</source>
+        <translation>Made at</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>修改模块参数</source>
+        <translation>Write params</translation>
+    </message>
+    <message>
+        <source>通信参数</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>串行口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>模块号</source>
+        <translation>Mod.</translation>
+    </message>
+    <message>
+        <source>扫描模块</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>DI输入</source>
+        <translation>DI inputs</translation>
+    </message>
+    <message>
+        <source>DO输出V区</source>
+        <translation>DO outputs, V bits</translation>
+    </message>
+    <message>
+        <source>定时器</source>
+        <translation>Timers</translation>
+    </message>
+    <message>
+        <source>定时器1</source>
+        <translation>Timer 1</translation>
+    </message>
+    <message>
+        <source>定时器2</source>
+        <translation>Timer 2</translation>
+    </message>
+    <message>
+        <source>定时器3</source>
+        <translation>Timer 3</translation>
+    </message>
+    <message>
+        <source>定时器4</source>
+        <translation>Timer 4</translation>
+    </message>
+    <message>
+        <source>定时器5</source>
+        <translation>Timer 5</translation>
+    </message>
+    <message>
+        <source>定时器6</source>
+        <translation>Timer 6</translation>
+    </message>
+    <message>
+        <source>定时器7</source>
+        <translation>Timer 7</translation>
+    </message>
+    <message>
+        <source>定时器8</source>
+        <translation>Timer 8</translation>
+    </message>
+    <message>
+        <source>定时器9</source>
+        <translation>Timer 9</translation>
+    </message>
+    <message>
+        <source>定时器10</source>
+        <translation>Timer 10</translation>
+    </message>
+    <message>
+        <source>定时器11</source>
+        <translation>Timer 11</translation>
+    </message>
+    <message>
+        <source>定时器12</source>
+        <translation>Timer 12</translation>
+    </message>
+    <message>
+        <source>定时器13</source>
+        <translation>Timer 13</translation>
+    </message>
+    <message>
+        <source>定时器14</source>
+        <translation>Timer 14</translation>
+    </message>
+    <message>
+        <source>定时器15</source>
+        <translation>Timer 15</translation>
+    </message>
+    <message>
+        <source>定时器16</source>
+        <translation>Timer 16</translation>
+    </message>
+    <message>
+        <source>计数器</source>
+        <translation>Counts</translation>
+    </message>
+    <message>
+        <source>计数器1</source>
+        <translation>Ctr 1</translation>
+    </message>
+    <message>
+        <source>计数器2</source>
+        <translation>Ctr 2</translation>
+    </message>
+    <message>
+        <source>计数器3</source>
+        <translation>Ctr 3</translation>
+    </message>
+    <message>
+        <source>计数器4</source>
+        <translation>Ctr 4</translation>
+    </message>
+    <message>
+        <source>计数器5</source>
+        <translation>Ctr 5</translation>
+    </message>
+    <message>
+        <source>计数器6</source>
+        <translation>Ctr 6</translation>
+    </message>
+    <message>
+        <source>计数器7</source>
+        <translation>Ctr 7</translation>
+    </message>
+    <message>
+        <source>计数器8</source>
+        <translation>Ctr 8</translation>
+    </message>
+    <message>
+        <source>计数器9</source>
+        <translation>Ctr 9</translation>
+    </message>
+    <message>
+        <source>计数器10</source>
+        <translation>Ctr 10</translation>
+    </message>
+    <message>
+        <source>计数器11</source>
+        <translation>Ctr 11</translation>
+    </message>
+    <message>
+        <source>计数器12</source>
+        <translation>Ctr 12</translation>
+    </message>
+    <message>
+        <source>计数器13</source>
+        <translation>Ctr 13</translation>
+    </message>
+    <message>
+        <source>计数器14</source>
+        <translation>Ctr 14</translation>
+    </message>
+    <message>
+        <source>计数器15</source>
+        <translation>Ctr 15</translation>
+    </message>
+    <message>
+        <source>计数器16</source>
+        <translation>Ctr 16</translation>
+    </message>
+    <message>
+        <source>发送命令</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <source>接收命令</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>信息状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>KORVEX88用户设置软件</source>
+        <translation>KORVEX88 Setup</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>定时器%1</source>
@@ -46,6 +371,184 @@
     <message>
         <source>计数器当前值</source>
         <translation>Counter values</translation>
+    </message>
+</context>
+<context>
+    <name>Link</name>
+    <message>
+        <source>命令队列已满，本次操作未执行</source>
+        <translation>Command queue full, not done</translation>
+    </message>
+    <message>
+        <source>模块地址无效：请输入 0 到 255 的整数</source>
+        <translation>Invalid module address: enter a whole number from 0 to 255</translation>
+    </message>
+    <message>
+        <source>模块表中没有此模块的位置，未运行</source>
+        <translation>No slot for this module in the module table, not started</translation>
+    </message>
+    <message>
+        <source>无此功能号</source>
+        <translation>No such function code</translation>
+    </message>
+    <message>
+        <source>在线：最后应答 %1</source>
+        <translation>Online: last reply %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>无应答：自 %1 起连续超时 %n 次</source>
+        <translation>
+            <numerusform>No reply: %n time-out since %1</numerusform>
+            <numerusform>No reply: %n time-outs in a row since %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>串口不可用：自 %1 起</source>
+        <translation>Port unavailable since %1</translation>
+    </message>
+    <message>
+        <source>模块号无效：请从列表中选择模块，或输入地址和帧格式，如 3A（ASCII）或 3R（RTU）</source>
+        <translation>Invalid module: pick one from the list, or type an address and framing, e.g. 3A (ASCII) or 3R (RTU)</translation>
+    </message>
+    <message>
+        <source>端口“%1”的类型“%2”不受支持：网络端口须写作 socket://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>Port &quot;%1&quot;: type &quot;%2&quot; not supported: write a network port as socket://host:port or rfc2217://host:port</translation>
+    </message>
+    <message>
+        <source>端口“%1”的主机无效：须为主机名、IPv4 地址或方括号中的 IPv6 地址，如 rfc2217://[::1]:4001</source>
+        <translation>Port &quot;%1&quot;: invalid host: give a host name, an IPv4 address or an IPv6 address in brackets, e.g. rfc2217://[::1]:4001</translation>
+    </message>
+    <message>
+        <source>端口“%1”的端口号无效：须在主机之后写“:端口号”，端口号为 1 到 65535 的整数</source>
+        <translation>Port &quot;%1&quot;: invalid port number: write &quot;:port&quot; after the host, a whole number from 1 to 65535</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：找不到主机“%2”</source>
+        <translation>Cannot connect to %1: host &quot;%2&quot; not found</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：连接被拒绝（该端口上没有串口服务器在监听）</source>
+        <translation>Cannot connect to %1: connection refused (no serial server listening on that port)</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2 秒内未能建立连接</source>
+        <translation>Cannot connect to %1: no connection within %2 s</translation>
+    </message>
+    <message>
+        <source>无法连接 %1：%2</source>
+        <translation>Cannot connect to %1: %2</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接已断开；下一条命令将重新连接</source>
+        <translation>Connection to %1 lost; the next command reconnects</translation>
+    </message>
+    <message>
+        <source>%1 未连接，无法发送</source>
+        <translation>%1 not connected, cannot send</translation>
+    </message>
+    <message>
+        <source>已连接 %1，网络往返 %2 毫秒（应答超时相应延长）</source>
+        <translation>Connected to %1, network round trip %2 ms (reply time-out extended to match)</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内未完成 RFC 2217 协商，已断开：服务器接受了连接却不应答</source>
+        <translation>%1 did not complete RFC 2217 negotiation within %2 s, disconnected: the server accepted the connection but does not answer</translation>
+    </message>
+    <message>
+        <source>%1 拒绝二进制传输，无法原样传送帧，已断开</source>
+        <translation>%1 refuses binary transmission, frames cannot pass unchanged; disconnected</translation>
+    </message>
+    <message>
+        <source>%1 不支持 RFC 2217 串口控制，无法设置线路速率：按 socket:// 通讯，服务器端口须已是 %2 bit/s</source>
+        <translation>%1 does not support RFC 2217 port control, cannot set the line rate: talking as socket://, the server&apos;s port must already be at %2 bit/s</translation>
+    </message>
+    <message>
+        <source>%1 不支持 RFC 2217 串口控制，无法把线路速率改为 %2 bit/s（连接按 %3 bit/s 通讯）</source>
+        <translation>%1 does not support RFC 2217 port control, cannot change the line rate to %2 bit/s (the connection runs at %3 bit/s)</translation>
+    </message>
+    <message>
+        <source>%1 在 %3 秒内未确认线路设置“%2”，已断开</source>
+        <translation>%1 did not confirm line settings &quot;%2&quot; within %3 s, disconnected</translation>
+    </message>
+    <message>
+        <source>%1 未接受线路设置“%2”（服务器端口设为“%3”），已断开</source>
+        <translation>%1 did not accept line settings &quot;%2&quot; (server port set to &quot;%3&quot;), disconnected</translation>
+    </message>
+    <message>
+        <source>%1 不接受线路设置“%2”：格式应为“速率,N,8,1”</source>
+        <translation>%1 does not take line settings &quot;%2&quot;: the form is &quot;rate,N,8,1&quot;</translation>
+    </message>
+    <message>
+        <source>socket:// 端口的线路速率由服务器设定，本工具无法更改：只按当前速率 %1 扫描</source>
+        <translation>A socket:// port&apos;s line rate is set by the server and cannot be changed here: scanning at the current rate %1 only</translation>
+    </message>
+    <message>
+        <source>--rate all 不适用于 socket:// 端口：线路速率由服务器设定，请用 --rate 给出服务器端口的速率，或改用 rfc2217://</source>
+        <translation>--rate all does not apply to a socket:// port: the server sets the line rate; give the server port&apos;s rate with --rate, or use rfc2217://</translation>
+    </message>
+    <message>
+        <source>--new-rate 不适用于 socket:// 端口：线路速率由服务器设定，模块改到新速率后无法再经此端口访问；请改用 rfc2217://</source>
+        <translation>--new-rate does not apply to a socket:// port: the server sets the line rate, so the module could not be reached through this port at its new rate; use rfc2217://</translation>
+    </message>
+    <message>
+        <source>--port：%1</source>
+        <translation>--port: %1</translation>
+    </message>
+    <message>
+        <source>CRC 校验错误</source>
+        <translation>CRC error</translation>
+    </message>
+    <message>
+        <source>模块地址 %1 超出范围 0-255，未发送</source>
+        <translation>Module address %1 out of range 0-255, not sent</translation>
+    </message>
+    <message>
+        <source>取设备标识信息</source>
+        <translation>Reading device identity</translation>
+    </message>
+    <message>
+        <source>取定时器当前值</source>
+        <translation>Reading timer values</translation>
+    </message>
+    <message>
+        <source>取计数器当前值</source>
+        <translation>Reading counter values</translation>
+    </message>
+    <message>
+        <source>取定时器位状态</source>
+        <translation>Reading timer flags</translation>
+    </message>
+    <message>
+        <source>取计数器位状态</source>
+        <translation>Reading counter flags</translation>
+    </message>
+    <message>
+        <source>取位变量当前值</source>
+        <translation>Reading bit values</translation>
+    </message>
+    <message>
+        <source>取模块运行状态</source>
+        <translation>Reading run state</translation>
+    </message>
+    <message>
+        <source>取系统信息</source>
+        <translation>Reading system information</translation>
+    </message>
+    <message>
+        <source>设置开关量输出为ON</source>
+        <translation>Setting output ON</translation>
+    </message>
+    <message>
+        <source>设置开关量输出为OFF</source>
+        <translation>Setting output OFF</translation>
+    </message>
+    <message>
+        <source>设置中间变量输出为ON</source>
+        <translation>Setting V bit ON</translation>
+    </message>
+    <message>
+        <source>设置中间变量输出为OFF</source>
+        <translation>Setting V bit OFF</translation>
     </message>
 </context>
 <context>
@@ -386,6 +889,182 @@
     <message>
         <source>未知代码</source>
         <translation>Unknown code</translation>
+    </message>
+</context>
+<context>
+    <name>Params</name>
+    <message>
+        <source>地址无效：请输入 1 到 255 的整数，参数未修改</source>
+        <translation>Invalid address: enter a whole number from 1 to 255; parameters not changed</translation>
+    </message>
+    <message>
+        <source>系列号无效：请输入 0 到 4294967295 的整数，参数未修改</source>
+        <translation>Invalid serial number: enter a whole number from 0 to 4294967295; parameters not changed</translation>
+    </message>
+    <message>
+        <source>波特率无效：请从列表中选择一个波特率，参数未修改</source>
+        <translation>Invalid baud rate: pick a rate from the list; parameters not changed</translation>
+    </message>
+    <message>
+        <source>系统信息应答不完整</source>
+        <translation>System information reply incomplete</translation>
+    </message>
+    <message>
+        <source>准备修改系统参数中吗？</source>
+        <translation>Write the system parameters?</translation>
+    </message>
+    <message>
+        <source>确认窗口</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>修改模块参数</source>
+        <translation>Write parameters</translation>
+    </message>
+    <message>
+        <source>序号 %1</source>
+        <translation>index %1</translation>
+    </message>
+    <message>
+        <source>将写入：
+地址：%1
+波特率：%2
+系列号：%3
+制造日期：%4-%5-%6
+制造时间：%7:%8:%9（点击时电脑时钟的时间，不是“制造时间”框中的值）</source>
+        <translation>To be written:
+Address: %1
+Baud rate: %2
+Serial number: %3
+Date made: %4-%5-%6
+Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot;Made at&quot; box)</translation>
+    </message>
+    <message>
+        <source>取系统信息成功</source>
+        <translation>System information read</translation>
+    </message>
+    <message>
+        <source>修改模块参数失败：写入命令未能发出（%1）</source>
+        <translation>Parameter write failed: the write command could not be sent (%1)</translation>
+    </message>
+    <message>
+        <source>修改模块参数失败：模块 %1 无应答，参数可能未写入</source>
+        <translation>Parameter write failed: module %1 did not reply; the parameters may not be written</translation>
+    </message>
+    <message>
+        <source>修改模块参数失败：模块 %1 的应答校验错误，参数可能未写入</source>
+        <translation>Parameter write failed: module %1&apos;s reply failed its check; the parameters may not be written</translation>
+    </message>
+    <message>
+        <source>修改模块参数失败：模块 %1 拒绝写入，异常代码 %2（%3）</source>
+        <translation>Parameter write failed: module %1 refused the write, exception code %2 (%3)</translation>
+    </message>
+    <message>
+        <source>修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入</source>
+        <translation>Parameters written: module %1 confirmed the write at %2:%3:%4</translation>
+    </message>
+    <message>
+        <source>修改模块参数失败：模块 %1 的应答不是写入确认，参数可能未写入</source>
+        <translation>Parameter write failed: module %1&apos;s reply is no write confirmation; the parameters may not be written</translation>
+    </message>
+</context>
+<context>
+    <name>Scan</name>
+    <message>
+        <source>未扫描：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>Not scanned: the baud rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>找到模块地址为:%1</source>
+        <translation>Module found at address %1</translation>
+    </message>
+    <message>
+        <source>模块列表已满（510 个），扫描停止，其后的模块未列出</source>
+        <translation>Module list full (510), scan stopped; later modules not listed</translation>
+    </message>
+    <message numerus="yes">
+        <source>正在探测：地址 %1，%2，%3 bit/s（速率 %4/%5）；已找到 %n 个模块；剩余约 %6</source>
+        <translation>
+            <numerusform>Probing address %1, %2, %3 bit/s (rate %4 of %5); %n module found; about %6 left</numerusform>
+            <numerusform>Probing address %1, %2, %3 bit/s (rate %4 of %5); %n modules found; about %6 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在扫描：%1 bit/s（速率 %2/%3）；已找到 %n 个模块；剩余约 %4</source>
+        <translation>
+            <numerusform>Scanning at %1 bit/s (rate %2 of %3); %n module found; about %4 left</numerusform>
+            <numerusform>Scanning at %1 bit/s (rate %2 of %3); %n modules found; about %4 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在探测：地址 %1，%2，%3 bit/s；已找到 %n 个模块；剩余约 %4</source>
+        <translation>
+            <numerusform>Probing address %1, %2, %3 bit/s; %n module found; about %4 left</numerusform>
+            <numerusform>Probing address %1, %2, %3 bit/s; %n modules found; about %4 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在扫描：%1 bit/s；已找到 %n 个模块；剩余约 %2</source>
+        <translation>
+            <numerusform>Scanning at %1 bit/s; %n module found; about %2 left</numerusform>
+            <numerusform>Scanning at %1 bit/s; %n modules found; about %2 left</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1分%2秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1小时%2分%3秒</source>
+        <translation>%1 h %2 min %3 s</translation>
+    </message>
+    <message numerus="yes">
+        <source>扫描结束：找到 %n 个模块，用时 %1</source>
+        <translation>
+            <numerusform>Scan finished: %n module found in %1</numerusform>
+            <numerusform>Scan finished: %n modules found in %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>扫描已停止：找到 %n 个模块，用时 %1</source>
+        <translation>
+            <numerusform>Scan stopped: %n module found in %1</numerusform>
+            <numerusform>Scan stopped: %n modules found in %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>模块列表已满，扫描停止：找到 %n 个模块，用时 %1</source>
+        <translation>
+            <numerusform>Module list full, scan stopped: %n module found in %1</numerusform>
+            <numerusform>Module list full, scan stopped: %n modules found in %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>扫描已停止：%1；找到 %n 个模块，用时 %2</source>
+        <translation>
+            <numerusform>Scan stopped: %1; %n module found in %2</numerusform>
+            <numerusform>Scan stopped: %1; %n modules found in %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>地址,格式,波特率,设备标识,版本,发现时间</source>
+        <extracomment>The column names of the scan results file, separated by commas (no comma inside a name).</extracomment>
+        <translation>Address,Framing,Baud rate,Identity,Version,Found at</translation>
+    </message>
+    <message>
+        <source>未扫描：请选择地址范围（1 到 255）、至少一种帧格式和一种波特率</source>
+        <translation>Not scanned: choose an address range (1 to 255), at least one framing and one baud rate</translation>
+    </message>
+</context>
+<context>
+    <name>Shell</name>
+    <message>
+        <source>%1年%2月%3日    %4:%5:%6</source>
+        <translation>%1-%2-%3    %4:%5:%6</translation>
     </message>
 </context>
 <context>
