@@ -175,7 +175,7 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
        "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
        kEveryCommand},
-      {"lang", "LANG",
+      {"lang", "zh|en",
        TR_NOOP("CliHelp", "Language of the text output and the messages, and of the meanings in the --log file: zh "
        "(Chinese) or en (English). Default: English where the desktop's language (LANGUAGE, LC_ALL, "
        "LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both."),

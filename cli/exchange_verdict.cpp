@@ -53,8 +53,8 @@ ExchangeVerdict JudgeFrame(const std::vector<uint8_t>& pdu, const RequestKey& re
                                    : Placed(Tr("Cli", "应答字节数 %1，应为 %2"), {D(pdu[2]), D(expected)}));
       }
       if (static_cast<int>(pdu.size()) < 3 + expected) {
-        return Fail(ReplyError::Incomplete,
-                    Tr("Cli", "应答数据太短：%n 字节", nullptr, static_cast<int>(pdu.size())));
+        const int size = static_cast<int>(pdu.size());
+        return Fail(ReplyError::Incomplete, Tr("Cli", "应答数据太短：%n 字节", nullptr, size));
       }
       return {};
     }

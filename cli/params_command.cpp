@@ -75,6 +75,7 @@ void CliSession::ParamsDryRun() {
   dry.Form1.Address.Text = t_.Form1.Address.Text;
   PutSys(dry);
   const std::vector<uint8_t>& wire = capture.written;
+  const int size = static_cast<int>(wire.size());
   std::string frame;
   Json o;
   o["ok"] = true;
@@ -88,11 +89,11 @@ void CliSession::ParamsDryRun() {
     const int last = std::max(0, static_cast<int>(wire.size()) - 3);
     const std::string text = BytesAsCharacters(wire, 0, last);
     o["frame_text"] = text;
-    frame = Placed(Tr("Cli", "ASCII，%n 个字符：%1（后接 CR LF）", nullptr, static_cast<int>(wire.size())), {text});
+    frame = Placed(Tr("Cli", "ASCII，%n 个字符：%1（后接 CR LF）", nullptr, size), {text});
   } else {
     TrafficEntry shown;
     shown.Bytes = wire;
-    frame = Placed(Tr("Cli", "RTU，%n 字节：%1", nullptr, static_cast<int>(wire.size())), {WireText(shown)});
+    frame = Placed(Tr("Cli", "RTU，%n 字节：%1", nullptr, size), {WireText(shown)});
   }
   out_.Result(Placed(Tr("Cli", "将写入：%1\n写入帧（%2）\n--dry-run：未发送"), {BlockText(written_), frame}), o);
   Finish(kExitDone);

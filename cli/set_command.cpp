@@ -58,8 +58,8 @@ void CliSession::SetStep(std::size_t i) {
     o["value"] = ActionValueKey(a);
     if (!v.ok()) {
       Failure("write_" + a.name, Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), what}), v, o);
-      const std::size_t left = r_.actions.size() - i - 1;
-      if (left > 0) out_.Error(Tr("Cli", "其余 %n 项未写入", nullptr, static_cast<int>(left)));
+      const int left = static_cast<int>(r_.actions.size() - i - 1);
+      if (left > 0) out_.Error(Tr("Cli", "其余 %n 项未写入", nullptr, left));
       return Finish(kExitFailed);
     }
     Json ok;
