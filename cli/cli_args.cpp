@@ -8,7 +8,9 @@
 #include "link/network_port_texts.h"
 #include "link/scan_plan.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
 #include "shell/startup.h"
+#include "shell/translation.h"
 
 namespace {
 
@@ -21,8 +23,6 @@ constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
 constexpr int kShortestTimeout = 10;
 constexpr int kLongestTimeout = 60000;
-
-const char* const kRateList = "1200、2400、4800、9600、19200 或 38400";
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -91,7 +91,7 @@ std::optional<int64_t> NamedNumber(const std::string& digits, int64_t first, int
 bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   const auto equals = word.find('=');
   if (equals == std::string::npos || equals == 0) {
-    error = "“" + word + "”：写入须为 名称=值，如 do3=on、v12=off、mode=debug";
+    error = Placed(Tr("Cli", "“%1”：写入须为 名称=值，如 do3=on、v12=off、mode=debug"), {word});
     return false;
   }
   const std::string name = Lower(word.substr(0, equals));
@@ -100,7 +100,7 @@ bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
   if (name == "mode") {
     action.kind = SetAction::Kind::Mode;
     if (value != "run" && value != "debug") {
-      error = "“" + word + "”：mode 的值须为 run（运行）或 debug（调试）";
+      error = Placed(Tr("Cli", "“%1”：mode 的值须为 run（运行）或 debug（调试）"), {word});
       return false;
     }
     action.on = value == "debug";
@@ -116,11 +116,12 @@ bool ActionOf(const std::string& word, SetAction& action, std::string& error) {
     if (index) *index -= 1;
   }
   if (!index) {
-    error = "“" + word + "”：没有名为 " + name + " 的输出；输出为 do0 到 do11，中间变量为 v1 到 v16，运行状态为 mode";
+    error = Placed(Tr("Cli", "“%1”：没有名为 %2 的输出；输出为 do0 到 do11，中间变量为 v1 到 v16，运行状态为 mode"),
+                   {word, name});
     return false;
   }
   if (value != "on" && value != "off" && value != "1" && value != "0") {
-    error = "“" + word + "”：" + name + " 的值须为 on 或 off（也可写 1 或 0）";
+    error = Placed(Tr("Cli", "“%1”：%2 的值须为 on 或 off（也可写 1 或 0）"), {word, name});
     return false;
   }
   action.index = static_cast<int>(*index);
@@ -148,7 +149,7 @@ bool StationOption(const Values& v, const char* name, std::optional<int>& out, s
   if (!text) return true;
   const auto n = Whole(*text, kFirstStation, kLastStation);
   if (!n) {
-    error = std::string("--") + name + " " + *text + "：模块地址须为 1 到 255 的整数";
+    error = Placed(Tr("Cli", "--%1 %2：模块地址须为 1 到 255 的整数"), {name, *text});
     return false;
   }
   out = static_cast<int>(*n);
@@ -160,40 +161,45 @@ bool StationOption(const Values& v, const char* name, std::optional<int>& out, s
 const std::vector<CliOptionEntry>& CliOptionTable() {
   static const std::vector<CliOptionEntry> table = {
       {"port", "PORT",
-       "Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else "
+       TR_NOOP("CliHelp", "Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else "
        "/dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a "
        "network serial server: socket://HOST:PORT (the line's bytes over TCP, at the server's "
        "rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server's port). "
-       "Default COM1.",
+       "Default COM1."),
        kEveryCommand},
       {"rate", "R",
-       "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
-       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones.",
+       TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
+       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
        kEveryCommand},
       {"timeout", "MS",
-       "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
-       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).",
+       TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
+       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
        kEveryCommand},
-      {"json", nullptr, "Print one JSON object per result line (keys below) instead of text.", kEveryCommand},
+      {"lang", "zh|en",
+       TR_NOOP("CliHelp", "Language of the text output and the messages, and of the meanings in the --log file: zh "
+       "(Chinese) or en (English). Default: English where the desktop's language (LANGUAGE, LC_ALL, "
+       "LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both."),
+       kEveryCommand},
+      {"json", nullptr, TR_NOOP("CliHelp", "Print one JSON object per result line (keys below) instead of text."), kEveryCommand},
       {"log", "FILE",
-       "Append every frame sent and received, and every time-out, to FILE as one JSON object per "
-       "line (fields t, dir, addr, framing, hex, check, delay_ms, meaning), as korvex88 --log does.",
+       TR_NOOP("CliHelp", "Append every frame sent and received, and every time-out, to FILE as one JSON object per "
+       "line (fields t, dir, addr, framing, hex, check, delay_ms, meaning), as korvex88 --log does."),
        kEveryCommand},
-      {"address", "A", "Station address of the module, 1 to 255 (required).", kModuleBits},
+      {"address", "A", TR_NOOP("CliHelp", "Station address of the module, 1 to 255 (required)."), kModuleBits},
       {"framing", "F",
-       "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
-       "address in ASCII, then in RTU).",
+       TR_NOOP("CliHelp", "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
+       "address in ASCII, then in RTU)."),
        kEveryCommand},
-      {"from", "A", "scan: the first address to probe, 1 to 255. Default 1.", kScanBit},
-      {"to", "B", "scan: the last address to probe, 1 to 255. Default 255.", kScanBit},
-      {"new-address", "N", "params: the station address to give the module, 1 to 255.", kParamsBit},
-      {"new-rate", "R", "params: the line rate to give the module (one of the rates of --rate).", kParamsBit},
-      {"serial", "S", "params: the serial number to write, 0 to 4294967295.", kParamsBit},
-      {"date", "YYYY-MM-DD", "params: the manufacture date to write.", kParamsBit},
-      {"time", "HH:MM:SS|now", "params: the time stamp to write; 'now' takes the clock's time.", kParamsBit},
+      {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
+      {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
+      {"new-address", "N", TR_NOOP("CliHelp", "params: the station address to give the module, 1 to 255."), kParamsBit},
+      {"new-rate", "R", TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate)."), kParamsBit},
+      {"serial", "S", TR_NOOP("CliHelp", "params: the serial number to write, 0 to 4294967295."), kParamsBit},
+      {"date", "YYYY-MM-DD", TR_NOOP("CliHelp", "params: the manufacture date to write."), kParamsBit},
+      {"time", "HH:MM:SS|now", TR_NOOP("CliHelp", "params: the time stamp to write; 'now' takes the clock's time."), kParamsBit},
       {"dry-run", nullptr,
-       "params: read the block and print the write frame that would go out, and send no write; "
-       "with no field given, the block as it would be written back unchanged.",
+       TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
+       "with no field given, the block as it would be written back unchanged."),
        kParamsBit},
   };
   return table;
@@ -240,8 +246,9 @@ unsigned CommandBit(CliCommand command) {
 bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
   const auto command = CommandNamed(args.command);
   if (!command) {
-    error = args.command.empty() ? "缺少命令：scan、read、watch、set 或 params"
-                                 : "没有“" + args.command + "”这个命令：命令为 scan、read、watch、set 或 params";
+    error = args.command.empty()
+                ? Tr("Cli", "缺少命令：scan、read、watch、set 或 params")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set 或 params"), {args.command});
     return false;
   }
   CliRequest r;
@@ -249,14 +256,14 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
   for (const auto& [name, value] : args.values) {
     const CliOptionEntry* entry = FindCliOption(name);
     if (!entry || !OptionBelongsTo(*entry, r.command)) {
-      error = "--" + name + " 不适用于 " + args.command + " 命令";
+      error = Placed(Tr("Cli", "--%1 不适用于 %2 命令"), {name, args.command});
       return false;
     }
   }
   for (const auto& name : args.flags) {
     const CliOptionEntry* entry = FindCliOption(name);
     if (!entry || !OptionBelongsTo(*entry, r.command)) {
-      error = "--" + name + " 不适用于 " + args.command + " 命令";
+      error = Placed(Tr("Cli", "--%1 不适用于 %2 命令"), {name, args.command});
       return false;
     }
   }
@@ -264,7 +271,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
 
   if (const auto port = v.Get("port")) {
     if (port->find_first_not_of(" \t") == std::string::npos) {
-      error = "--port 不能为空：请给出 COM1 到 COM4、设备名或路径";
+      error = Tr("Cli", "--port 不能为空：请给出 COM1 到 COM4、设备名或路径");
       return false;
     }
     r.port = *port;
@@ -281,14 +288,16 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     } else if (const auto k = RateIndexOf(*rate)) {
       r.rateIndex = *k;
     } else {
-      error = "--rate " + *rate + "：波特率须为 " + kRateList + (r.command == CliCommand::Scan ? "，或 all" : "");
+      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
+                                                   : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
+                     {*rate});
       return false;
     }
   }
   if (const auto timeout = v.Get("timeout")) {
     const auto ms = Whole(*timeout, kShortestTimeout, kLongestTimeout);
     if (!ms) {
-      error = "--timeout " + *timeout + "：超时须为 10 到 60000 毫秒的整数";
+      error = Placed(Tr("Cli", "--timeout %1：超时须为 10 到 60000 毫秒的整数"), {*timeout});
       return false;
     }
     r.timeoutMs = static_cast<int>(*ms);
@@ -301,7 +310,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
   r.json = v.Flag("json");
   if (const auto log = v.Get("log")) {
     if (log->empty()) {
-      error = "--log 须给出文件名";
+      error = Tr("Cli", "--log 须给出文件名");
       return false;
     }
     r.logFile = *log;
@@ -316,8 +325,9 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     } else if (f == "both" && r.command == CliCommand::Scan) {
       r.scanAscii = r.scanRtu = true;
     } else {
-      error = "--framing " + *framing + "：帧格式须为 rtu" +
-              (r.command == CliCommand::Scan ? "、ascii 或 both" : " 或 ascii");
+      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
+                                                   : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
+                     {*framing});
       return false;
     }
   }
@@ -328,14 +338,15 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     r.firstAddress = from.value_or(kFirstStation);
     r.lastAddress = to.value_or(kLastStation);
     if (r.firstAddress > r.lastAddress) {
-      error = "--from " + std::to_string(r.firstAddress) + " 大于 --to " + std::to_string(r.lastAddress);
+      error = Placed(Tr("Cli", "--from %1 大于 --to %2"),
+                     {std::to_string(r.firstAddress), std::to_string(r.lastAddress)});
       return false;
     }
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
     if (!address) {
-      error = std::string(CommandName(r.command)) + " 需要 --address（模块地址 1 到 255）";
+      error = Placed(Tr("Cli", "%1 需要 --address（模块地址 1 到 255）"), {CommandName(r.command)});
       return false;
     }
     r.address = *address;
@@ -348,11 +359,11 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       r.actions.push_back(action);
     }
     if (r.actions.empty()) {
-      error = "set 至少需要一项写入，如 do3=on、v12=off 或 mode=debug";
+      error = Tr("Cli", "set 至少需要一项写入，如 do3=on、v12=off 或 mode=debug");
       return false;
     }
   } else if (!args.words.empty()) {
-    error = "多余的参数“" + args.words.front() + "”";
+    error = Placed(Tr("Cli", "多余的参数“%1”"), {args.words.front()});
     return false;
   }
 
@@ -361,7 +372,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     if (const auto rate = v.Get("new-rate")) {
       const auto k = RateIndexOf(*rate);
       if (!k) {
-        error = "--new-rate " + *rate + "：波特率须为 " + kRateList;
+        error = Placed(Tr("Cli", "--new-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
         return false;
       }
       r.newRateIndex = *k;
@@ -374,7 +385,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       // The block carries the serial number in four bytes.
       const auto n = Whole(*serial, 0, 4294967295);
       if (!n) {
-        error = "--serial " + *serial + "：系列号须为 0 到 4294967295 的整数";
+        error = Placed(Tr("Cli", "--serial %1：系列号须为 0 到 4294967295 的整数"), {*serial});
         return false;
       }
       r.serial = *n;
@@ -382,7 +393,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     if (const auto date = v.Get("date")) {
       r.date = DateOf(*date);
       if (!r.date) {
-        error = "--date " + *date + "：不是有效的日期（格式 YYYY-MM-DD）";
+        error = Placed(Tr("Cli", "--date %1：不是有效的日期（格式 YYYY-MM-DD）"), {*date});
         return false;
       }
     }
@@ -392,7 +403,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       } else {
         r.time = TimeOf(*time);
         if (!r.time) {
-          error = "--time " + *time + "：不是有效的时间（格式 HH:MM:SS，或 now）";
+          error = Placed(Tr("Cli", "--time %1：不是有效的时间（格式 HH:MM:SS，或 now）"), {*time});
           return false;
         }
       }
@@ -400,7 +411,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     r.dryRun = v.Flag("dry-run");
     // A dry run with nothing to change shows the block as it would be written back.
     if (!r.dryRun && !r.newAddress && !r.newRateIndex && !r.serial && !r.date && !r.time && !r.timeNow) {
-      error = "params 没有要修改的参数：请给出 --new-address、--new-rate、--serial、--date 或 --time";
+      error = Tr("Cli", "params 没有要修改的参数：请给出 --new-address、--new-rate、--serial、--date 或 --time");
       return false;
     }
   }
@@ -436,37 +447,37 @@ std::string UsageText() {
 std::string CommandDescription(CliCommand command) {
   switch (command) {
     case CliCommand::Scan:
-      return "  scan    Probes the addresses --from to --to with the identity request, each in ASCII and\n"
+      return Tr("CliHelp", "  scan    Probes the addresses --from to --to with the identity request, each in ASCII and\n"
              "          then in RTU framing (or in the one --framing names), at --rate or at every rate,\n"
              "          and prints each module found as it is found: address, framing, rate, identity\n"
-             "          and version. Progress goes to standard error when that is a terminal.\n";
+             "          and version. Progress goes to standard error when that is a terminal.\n");
     case CliCommand::Read:
-      return "  read    Reads the module once: run state, parameter block, inputs, outputs, V bits,\n"
-             "          timer and counter flags and values, and prints them.\n";
+      return Tr("CliHelp", "  read    Reads the module once: run state, parameter block, inputs, outputs, V bits,\n"
+             "          timer and counter flags and values, and prints them.\n");
     case CliCommand::Watch:
-      return "  watch   Polls the module every 200 ms as the window does and prints the module once, then\n"
+      return Tr("CliHelp", "  watch   Polls the module every 200 ms as the window does and prints the module once, then\n"
              "          one timestamped line per change (an input, an output, a V bit, a flag, a value,\n"
-             "          the state, the module falling silent or answering again) until interrupted.\n";
+             "          the state, the module falling silent or answering again) until interrupted.\n");
     case CliCommand::Set:
-      return "  set     Writes outputs, V bits and the run state in the order given, each confirmed by\n"
+      return Tr("CliHelp", "  set     Writes outputs, V bits and the run state in the order given, each confirmed by\n"
              "          the module's echo: do0..do11=on|off (DOout0..DOout11), v1..v16=on|off (v01..v16),\n"
              "          mode=run|debug; 1 and 0 stand for on and off. Stops at the first write that is\n"
-             "          not confirmed.\n";
+             "          not confirmed.\n");
     case CliCommand::Params:
-      return "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
+      return Tr("CliHelp", "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"
-             "          field holds. --time now writes the clock's time.\n";
+             "          field holds. --time now writes the clock's time.\n");
   }
-  return "";
+  return Tr("CliHelp", "");
 }
 
 std::string DescriptionText() {
-  std::string text =
+  std::string text = Tr("CliHelp",
       "The KORVEX88 module tool's jobs from a shell: finds KORVEX88 digital I/O modules on a serial\n"
       "line, reads and watches them, switches their outputs, V bits and run state, and writes their\n"
       "system parameters, with the same frames, checks and parameter block as the korvex88 window.\n"
-      "Results go to standard output (text in the window's language, or --json); progress and\n"
-      "errors to standard error. Every value is checked before anything is sent.\n\nCommands:\n";
+      "Results go to standard output (text in the language of --lang, or --json); progress and\n"
+      "errors to standard error. Every value is checked before anything is sent.\n\nCommands:\n");
   for (CliCommand c : kCommandsInOrder)
     text += CommandDescription(c);
   return text;
@@ -475,56 +486,56 @@ std::string DescriptionText() {
 std::string JsonKeysText(CliCommand command) {
   switch (command) {
     case CliCommand::Scan:
-      return "  scan    one object per module found: address, framing (\"rtu\" or \"ascii\"), rate\n"
-             "          (bit/s), identity, version (\"1.0\").\n";
+      return Tr("CliHelp", "  scan    one object per module found: address, framing (\"rtu\" or \"ascii\"), rate\n"
+             "          (bit/s), identity, version (\"1.0\").\n");
     case CliCommand::Read:
-      return "  read    one object: ok (true), address, framing, rate, state (\"run\" or \"debug\"),\n"
+      return Tr("CliHelp", "  read    one object: ok (true), address, framing, rate, state (\"run\" or \"debug\"),\n"
              "          params {address, rate (null when the index names none), rate_index, serial,\n"
              "          date \"YYYY-MM-DD\", time \"HH:MM:SS\", product_serial}, inputs (23, DI1 first),\n"
              "          outputs (12, DOout0 first), v (16, v01 first), timer_flags, counter_flags,\n"
-             "          timer_values, counter_values (16 each, timer 1 / counter 1 first).\n";
+             "          timer_values, counter_values (16 each, timer 1 / counter 1 first).\n");
     case CliCommand::Watch:
-      return "  watch   first the read object with t (local time, ISO 8601); then per change t, item\n"
+      return Tr("CliHelp", "  watch   first the read object with t (local time, ISO 8601); then per change t, item\n"
              "          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,\n"
              "          counter1_value.., state, link), from, to; link goes \"answering\" <-> \"silent\"\n"
-             "          with error and detail.\n";
+             "          with error and detail.\n");
     case CliCommand::Set:
-      return "  set     one object per write: ok, address, write (\"do3\", \"v12\", \"mode\"), value (\"on\",\n"
-             "          \"off\", \"run\", \"debug\").\n";
+      return Tr("CliHelp", "  set     one object per write: ok, address, write (\"do3\", \"v12\", \"mode\"), value (\"on\",\n"
+             "          \"off\", \"run\", \"debug\").\n");
     case CliCommand::Params:
-      return "  params  one object: ok, address, framing, before, written, read_back (each {state,\n"
+      return Tr("CliHelp", "  params  one object: ok, address, framing, before, written, read_back (each {state,\n"
              "          state_byte (the whole state byte, the module's other bits as read), address,\n"
              "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
              "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
-             "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n";
+             "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n");
   }
-  return "";
+  return Tr("CliHelp", "");
 }
 
 std::string JsonKeysText() {
-  std::string text =
+  std::string text = Tr("CliHelp",
       "JSON output:\n"
       "  With --json every result line is one JSON object. A request that fails gives an\n"
       "  object with ok false, error (\"no_reply\", \"exception\", \"bad_check\", \"incomplete\",\n"
-      "  \"wrong_reply\", \"port\" or \"mismatch\"), detail (the reason in the window's words),\n"
-      "  request, and exception_code for an exception reply.\n\n";
+      "  \"wrong_reply\", \"port\" or \"mismatch\"), detail (the reason as the text output says it),\n"
+      "  request, and exception_code for an exception reply.\n\n");
   for (CliCommand c : kCommandsInOrder)
     text += JsonKeysText(c);
   return text;
 }
 
 std::string ExitStatusText() {
-  return "Exit status:\n"
+  return Tr("CliHelp", "Exit status:\n"
          " 0  done\n"
          " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
          "    that found no module\n"
          " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
          " 3  the serial port could not be opened or failed, or a network serial server could not\n"
-         "    be reached, did not negotiate, or ended the connection\n";
+         "    be reached, did not negotiate, or ended the connection\n");
 }
 
 std::string ExamplesText() {
-  return "Examples:\n"
+  return Tr("CliHelp", "Examples:\n"
          "  korvex88-cli scan --rate all --from 100 --to 127\n"
          "          Lists the modules at addresses 100 to 127, at every rate.\n"
          "  korvex88-cli read --address 5 --json\n"
@@ -532,5 +543,5 @@ std::string ExamplesText() {
          "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
          "          Switches DOout3 on and v12 off, then the module to debug.\n"
          "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
-         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n";
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n");
 }

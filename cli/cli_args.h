@@ -8,8 +8,9 @@
 
 // korvex88-cli's commands and options, and the checking of every value given. The
 // option parser (platform/) reads the command line into CliArgs by the table below;
-// CheckCliArgs turns that into a CliRequest or says, in the window's words, what is
-// wrong. Nothing is sent before every value has passed.
+// CheckCliArgs turns that into a CliRequest or says, in the tool's language, what is
+// wrong. Nothing is sent before every value has passed. --lang is the program's own:
+// it is read and checked before anything else, so every text is in its language.
 
 // Which commands an option belongs to: a set of these bits.
 enum CommandBits : unsigned {
@@ -25,7 +26,7 @@ enum CommandBits : unsigned {
 struct CliOptionEntry {
   const char* name;       // long name without the dashes
   const char* valueName;  // nullptr: a flag without a value
-  const char* help;       // one paragraph, English, for --help and the manual page
+  const char* help;       // one paragraph, English, for --help and the manual page (context "CliHelp")
   unsigned commands;      // CommandBits
 };
 
@@ -49,7 +50,9 @@ struct CliArgs {
 // Fills `out` and returns true, or returns false with what is wrong in `error`.
 bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error);
 
-// Texts of --help, in GNU form so that help2man reads them.
+// Texts of --help, in GNU form so that help2man reads them. The help is written in
+// English, the manual page's language, and goes through Tr (context "CliHelp") as
+// every text does: it reads the same in either language of the tool.
 std::string UsageText();                         // "Usage: korvex88-cli scan ...\n  or: ..."
 std::string UsageText(CliCommand command);       // the one command's line
 std::string DescriptionText();                   // what the program does, and its commands

@@ -13,6 +13,7 @@
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/startup.h"
+#include "shell/translation.h"
 #include "traffic/traffic_text.h"
 
 namespace {
@@ -89,7 +90,7 @@ void CliSession::Begin() {
 // comes through PortFailed.
 void CliSession::WhenOpen(std::function<void()> step) {
   if (!t_.Comm1.PortOpen()) {
-    Failure("open_port", "打开串口", {ReplyError::Port, -1, t_.Comm1.LastError()});
+    Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, t_.Comm1.LastError()});
     return Finish(kExitPort);
   }
   if (!t_.Comm1.OpenPending()) return step();
@@ -98,7 +99,7 @@ void CliSession::WhenOpen(std::function<void()> step) {
 
 bool CliSession::OpenPort() {
   if (t_.Comm1.PortOpen() || t_.Comm1.Open()) return true;
-  Failure("open_port", "打开串口", {ReplyError::Port, -1, t_.Comm1.LastError()});
+  Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, t_.Comm1.LastError()});
   Finish(kExitPort);
   return false;
 }
@@ -118,7 +119,7 @@ void CliSession::Finish(int code) {
 }
 
 void CliSession::Failure(const std::string& request, const std::string& what, const ExchangeVerdict& v, Json object) {
-  out_.Error(what + "：" + v.text);
+  out_.Error(Placed(Tr("Cli", "%1：%2"), {what, v.text}));
   FramingHint(v);
   if (!out_.json()) return;
   object["ok"] = false;
@@ -138,7 +139,7 @@ void CliSession::Exchange(const std::string& request, const std::function<void()
   build();
   // The send step arms the time-out once the request is on its way, and only then.
   if (t_.Form1.timMscon.Arms == arms || !t_.Form1.timMscon.Enabled) {
-    Failure(request, "发送", {ReplyError::Port, -1, t_.Form1.Text6.Text});
+    Failure(request, Tr("Cli", "发送"), {ReplyError::Port, -1, t_.Form1.Text6.Text});
     Finish(kExitPort);
     return;
   }
@@ -191,18 +192,18 @@ void CliSession::Settle() {
 // ignores a request it cannot read as a frame of its own.
 void CliSession::FramingHint(const ExchangeVerdict& v) {
   if (v.error != ReplyError::NoReply || everAnswered_ || r_.command == CliCommand::Scan) return;
-  out_.Error(Placed("模块可能使用另一种帧格式：可加 --framing %1 再试", {place_.ascii ? "rtu" : "ascii"}));
+  out_.Error(Placed(Tr("Cli", "模块可能使用另一种帧格式：可加 --framing %1 再试"), {place_.ascii ? "rtu" : "ascii"}));
 }
 
 void CliSession::PortFailed(const std::string& why) {
   if (finished_) return;
   Comm1_OnError(t_, why);
   if (!opened_) {
-    Failure("open_port", "打开串口", {ReplyError::Port, -1, why});
+    Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, why});
     return Finish(kExitPort);
   }
   if (r_.command == CliCommand::Watch) return LinkDown({ReplyError::Port, -1, why});
-  Failure("port", "串口", {ReplyError::Port, -1, why});
+  Failure("port", Tr("Cli", "串口"), {ReplyError::Port, -1, why});
   Finish(kExitPort);
 }
 
@@ -219,6 +220,6 @@ void CliSession::Interrupt() {
 
 void CliSession::EndIfOutputLost() {
   if (finished_ || !out_.Lost()) return;
-  out_.Error("标准输出已关闭，已停止");
+  out_.Error(Tr("Cli", "标准输出已关闭，已停止"));
   Finish(kExitFailed);
 }

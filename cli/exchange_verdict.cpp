@@ -4,13 +4,13 @@
 
 #include "protocol/address_map.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_meaning.h"
 
 namespace {
 
 std::string D(int64_t n) { return PlainDecimal(n); }
-
-std::string Units(bool ascii) { return ascii ? " 个字符" : " 字节"; }
 
 int Word(const std::vector<uint8_t>& d, std::size_t at) { return d[at] * 256 + d[at + 1]; }
 
@@ -31,7 +31,8 @@ int ReadByteCount(const RequestKey& request) {
 ExchangeVerdict Fail(ReplyError error, std::string text, int code = -1) { return {error, code, std::move(text)}; }
 
 ExchangeVerdict ExceptionVerdict(uint8_t code) {
-  return Fail(ReplyError::Exception, "异常应答：代码 " + D(code) + "（" + ExceptionName(code) + "）", code);
+  return Fail(ReplyError::Exception, Placed(Tr("Cli", "异常应答：代码 %1（%2）"), {D(code), ExceptionName(code)}),
+              code);
 }
 
 // A good frame from the station asked: is it the answer to the request?
@@ -40,7 +41,7 @@ ExchangeVerdict JudgeFrame(const std::vector<uint8_t>& pdu, const RequestKey& re
   if (function == (request.Function | 0x80) && pdu.size() >= 3) return ExceptionVerdict(pdu[2]);
   if (function != request.Function) {
     return Fail(ReplyError::WrongReply,
-                "应答功能码 " + D(function) + " 与请求的功能码 " + D(request.Function) + " 不符");
+                Placed(Tr("Cli", "应答功能码 %1 与请求的功能码 %2 不符"), {D(function), D(request.Function)}));
   }
   switch (function) {
     case 1:
@@ -48,23 +49,25 @@ ExchangeVerdict JudgeFrame(const std::vector<uint8_t>& pdu, const RequestKey& re
       const int expected = ReadByteCount(request);
       if (pdu.size() < 3 || pdu[2] != expected) {
         return Fail(ReplyError::WrongReply,
-                    "应答字节数 " + (pdu.size() < 3 ? std::string("缺失") : D(pdu[2])) + "，应为 " + D(expected));
+                    pdu.size() < 3 ? Placed(Tr("Cli", "应答字节数 缺失，应为 %1"), {D(expected)})
+                                   : Placed(Tr("Cli", "应答字节数 %1，应为 %2"), {D(pdu[2]), D(expected)}));
       }
       if (static_cast<int>(pdu.size()) < 3 + expected) {
-        return Fail(ReplyError::Incomplete, "应答数据太短：" + D(static_cast<int64_t>(pdu.size())) + " 字节");
+        const int size = static_cast<int>(pdu.size());
+        return Fail(ReplyError::Incomplete, Tr("Cli", "应答数据太短：%n 字节", nullptr, size));
       }
       return {};
     }
     case 5:
       // The echo repeats the bit number and the one value byte.
       if (pdu.size() < 5 || Word(pdu, 2) != request.Start || pdu[4] != request.Count)
-        return Fail(ReplyError::WrongReply, "回显与请求不符");
+        return Fail(ReplyError::WrongReply, Tr("Cli", "回显与请求不符"));
       return {};
     case 6:
     case 16:
       // The register (or the block's start register) and the value (or the count).
       if (pdu.size() < 6 || Word(pdu, 2) != request.Start || Word(pdu, 4) != request.Count)
-        return Fail(ReplyError::WrongReply, "回显与请求不符");
+        return Fail(ReplyError::WrongReply, Tr("Cli", "回显与请求不符"));
       return {};
     default: return {};
   }
@@ -80,22 +83,30 @@ ExchangeVerdict JudgeReply(const TrafficEntry& e) {
   const bool fromStation = frame.CheckPassed && pdu.size() >= 2 && request.Known && pdu[0] == request.Address;
 
   if (e.Direction == TrafficDirection::TimedOut) {
-    if (counted == 0) return Fail(ReplyError::NoReply, "无应答（超时）");
+    if (counted == 0) return Fail(ReplyError::NoReply, Tr("Cli", "无应答（超时）"));
     // A refusal is shorter than any reply the link waits for, so it only ever shows
     // as what had come by the time-out.
     if (fromStation && pdu.size() >= 3 && pdu[1] == (request.Function | 0x80)) return ExceptionVerdict(pdu[2]);
-    return Fail(ReplyError::Incomplete, "应答不完整（超时）：收到 " + D(counted) + Units(e.Ascii) +
-                                            (request.Known ? "，应为 " + D(request.ReplyLength) : ""));
+    if (!request.Known) {
+      return Fail(ReplyError::Incomplete, e.Ascii ? Tr("Cli", "应答不完整（超时）：收到 %n 个字符", nullptr, counted)
+                                                  : Tr("Cli", "应答不完整（超时）：收到 %n 字节", nullptr, counted));
+    }
+    return Fail(ReplyError::Incomplete,
+                Placed(e.Ascii ? Tr("Cli", "应答不完整（超时）：收到 %n 个字符，应为 %1", nullptr, counted)
+                               : Tr("Cli", "应答不完整（超时）：收到 %n 字节，应为 %1", nullptr, counted),
+                       {D(request.ReplyLength)}));
   }
   if (!frame.CheckPassed) {
     if (e.Check == TrafficCheck::Short)
-      return Fail(ReplyError::Incomplete, "应答不完整：收到 " + D(counted) + Units(e.Ascii));
-    return Fail(ReplyError::BadCheck, e.Ascii ? "LRC 校验错误" : "CRC 校验错误");
+      return Fail(ReplyError::Incomplete, e.Ascii ? Tr("Cli", "应答不完整：收到 %n 个字符", nullptr, counted)
+                                                  : Tr("Cli", "应答不完整：收到 %n 字节", nullptr, counted));
+    return Fail(ReplyError::BadCheck, e.Ascii ? Tr("Cli", "LRC 校验错误") : Tr("Cli", "CRC 校验错误"));
   }
-  if (!request.Known) return Fail(ReplyError::WrongReply, "没有对应的请求");
-  if (pdu.size() < 2) return Fail(ReplyError::Incomplete, "应答不完整");
+  if (!request.Known) return Fail(ReplyError::WrongReply, Tr("Cli", "没有对应的请求"));
+  if (pdu.size() < 2) return Fail(ReplyError::Incomplete, Tr("Cli", "应答不完整"));
   if (pdu[0] != request.Address)
-    return Fail(ReplyError::WrongReply, "应答来自站号 " + D(pdu[0]) + "，不是 " + D(request.Address));
+    return Fail(ReplyError::WrongReply,
+                Placed(Tr("Cli", "应答来自站号 %1，不是 %2"), {D(pdu[0]), D(request.Address)}));
   return JudgeFrame(pdu, request);
 }
 

@@ -2,14 +2,16 @@
 
 #include "frame/hex_text.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
 #include "shell/startup.h"
+#include "shell/translation.h"
 
 namespace {
 
 std::string D(int64_t n) { return PlainDecimal(n); }
 std::string Two(int n) { return ZeroPadded(n, 2); }
 
-std::string StateText(int16_t state) { return state ? "调试" : "运行"; }
+std::string StateText(int16_t state) { return state ? Tr("Cli", "调试") : Tr("Cli", "运行"); }
 const char* StateKey(int16_t state) { return state ? "debug" : "run"; }
 
 // Bits in groups of eight, the first element first: "10010010 01001001 0010010".
@@ -39,7 +41,7 @@ Json Array(const std::array<T, N>& values) {
 
 std::string RateName(uint8_t index) {
   const int k = index & 7;  // the module keeps the index in three bits
-  return k < kLineRateCount ? std::string(kLineRates[k]) : "（序号 " + D(index) + "，无此波特率）";
+  return k < kLineRateCount ? std::string(kLineRates[k]) : Placed(Tr("Cli", "（序号 %1，无此波特率）"), {D(index)});
 }
 
 // The year with four digits at least, as --date takes it: 0999-01-02.
@@ -55,16 +57,17 @@ std::string ProductSerial(const Tool& t) {
   return first == std::string::npos ? std::string() : caption.substr(first);
 }
 
+// `name`: the item as people read it, %1 its number.
 template <class T, std::size_t N>
 void Compare(std::vector<ImageChange>& out, const std::array<T, N>& before, const std::array<T, N>& after,
-             const std::string& itemPrefix, const std::string& itemSuffix, const std::string& namePrefix,
-             const std::string& nameSuffix, int first, int nameWidth = 0) {
+             const std::string& itemPrefix, const std::string& itemSuffix, const std::string& name, int first,
+             int nameWidth = 0) {
   for (std::size_t j = 0; j < N; ++j) {
     if (before[j] == after[j]) continue;
     const int n = static_cast<int>(j) + first;
     const std::string number = nameWidth ? ZeroPadded(n, nameWidth) : D(n);
-    out.push_back({itemPrefix + D(n) + itemSuffix, namePrefix + number + nameSuffix, before[j], after[j],
-                   D(before[j]), D(after[j])});
+    out.push_back({itemPrefix + D(n) + itemSuffix, Placed(name, {number}), before[j], after[j], D(before[j]),
+                   D(after[j])});
   }
 }
 
@@ -78,7 +81,7 @@ int RateOf(int rateIndex) {
 }
 
 std::string PlaceText(const ModulePlace& p) {
-  return "地址 " + D(p.address) + "，" + (p.ascii ? "ASCII" : "RTU") + "，" + D(RateOf(p.rateIndex)) + " bit/s";
+  return Placed(Tr("Cli", "地址 %1，%2，%3 bit/s"), {D(p.address), p.ascii ? "ASCII" : "RTU", D(RateOf(p.rateIndex))});
 }
 
 BlockFields BlockOf(const Tool& t) { return {t.RunState, t.SysParam}; }
@@ -87,8 +90,9 @@ uint8_t StateByte(const BlockFields& b) { return static_cast<uint8_t>((b.sp.Stat
 
 std::string BlockText(const BlockFields& b) {
   const SysParamRecord& sp = b.sp;
-  return "地址 " + D(sp.Address) + "，波特率 " + RateName(sp.BaudIndex) + "，系列号 " + D(sp.SerialNo) +
-         "，制造日期 " + DateText(sp) + "，制造时间 " + TimeText(sp) + "，" + StateText(b.state) + "状态";
+  const std::string text = b.state ? Tr("Cli", "地址 %1，波特率 %2，系列号 %3，制造日期 %4，制造时间 %5，调试状态")
+                                   : Tr("Cli", "地址 %1，波特率 %2，系列号 %3，制造日期 %4，制造时间 %5，运行状态");
+  return Placed(text, {D(sp.Address), RateName(sp.BaudIndex), D(sp.SerialNo), DateText(sp), TimeText(sp)});
 }
 
 Json BlockJson(const BlockFields& b) {
@@ -118,35 +122,40 @@ std::vector<std::string> DifferingFields(const BlockFields& w, const BlockFields
 }
 
 std::string FieldValue(const BlockFields& b, const std::string& key, bool stateByte) {
-  if (key == "state") return StateText(b.state) + (stateByte ? "，状态字节 0x" + ByteToASC(StateByte(b)) : "");
+  if (key == "state") {
+    if (!stateByte) return StateText(b.state);
+    return Placed(Tr("Cli", "%1，状态字节 0x%2"), {StateText(b.state), ByteToASC(StateByte(b))});
+  }
   const Json o = BlockJson(b);
-  if (key == "rate") return o["rate"].is_null() ? "序号 " + D(b.sp.BaudIndex) : D(o["rate"].get<int>());
+  if (key == "rate") return o["rate"].is_null() ? Placed(Tr("Cli", "序号 %1"), {D(b.sp.BaudIndex)}) : D(o["rate"].get<int>());
   const Json& v = o[key];
   return v.is_string() ? v.get<std::string>() : v.dump();
 }
 
 std::string FieldName(const std::string& key) {
-  if (key == "state") return "运行状态";
-  if (key == "address") return "地址";
-  if (key == "rate") return "波特率";
-  if (key == "serial") return "系列号";
-  if (key == "date") return "制造日期";
-  if (key == "time") return "制造时间";
+  if (key == "state") return Tr("Cli", "运行状态");
+  if (key == "address") return Tr("Cli", "地址");
+  if (key == "rate") return Tr("Cli", "波特率");
+  if (key == "serial") return Tr("Cli", "系列号");
+  if (key == "date") return Tr("Cli", "制造日期");
+  if (key == "time") return Tr("Cli", "制造时间");
   return key;
 }
 
 std::string ModuleText(const Tool& t, const ModulePlace& place) {
+  // One line a text, its label padded so that the values stand in one column.
+  const auto line = [](const std::string& text, const std::string& value) { return Placed(text, {value}) + "\n"; };
   std::string text = PlaceText(place) + "\n";
-  text += "运行状态：" + StateText(t.RunState) + "\n";
-  text += "系统参数：" + BlockText(BlockOf(t)) + "\n";
-  text += "产品系列号：" + ProductSerial(t) + "\n";
-  text += "输入 DI1-DI23：          " + BitGroups(t.DiBit) + "\n";
-  text += "输出 DOout0-DOout11：    " + BitGroups(t.DoBit) + "\n";
-  text += "中间变量 v01-v16：       " + BitGroups(t.VoBit) + "\n";
-  text += "定时器标志 1-16：        " + BitGroups(t.TimerBit) + "\n";
-  text += "计数器标志 1-16：        " + BitGroups(t.CounterBit) + "\n";
-  text += "定时器当前值 1-16：      " + Numbers(t.TimerValue) + "\n";
-  text += "计数器当前值 1-16：      " + Numbers(t.CounterValue) + "\n";
+  text += line(Tr("Cli", "运行状态：%1"), StateText(t.RunState));
+  text += line(Tr("Cli", "系统参数：%1"), BlockText(BlockOf(t)));
+  text += line(Tr("Cli", "产品系列号：%1"), ProductSerial(t));
+  text += line(Tr("Cli", "输入 DI1-DI23：          %1"), BitGroups(t.DiBit));
+  text += line(Tr("Cli", "输出 DOout0-DOout11：    %1"), BitGroups(t.DoBit));
+  text += line(Tr("Cli", "中间变量 v01-v16：       %1"), BitGroups(t.VoBit));
+  text += line(Tr("Cli", "定时器标志 1-16：        %1"), BitGroups(t.TimerBit));
+  text += line(Tr("Cli", "计数器标志 1-16：        %1"), BitGroups(t.CounterBit));
+  text += line(Tr("Cli", "定时器当前值 1-16：      %1"), Numbers(t.TimerValue));
+  text += line(Tr("Cli", "计数器当前值 1-16：      %1"), Numbers(t.CounterValue));
   return text;
 }
 
@@ -179,15 +188,16 @@ ModuleImage ImageOf(const Tool& t) {
 std::vector<ImageChange> Changes(const ModuleImage& a, const ModuleImage& b) {
   std::vector<ImageChange> out;
   if (a.state != b.state) {
-    out.push_back({"state", "运行状态", StateKey(a.state), StateKey(b.state), StateText(a.state), StateText(b.state)});
+    out.push_back(
+        {"state", Tr("Cli", "运行状态"), StateKey(a.state), StateKey(b.state), StateText(a.state), StateText(b.state)});
   }
   // Named as the window names them: input lamps 1..23, DOout0.., v01.., timers and counters from 1.
-  Compare(out, a.di, b.di, "di", "", "DI", "", 1);
-  Compare(out, a.dout, b.dout, "do", "", "DOout", "", 0);
-  Compare(out, a.v, b.v, "v", "", "v", "", 1, 2);
-  Compare(out, a.timerFlag, b.timerFlag, "timer", "_flag", "定时器", " 标志", 1);
-  Compare(out, a.counterFlag, b.counterFlag, "counter", "_flag", "计数器", " 标志", 1);
-  Compare(out, a.timerValue, b.timerValue, "timer", "_value", "定时器", " 当前值", 1);
-  Compare(out, a.counterValue, b.counterValue, "counter", "_value", "计数器", " 当前值", 1);
+  Compare(out, a.di, b.di, "di", "", "DI%1", 1);
+  Compare(out, a.dout, b.dout, "do", "", "DOout%1", 0);
+  Compare(out, a.v, b.v, "v", "", "v%1", 1, 2);
+  Compare(out, a.timerFlag, b.timerFlag, "timer", "_flag", Tr("Cli", "定时器%1 标志"), 1);
+  Compare(out, a.counterFlag, b.counterFlag, "counter", "_flag", Tr("Cli", "计数器%1 标志"), 1);
+  Compare(out, a.timerValue, b.timerValue, "timer", "_value", Tr("Cli", "定时器%1 当前值"), 1);
+  Compare(out, a.counterValue, b.counterValue, "counter", "_value", Tr("Cli", "计数器%1 当前值"), 1);
   return out;
 }

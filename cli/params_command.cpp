@@ -8,7 +8,9 @@
 #include "protocol/request_builders.h"
 #include "protocol/sys_param.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
 #include "shell/startup.h"
+#include "shell/translation.h"
 #include "traffic/traffic_text.h"
 
 // korvex88-cli params: the block read, changed in the fields given, written, and read
@@ -27,7 +29,7 @@ constexpr int kReadBackPauseMs = 200;
 void CliSession::ParamsRead() {
   Exchange("read_params", [this] { GetSys(t_); }, [this](const ExchangeVerdict& v) {
     if (!v.ok()) {
-      Failure("read_params", PlaceText(place_) + "：读系统参数", v);
+      Failure("read_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读系统参数")}), v);
       return Finish(kExitFailed);
     }
     ParamsApply();
@@ -58,7 +60,7 @@ void CliSession::ParamsApply() {
   // The write takes the station address of the block from the panel's address box.
   t_.Form1.Address.Text = PlainDecimal(sp.Address);
   written_ = BlockOf(t_);
-  out_.Text("读出：" + BlockText(before_));
+  out_.Text(Placed(Tr("Cli", "读出：%1"), {BlockText(before_)}));
   if (r_.dryRun) return ParamsDryRun();
   After(GapMs(place_.rateIndex), [this] { ParamsWrite(); });
 }
@@ -73,6 +75,7 @@ void CliSession::ParamsDryRun() {
   dry.Form1.Address.Text = t_.Form1.Address.Text;
   PutSys(dry);
   const std::vector<uint8_t>& wire = capture.written;
+  const int size = static_cast<int>(wire.size());
   std::string frame;
   Json o;
   o["ok"] = true;
@@ -86,23 +89,23 @@ void CliSession::ParamsDryRun() {
     const int last = std::max(0, static_cast<int>(wire.size()) - 3);
     const std::string text = BytesAsCharacters(wire, 0, last);
     o["frame_text"] = text;
-    frame = "ASCII，" + PlainDecimal(static_cast<int64_t>(wire.size())) + " 个字符：" + text + "（后接 CR LF）";
+    frame = Placed(Tr("Cli", "ASCII，%n 个字符：%1（后接 CR LF）", nullptr, size), {text});
   } else {
     TrafficEntry shown;
     shown.Bytes = wire;
-    frame = "RTU，" + PlainDecimal(static_cast<int64_t>(wire.size())) + " 字节：" + WireText(shown);
+    frame = Placed(Tr("Cli", "RTU，%n 字节：%1", nullptr, size), {WireText(shown)});
   }
-  out_.Result("将写入：" + BlockText(written_) + "\n写入帧（" + frame + "）\n--dry-run：未发送", o);
+  out_.Result(Placed(Tr("Cli", "将写入：%1\n写入帧（%2）\n--dry-run：未发送"), {BlockText(written_), frame}), o);
   Finish(kExitDone);
 }
 
 void CliSession::ParamsWrite() {
   Exchange("write_params", [this] { PutSys(t_); }, [this](const ExchangeVerdict& v) {
     if (!v.ok()) {
-      Failure("write_params", PlaceText(place_) + "：写系统参数", v);
+      Failure("write_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "写系统参数")}), v);
       return Finish(kExitFailed);
     }
-    out_.Text("写入：" + BlockText(written_));
+    out_.Text(Placed(Tr("Cli", "写入：%1"), {BlockText(written_)}));
     ParamsMove();
   });
 }
@@ -128,7 +131,7 @@ void CliSession::ParamsReadBack(int attempt) {
         After(kReadBackPauseMs, [this, attempt] { ParamsReadBack(attempt + 1); });
         return;
       }
-      Failure("read_back_params", PlaceText(place_) + "：读回系统参数", v);
+      Failure("read_back_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读回系统参数")}), v);
       return Finish(kExitFailed);
     }
     readBack_ = BlockOf(t_);
@@ -138,18 +141,20 @@ void CliSession::ParamsReadBack(int attempt) {
 
 void CliSession::ParamsCompare() {
   const std::vector<std::string> differs = DifferingFields(written_, readBack_);
-  std::string text = "读回（" + PlaceText(place_) + "）：" + BlockText(readBack_) + "\n";
+  std::string text = Placed(Tr("Cli", "读回（%1）：%2"), {PlaceText(place_), BlockText(readBack_)}) + "\n";
   if (differs.empty()) {
-    text += "全部参数与写入一致";
+    text += Tr("Cli", "全部参数与写入一致");
   } else {
-    text += "读回的参数与写入不一致：";
     // A state that differs only in the module's own bits shows the whole bytes.
     const bool stateBytes = written_.state == readBack_.state;
+    std::string fields;
     for (std::size_t i = 0; i < differs.size(); ++i) {
       const std::string& key = differs[i];
-      text += (i ? "；" : "") + FieldName(key) + "（写入 " + FieldValue(written_, key, stateBytes) + "，读回 " +
-              FieldValue(readBack_, key, stateBytes) + "）";
+      const std::string field = Placed(Tr("Cli", "%1（写入 %2，读回 %3）"), {FieldName(key), FieldValue(written_, key, stateBytes),
+                                                                          FieldValue(readBack_, key, stateBytes)});
+      fields = i ? Placed(Tr("Cli", "%1；%2", "one more field of a list"), {fields, field}) : field;
     }
+    text += Placed(Tr("Cli", "读回的参数与写入不一致：%1"), {fields});
   }
   Json o;
   o["ok"] = differs.empty();

@@ -1,6 +1,8 @@
 #include "cli/cli_session.h"
 
 #include "protocol/request_builders.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 // korvex88-cli read: every read of the module in turn, then the module printed once.
 
@@ -8,19 +10,19 @@ namespace {
 
 struct ReadRequest {
   const char* key;   // --json "request"
-  const char* what;  // as people read it
+  const char* what;  // as people read it, translated where it is shown
   void (*build)(Tool&);
 };
 
 // One full read, in the order the module's state is printed.
 const ReadRequest kFullRead[] = {
-    {"read_state", "读运行状态", GetModState},
-    {"read_params", "读系统参数", GetSys},
-    {"read_image", "读 DI/DO/V 映像", GetALLDVALUE},
-    {"read_timer_flags", "读定时器标志", GetTSTATE},
-    {"read_counter_flags", "读计数器标志", GetCSTATE},
-    {"read_timer_values", "读定时器当前值", GetTVALUE},
-    {"read_counter_values", "读计数器当前值", GetCVALUE},
+    {"read_state", TR_NOOP("Cli", "读运行状态"), GetModState},
+    {"read_params", TR_NOOP("Cli", "读系统参数"), GetSys},
+    {"read_image", TR_NOOP("Cli", "读 DI/DO/V 映像"), GetALLDVALUE},
+    {"read_timer_flags", TR_NOOP("Cli", "读定时器标志"), GetTSTATE},
+    {"read_counter_flags", TR_NOOP("Cli", "读计数器标志"), GetCSTATE},
+    {"read_timer_values", TR_NOOP("Cli", "读定时器当前值"), GetTVALUE},
+    {"read_counter_values", TR_NOOP("Cli", "读计数器当前值"), GetCVALUE},
 };
 
 }  // namespace
@@ -33,7 +35,7 @@ void CliSession::ReadStep(std::size_t i) {
   const ReadRequest& step = kFullRead[i];
   Exchange(step.key, [this, &step] { step.build(t_); }, [this, i, &step](const ExchangeVerdict& v) {
     if (!v.ok()) {
-      Failure(step.key, PlaceText(place_) + "：" + step.what, v);
+      Failure(step.key, Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", step.what)}), v);
       return Finish(kExitFailed);
     }
     // The last reply ends the read at once; before any other request the line rests.

@@ -4,6 +4,8 @@
 
 #include "link/scan_plan.h"
 #include "shell/events.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 // korvex88-cli scan: the wide scan of the window, each module printed as it is found.
 
@@ -40,7 +42,7 @@ void CliSession::ScanTick() {
   ScanModTimer_Timer(t_);
   // A probe that could not go out: the port would not open at the pass's rate.
   if (t_.ScanProgress.Probing && !t_.Comm1.PortOpen()) {
-    Failure("scan", "扫描", {ReplyError::Port, -1, t_.Form1.Text6.Text});
+    Failure("scan", Tr("Cli", "扫描"), {ReplyError::Port, -1, t_.Form1.Text6.Text});
     return Finish(kExitPort);
   }
   FitScanTimeout();
@@ -60,8 +62,8 @@ void CliSession::ScanSettle() {
     o["rate"] = rate;
     o["identity"] = m.Identity;
     o["version"] = m.Version;
-    out_.Result("找到模块：" + PlaceText({m.Address, m.AsciiMode != 0, m.RateIndex}) + "，" + m.Identity +
-                    "，版本 " + m.Version,
+    out_.Result(Placed(Tr("Cli", "找到模块：%1，%2，版本 %3"),
+                       {PlaceText({m.Address, m.AsciiMode != 0, m.RateIndex}), m.Identity, m.Version}),
                 o);
   }
   if (t_.ScanProgress.Running) return;

@@ -2,6 +2,8 @@
 
 #include "protocol/request_builders.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 // korvex88-cli set: the writes in the order given, each confirmed by its echo.
 
@@ -11,7 +13,7 @@ std::string ActionName(const SetAction& a) {
   switch (a.kind) {
     case SetAction::Kind::Output: return "DOout" + PlainDecimal(a.index);
     case SetAction::Kind::VBit: return "v" + ZeroPadded(a.index + 1, 2);
-    case SetAction::Kind::Mode: return "运行状态";
+    case SetAction::Kind::Mode: return Tr("Cli", "运行状态");
   }
   return a.name;
 }
@@ -22,7 +24,7 @@ std::string ActionValueKey(const SetAction& a) {
 }
 
 std::string ActionValueText(const SetAction& a) {
-  if (a.kind == SetAction::Kind::Mode) return a.on ? "调试" : "运行";
+  if (a.kind == SetAction::Kind::Mode) return a.on ? Tr("Cli", "调试") : Tr("Cli", "运行");
   return a.on ? "ON" : "OFF";
 }
 
@@ -31,7 +33,7 @@ std::string ActionValueText(const SetAction& a) {
 void CliSession::SetStep(std::size_t i) {
   if (i == r_.actions.size()) return Finish(kExitDone);
   const SetAction a = r_.actions[i];
-  const std::string what = ActionName(a) + " 置 " + ActionValueText(a);
+  const std::string what = Placed(Tr("Cli", "%1 置 %2"), {ActionName(a), ActionValueText(a)});
   auto build = [this, a] {
     const int16_t value = a.on ? -1 : 0;
     switch (a.kind) {
@@ -55,15 +57,15 @@ void CliSession::SetStep(std::size_t i) {
     o["write"] = a.name;
     o["value"] = ActionValueKey(a);
     if (!v.ok()) {
-      Failure("write_" + a.name, PlaceText(place_) + "：" + what, v, o);
-      const std::size_t left = r_.actions.size() - i - 1;
-      if (left > 0) out_.Error("其余 " + PlainDecimal(static_cast<int64_t>(left)) + " 项未写入");
+      Failure("write_" + a.name, Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), what}), v, o);
+      const int left = static_cast<int>(r_.actions.size() - i - 1);
+      if (left > 0) out_.Error(Tr("Cli", "其余 %n 项未写入", nullptr, left));
       return Finish(kExitFailed);
     }
     Json ok;
     ok["ok"] = true;
     ok.update(o);
-    out_.Result(what + "：模块已确认", ok);
+    out_.Result(Placed(Tr("Cli", "%1：模块已确认"), {what}), ok);
     if (i + 1 == r_.actions.size()) return Finish(kExitDone);
     After(GapMs(place_.rateIndex), [this, i] { SetStep(i + 1); });
   });

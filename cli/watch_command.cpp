@@ -5,6 +5,8 @@
 #include "protocol/address_map.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_text.h"
 
 // korvex88-cli watch: polling as the window does, the module printed once and then each
@@ -78,7 +80,7 @@ void CliSession::WatchEntry(const TrafficEntry& e) {
     Json o;
     const std::string when = Stamp(o);
     o.update(ModuleJson(t_, place_));
-    out_.Result(when + "开始监视\n" + ModuleText(t_, place_), o);
+    out_.Result(when + Tr("Cli", "开始监视") + "\n" + ModuleText(t_, place_), o);
     return;
   }
   const ModuleImage now = ImageOf(t_);
@@ -103,7 +105,7 @@ void CliSession::LinkDown(const ExchangeVerdict& v) {
   o["error"] = ErrorKey(v.error);
   o["detail"] = v.text;
   answering_ = false;
-  out_.Result(when + "通讯中断（" + PlaceText(place_) + "）：" + v.text, o);
+  out_.Result(when + Placed(Tr("Cli", "通讯中断（%1）：%2"), {PlaceText(place_), v.text}), o);
   FramingHint(v);
 }
 
@@ -119,5 +121,5 @@ void CliSession::LinkUp() {
   o["item"] = "link";
   o["from"] = "silent";
   o["to"] = "answering";
-  out_.Result(when + "通讯恢复", o);
+  out_.Result(when + Tr("Cli", "通讯恢复"), o);
 }

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/cli_session.h"
 #include "cli/system_services.h"
@@ -18,10 +19,12 @@ int main(int argc, char** argv) {
   // A log file past a size limit, or a pipe whose reader has gone, fails a write that
   // is then reported; neither ends the program.
   IgnoreFileSignals();
+  // The application is made once the program is to do more than print its help.
+  std::optional<QCoreApplication> app;
   CliRequest request;
-  if (const auto exitCode = ParseCliCommandLine(argc, argv, request)) return *exitCode;
+  if (const auto exitCode = ParseCliCommandLine(argc, argv, request, [&] { app.emplace(argc, argv); }))
+    return *exitCode;
 
-  QCoreApplication app(argc, argv);
   QtSerialPort port;
   SystemServices services;
   Tool tool(port, services);

@@ -46,13 +46,24 @@ struct Ran {
 // A generous bound: it only ends a run that has already gone wrong.
 constexpr std::chrono::seconds kStuck{90};
 
-// Runs korvex88-cli with its COM1 on `com1`. `interruptWhen` is asked with the
-// standard output so far each time more comes; once it says yes the program gets SIGINT.
+// The variables that tell a program the desktop's language.
+bool NamesLanguage(const std::string& variable) {
+  for (const char* name : {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", "LANG="})
+    if (variable.rfind(name, 0) == 0) return true;
+  return false;
+}
+
+// Runs korvex88-cli with its COM1 on `com1`, on a desktop whose language is C (so
+// Chinese, as where the tool is mostly used) unless `desktop` gives other variables.
+// `interruptWhen` is asked with the standard output so far each time more comes;
+// once it says yes the program gets SIGINT.
 Ran RunCli(const std::vector<std::string>& args, const std::string& com1,
-           const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
+           const std::function<bool(const std::string&)>& interruptWhen = nullptr,
+           const std::vector<std::string>& desktop = {"LANG=C.UTF-8"}) {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("KORVEX88_COM", 0) != 0) env.emplace_back(*e);
+    if (std::string(*e).rfind("KORVEX88_COM", 0) != 0 && !NamesLanguage(*e)) env.emplace_back(*e);
+  env.insert(env.end(), desktop.begin(), desktop.end());
   env.push_back("KORVEX88_COM1=" + com1);
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
@@ -147,8 +158,9 @@ class CliProgramTest : public ::testing::Test {
     ASSERT_TRUE(line_->start(&why)) << why;
   }
 
-  Ran Cli(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
-    return RunCli(args, line_->linkPath(), interruptWhen);
+  Ran Cli(const std::vector<std::string>& args, const std::function<bool(const std::string&)>& interruptWhen = nullptr,
+          const std::vector<std::string>& desktop = {"LANG=C.UTF-8"}) {
+    return RunCli(args, line_->linkPath(), interruptWhen, desktop);
   }
 
   sim::Module Truth(uint8_t station) {
@@ -310,6 +322,8 @@ TEST_F(CliProgramTest, BadInputIsRefusedWithTheUsageAndNothingSent) {
       {"set", "--address", "1", "--json", "do3=on", "v17=off"},
       {"scan", "--rate", "all", "--from", "0"},
       {"read", "--address", "1", "--no-such-option"},
+      {"read", "--address", "1", "--lang", "fr"},
+      {"--lang", "", "read", "--address", "1"},
   };
   for (const auto& args : table) {
     SCOPED_TRACE(args.back());
@@ -321,6 +335,96 @@ TEST_F(CliProgramTest, BadInputIsRefusedWithTheUsageAndNothingSent) {
   const sim::Counts counts = line_->counts();
   EXPECT_EQ(counts.requestsSeen, 0u);
   EXPECT_EQ(counts.bytesDiscarded, 0u) << "bytes reached the line";
+}
+
+// Whether a text holds a Chinese character or a full-width sign.
+bool HasChinese(const std::string& text) {
+  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if ((b(0) & 0xF0) != 0xE0) continue;
+    const unsigned code = (b(0) & 0x0Fu) << 12 | (b(1) & 0x3Fu) << 6 | (b(2) & 0x3Fu);
+    if ((code >= 0x3000 && code <= 0x9FFF) || (code >= 0xFF00 && code <= 0xFFEF)) return true;
+  }
+  return false;
+}
+
+TEST_F(CliProgramTest, InEnglishTheTextIsEnglishAndTheJsonTheSame) {
+  StartLine();
+  const Ran text = Cli({"--lang", "en", "read", "--address", "1"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_FALSE(HasChinese(text.out)) << text.out;
+  EXPECT_NE(text.out.find("Address 1, RTU, 9600 bit/s\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("Parameters: address 1, rate 9600, serial number 1001, date of manufacture 2019-11-04, "
+                          "time of manufacture 17:42:09, run state"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("Inputs DI1-DI23:         10010010 01001001 0010010\n"), std::string::npos) << text.out;
+
+  // --json is for programs: the same bytes whatever the language.
+  const Ran zh = Cli({"--lang", "zh", "read", "--address", "3", "--framing", "ascii", "--json"});
+  const Ran en = Cli({"read", "--address", "3", "--framing", "ascii", "--json", "--lang", "en"});
+  ASSERT_EQ(zh.status, 0) << zh.err;
+  ASSERT_EQ(en.status, 0) << en.err;
+  EXPECT_EQ(en.out, zh.out);
+  ASSERT_EQ(en.Lines().size(), 1u);
+
+  // A failure: the same keys and machine values; only the reason for people is English.
+  const Ran silentZh = Cli({"read", "--address", "9", "--timeout", "50", "--json"});
+  const Ran silentEn = Cli({"read", "--address", "9", "--timeout", "50", "--json", "--lang=en"});
+  EXPECT_EQ(silentEn.status, 1);
+  ASSERT_EQ(silentZh.Lines().size(), 1u) << silentZh.out;
+  ASSERT_EQ(silentEn.Lines().size(), 1u) << silentEn.out;
+  json zhObject = silentZh.Lines()[0], enObject = silentEn.Lines()[0];
+  EXPECT_EQ(zhObject["detail"], "无应答（超时）");
+  EXPECT_EQ(enObject["detail"], "no reply (time-out)");
+  EXPECT_EQ(enObject["error"], "no_reply");
+  zhObject.erase("detail");
+  enObject.erase("detail");
+  EXPECT_EQ(enObject, zhObject);
+  EXPECT_FALSE(HasChinese(silentEn.err)) << silentEn.err;
+  EXPECT_NE(silentEn.err.find("korvex88-cli: Address 9, RTU, 9600 bit/s: read the run state: no reply (time-out)\n"),
+            std::string::npos)
+      << silentEn.err;
+
+  // A refused value: the reason, the usage and the pointer to --help, all English.
+  const uint64_t seen = line_->counts().requestsSeen;
+  const Ran refused = Cli({"--lang", "en", "read", "--address", "300"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_FALSE(HasChinese(refused.err)) << refused.err;
+  EXPECT_EQ(refused.err.rfind("korvex88-cli: --address 300: the module's address must be a whole number from 1 to 255\n"
+                              "Usage: korvex88-cli read --address A",
+                              0),
+            0u)
+      << refused.err;
+  EXPECT_EQ(line_->counts().requestsSeen, seen) << "nothing sent";
+}
+
+// With no --lang the desktop's language rules: English for an English desktop, else
+// Chinese; --lang wins over it either way.
+TEST_F(CliProgramTest, WithoutLangTheDesktopsLanguageIsTaken) {
+  StartLine();
+  struct Case {
+    std::vector<std::string> desktop;
+    std::vector<std::string> lang;
+    bool english;
+  };
+  const std::vector<Case> table = {
+      {{"LANG=C.UTF-8", "LANGUAGE=en_US"}, {}, true},
+      {{"LC_ALL=C.UTF-8", "LC_MESSAGES=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}, {}, false},
+      {{"LANG=zh_CN.UTF-8", "LC_ALL=C.UTF-8"}, {}, false},
+      {{"LANG=C.UTF-8"}, {}, false},
+      {{"LANG=C.UTF-8", "LANGUAGE=en_US"}, {"--lang", "zh"}, false},
+      {{"LANG=C.UTF-8", "LANGUAGE=zh_CN"}, {"--lang", "en"}, true},
+  };
+  for (const Case& c : table) {
+    std::vector<std::string> args = c.lang;
+    for (const char* a : {"scan", "--from", "1", "--to", "1", "--framing", "rtu"}) args.emplace_back(a);
+    const Ran ran = Cli(args, nullptr, c.desktop);
+    SCOPED_TRACE(c.desktop.back() + (c.lang.empty() ? "" : " " + c.lang.back()));
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const std::string found = c.english ? "Module found: Address 1, RTU, 9600 bit/s" : "找到模块：地址 1，RTU，9600 bit/s";
+    EXPECT_NE(ran.out.find(found), std::string::npos) << ran.out;
+  }
 }
 
 TEST_F(CliProgramTest, ScanListsTheModulesInTheirFramingAndAtTheirRate) {
