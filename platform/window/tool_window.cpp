@@ -148,6 +148,9 @@ void ToolWindow::useLanguage(Language language) {
 // once, and so are those the records hold, at the drawing below or, while a handler
 // runs, at the drawing after it.
 void ToolWindow::translate() {
+  // The switch made before the window was built (korvex88's start) reaches it too.
+  if (LanguageInUse() == shownLanguage_) return;
+  shownLanguage_ = LanguageInUse();
   ++language_;
   TranslateForm(*client_, Form1Layout());
   form1_->setWindowTitle(client_->windowTitle());

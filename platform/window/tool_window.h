@@ -139,6 +139,7 @@ class ToolWindow {
   bool ended_ = false;
   bool dialogBuilt_ = false;
   unsigned language_ = 0;  // counts the switches of language: captions are drawn again at each
+  Language shownLanguage_ = LanguageInUse();  // the language the windows were last drawn in
   TrafficRecord* traffic_ = nullptr;
   const TrafficLog* trafficLog_ = nullptr;
   std::unique_ptr<TrafficWindow> monitor_;
