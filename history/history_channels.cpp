@@ -1,6 +1,8 @@
 #include "history/history_channels.h"
 
 #include "shell/main_window.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 namespace {
 
@@ -33,32 +35,33 @@ std::string BitChannelName(int channel) {
     case BitGroup::Inputs: return n;
     case BitGroup::Outputs: return Captions().DOoutP[c.bit].Caption;
     case BitGroup::VBits: return Captions().vbo[c.bit].Caption;
-    case BitGroup::TimerFlags: return "定时器" + n;
-    case BitGroup::CounterFlags: return "计数器" + n;
-    case BitGroup::RunState: return "状态";
+    case BitGroup::TimerFlags: return Placed(Tr("History", "定时器%1"), {n});
+    case BitGroup::CounterFlags: return Placed(Tr("History", "计数器%1"), {n});
+    case BitGroup::RunState: return Tr("History", "状态");
   }
   return n;
 }
 
 std::string ValueChannelName(int channel) {
   const ValueChannel c = ValueChannelAt(channel);
-  return (c.group == ValueGroup::Timers ? "定时器" : "计数器") + std::to_string(c.index + 1);
+  return Placed(c.group == ValueGroup::Timers ? Tr("History", "定时器%1") : Tr("History", "计数器%1"),
+                {std::to_string(c.index + 1)});
 }
 
 std::string BitGroupName(BitGroup group) {
   switch (group) {
-    case BitGroup::Inputs: return "DI输入";
-    case BitGroup::Outputs: return "DO输出";
-    case BitGroup::VBits: return "V区";
-    case BitGroup::TimerFlags: return "定时器标志";
-    case BitGroup::CounterFlags: return "计数器标志";
-    case BitGroup::RunState: return "运行/调试";
+    case BitGroup::Inputs: return Tr("History", "DI输入");
+    case BitGroup::Outputs: return Tr("History", "DO输出");
+    case BitGroup::VBits: return Tr("History", "V区");
+    case BitGroup::TimerFlags: return Tr("History", "定时器标志");
+    case BitGroup::CounterFlags: return Tr("History", "计数器标志");
+    case BitGroup::RunState: return Tr("History", "运行/调试");
   }
   return "";
 }
 
 std::string ValueGroupName(ValueGroup group) {
-  return group == ValueGroup::Timers ? "定时器当前值" : "计数器当前值";
+  return group == ValueGroup::Timers ? Tr("History", "定时器当前值") : Tr("History", "计数器当前值");
 }
 
 std::string BitChannelKey(int channel) {

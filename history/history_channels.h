@@ -35,7 +35,8 @@ ValueChannel ValueChannelAt(int channel);
 
 // Names as the main window shows them, for the trend window's rows: "1".."23", the
 // output buttons' captions, "v01".."v16", "定时器1".., "计数器1".., and "状态" for the
-// run/debug bit.
+// run/debug bit. These and the group captions come in the language in force when
+// they are asked for (Tr); the keys below never change.
 std::string BitChannelName(int channel);
 std::string ValueChannelName(int channel);
 // The window's caption of a group ("DI输入", "定时器标志", ...).

@@ -9,23 +9,25 @@
 #include <cstdio>
 #include <cstring>
 
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_text.h"
 
 std::string FileErrorText(int error) {
   switch (error) {
-    case ENOENT: return "文件夹不存在";
-    case ENOTDIR: return "路径中有一项不是文件夹";
+    case ENOENT: return Tr("Traffic", "文件夹不存在");
+    case ENOTDIR: return Tr("Traffic", "路径中有一项不是文件夹");
     case EACCES:
-    case EPERM: return "权限不足";
-    case ENOSPC: return "磁盘已满";
-    case EDQUOT: return "超出磁盘配额";
-    case EROFS: return "文件系统只读";
-    case EISDIR: return "这是一个文件夹";
-    case EFBIG: return "文件太大";
-    case EIO: return "输入输出错误";
+    case EPERM: return Tr("Traffic", "权限不足");
+    case ENOSPC: return Tr("Traffic", "磁盘已满");
+    case EDQUOT: return Tr("Traffic", "超出磁盘配额");
+    case EROFS: return Tr("Traffic", "文件系统只读");
+    case EISDIR: return Tr("Traffic", "这是一个文件夹");
+    case EFBIG: return Tr("Traffic", "文件太大");
+    case EIO: return Tr("Traffic", "输入输出错误");
     // Opening a FIFO without a reader, or a device, without waiting.
-    case ENXIO: return "不是普通文件";
-    case EPIPE: return "读取端已关闭";
+    case ENXIO: return Tr("Traffic", "不是普通文件");
+    case EPIPE: return Tr("Traffic", "读取端已关闭");
     default: return std::strerror(error);
   }
 }
@@ -39,14 +41,14 @@ TrafficLog::TrafficLog(const std::string& path, TextBox& statusLine) : path_(pat
   // Without waiting: a FIFO that nobody reads would hold the open, and the program with it.
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd_ < 0) {
-    Stop("无法打开：" + FileErrorText(errno));
+    Stop(Tr("Traffic", "通讯记录文件 %1 无法打开：%2，已停止记录"), FileErrorText(errno));
     return;
   }
   // Only a regular file takes each line whole and at once; a FIFO or a device may
   // block, take part of a line, or go away.
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    Stop("无法打开：不是普通文件");
+    Stop(Tr("Traffic", "通讯记录文件 %1 无法打开：%2，已停止记录"), FileErrorText(ENXIO));
     return;
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
@@ -61,7 +63,7 @@ void TrafficLog::Append(const TrafficEntry& entry) {
   // A file deleted meanwhile would take every line into a file nobody can open.
   struct stat st {};
   if (::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
-    Stop("已被删除");
+    Stop(Tr("Traffic", "通讯记录文件 %1 已被删除，已停止记录"));
     return;
   }
   const std::string line = JsonLine(entry) + "\n";
@@ -79,17 +81,17 @@ void TrafficLog::Append(const TrafficEntry& entry) {
         const bool takenBack = before >= 0 && ::ftruncate(fd_, before) == 0;
         static_cast<void>(takenBack);  // the log stops either way
       }
-      Stop("无法写入：" + FileErrorText(error));
+      Stop(Tr("Traffic", "通讯记录文件 %1 无法写入：%2，已停止记录"), FileErrorText(error));
       return;
     }
     done += static_cast<std::size_t>(n);
   }
 }
 
-void TrafficLog::Stop(const std::string& what) {
+void TrafficLog::Stop(const std::string& sentence, const std::string& why) {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  failure_ = "通讯记录文件 " + path_ + " " + what + "，已停止记录";
+  failure_ = Placed(sentence, {path_, why});
   status_.Text = failure_;
   // Under the program's own name: the window and korvex88-cli both write logs.
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, failure_.c_str());

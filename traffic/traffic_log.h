@@ -26,7 +26,8 @@ class TrafficLog {
   const std::string& failure() const { return failure_; }
 
  private:
-  void Stop(const std::string& what);
+  // Ends the log with the status text `sentence`: %1 the file, %2 `why`.
+  void Stop(const std::string& sentence, const std::string& why = {});
 
   std::string path_;
   TextBox& status_;

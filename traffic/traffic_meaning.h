@@ -27,7 +27,9 @@ TrafficCheck ReplyVerdict(const std::vector<uint8_t>& bytes, int counted, bool a
                           const RequestKey& request);
 
 // What the entry means in the module's protocol, in words: the request and what it
-// asks, or what the reply carries, read against the request before it.
+// asks, or what the reply carries, read against the request before it. Made from the
+// entry's fields each time it is asked for, in the language in force then (Tr), so a
+// view that asks again after a switch of language shows it in the new one.
 std::string MeaningOf(const TrafficEntry& entry);
 
 // The name of an exception code of a refused request.

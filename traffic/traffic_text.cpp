@@ -6,6 +6,7 @@
 
 #include "frame/hex_text.h"
 #include "shell/csv_text.h"
+#include "shell/translation.h"
 #include "traffic/traffic_meaning.h"
 
 namespace {
@@ -110,24 +111,24 @@ std::string WireText(const TrafficEntry& e) {
   return text;
 }
 
-const char* DirectionText(TrafficDirection d) {
+std::string DirectionText(TrafficDirection d) {
   switch (d) {
-    case TrafficDirection::Sent: return "发送";
-    case TrafficDirection::Received: return "接收";
+    case TrafficDirection::Sent: return Tr("Traffic", "发送");
+    case TrafficDirection::Received: return Tr("Traffic", "接收");
     case TrafficDirection::PortLost:
-    case TrafficDirection::PortReopened: return "串口";
-    default: return "超时";
+    case TrafficDirection::PortReopened: return Tr("Traffic", "串口");
+    default: return Tr("Traffic", "超时");
   }
 }
 
 const char* FramingText(bool ascii) { return ascii ? "ASCII" : "RTU"; }
 
-const char* CheckText(TrafficCheck c) {
+std::string CheckText(TrafficCheck c) {
   switch (c) {
-    case TrafficCheck::Ok: return "正确";
-    case TrafficCheck::Crc: return "CRC 错误";
-    case TrafficCheck::Lrc: return "LRC 错误";
-    case TrafficCheck::Short: return "太短";
+    case TrafficCheck::Ok: return Tr("Traffic", "正确");
+    case TrafficCheck::Crc: return Tr("Traffic", "CRC 错误");
+    case TrafficCheck::Lrc: return Tr("Traffic", "LRC 错误");
+    case TrafficCheck::Short: return Tr("Traffic", "太短");
     default: return "";
   }
 }
@@ -150,7 +151,8 @@ std::string JsonLine(const TrafficEntry& e) {
 }
 
 std::vector<std::string> ColumnTitles() {
-  return {"时间", "方向", "地址", "格式", "校验", "延时(ms)", "帧", "含义"};
+  return {Tr("Traffic", "时间"), Tr("Traffic", "方向"), Tr("Traffic", "地址"), Tr("Traffic", "格式"),
+          Tr("Traffic", "校验"), Tr("Traffic", "延时(ms)"), Tr("Traffic", "帧"), Tr("Traffic", "含义")};
 }
 
 std::string ColumnText(const TrafficEntry& e, int column) {

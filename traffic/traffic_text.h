@@ -19,9 +19,9 @@ std::string HexText(const std::vector<uint8_t>& bytes);
 // ASCII as its characters, CR and LF as \r and \n and other control bytes as \xNN.
 std::string WireText(const TrafficEntry& entry);
 
-const char* DirectionText(TrafficDirection direction);  // 发送, 接收, 超时, 串口
+std::string DirectionText(TrafficDirection direction);  // 发送, 接收, 超时, 串口
 const char* FramingText(bool ascii);                   // RTU, ASCII
-const char* CheckText(TrafficCheck check);             // 正确, CRC 错误, … ; empty for none
+std::string CheckText(TrafficCheck check);             // 正确, CRC 错误, … ; empty for none
 std::string DelayText(const TrafficEntry& entry);      // milliseconds, or empty
 
 // One object without the line's end: t, dir (tx, rx, timeout, port_lost, port_reopened),

@@ -22,7 +22,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Section) == electronics ]] || fail "Section is '$(field Section)'"
 [[ -n $(field Maintainer) ]] || fail "no Maintainer"
 depends=$(field Depends)
-for needed in fonts-wqy-microhei libqt6widgets6 libqt6serialport6 libc6; do
+for needed in fonts-wqy-microhei qt6-translations-l10n libqt6widgets6 libqt6serialport6 libc6; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 
