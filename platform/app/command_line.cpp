@@ -89,6 +89,12 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
                                                 "from earlier runs (~/.config/korvex88/korvex88.ini), "
                                                 "then start as on the first run."));
   parser.addOption(reset);
+  const QCommandLineOption lang(QStringLiteral("lang"),
+                                QStringLiteral("Show the window in LANG: zh (Chinese) or en (English), whatever "
+                                               "the settings keep or the desktop's language is. Without it, the "
+                                               "language last chosen in the window's menu, else the desktop's."),
+                                QStringLiteral("LANG"));
+  parser.addOption(lang);
   AddQtOptions(parser);
 
   if (!parser.parse(arguments)) {
@@ -112,7 +118,21 @@ std::optional<int> ParseToolCommandLine(int argc, char** argv, ToolCommandLine& 
     Print(stdout, QStringLiteral("korvex88 %1\n").arg(QStringLiteral(KORVEX88_VERSION)));
     return 0;
   }
+  if (parser.isSet(lang)) {
+    out.language = LanguageNamed(parser.value(lang));
+    if (!out.language) {
+      Print(stderr, QStringLiteral("korvex88: unknown language '%1' (zh or en)\n").arg(parser.value(lang)) +
+                        UsageLine() + QStringLiteral("Try 'korvex88 --help' for more information.\n"));
+      return 2;
+    }
+  }
   out.logFile = parser.value(log);
   out.resetSettings = parser.isSet(reset);
   return std::nullopt;
+}
+
+Language StartLanguage(const ToolCommandLine& options, const QString& kept, const QStringList& desktopLanguages) {
+  if (options.language) return *options.language;
+  if (const auto chosen = LanguageNamed(kept)) return *chosen;
+  return LanguageOfDesktop(desktopLanguages);
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QLocale>
 #include <QMainWindow>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "platform/desktop/qt_services.h"
 #include "platform/desktop/tool_settings.h"
 #include "platform/desktop/x11_connection.h"
+#include "platform/language/language.h"
 #include "platform/port/qt_serial_port.h"
 #include "platform/window/tool_window.h"
 #include "shell/tool.h"
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
   WidenX11SendBuffer(app);
   if (options.resetSettings) ToolSettings::Forget();
   ToolSettings settings;
+  // The window is built in its language: Qt's own texts (buttons, file dialog) too.
+  UseLanguage(StartLanguage(options, settings.Language(), QLocale::system().uiLanguages()));
   UseClassicStyle();
   InstallFirstShownHook(app);
   // The tool ends through "结束" or the main window's close button, never because

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QLocale>
 #include <QMessageBox>
 #include <chrono>
 
@@ -46,6 +45,8 @@ bool QtServices::ConfirmOkCancel(const std::string& text, const std::string& tit
   return box.exec() == QMessageBox::Ok;
 }
 
+// The window's own date, as the parameter read shows the manufacture date: the same
+// in every language and under every locale.
 std::string QtServices::ShortDate(int year, int month, int day) {
-  return QLocale::system().toString(QDate(year, month, day), QLocale::ShortFormat).toStdString();
+  return QStringLiteral("%1-%2-%3").arg(year).arg(month).arg(day).toStdString();
 }

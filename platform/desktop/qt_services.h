@@ -4,7 +4,7 @@
 
 #include "shell/services.h"
 
-// Clock, beep, message box and short date over Qt. Ending the tool is left to the
+// Clock, beep, message box and the date as the window writes it (2006-9-15), over Qt. Ending the tool is left to the
 // owner (the program quits its event loop; a test only notes it).
 class QtServices : public Services {
  public:

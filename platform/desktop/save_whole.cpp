@@ -1,5 +1,6 @@
 #include "platform/desktop/save_whole.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 
@@ -16,7 +17,7 @@ WholeFileSave::WholeFileSave(const QString& path) : path_(path), file_(path) {}
 void WholeFileSave::fail(int error) {
   if (!failure_.isEmpty()) return;
   const QString why = error != 0 ? QString::fromStdString(FileErrorText(error)) : file_.errorString();
-  failure_ = QStringLiteral("无法写入 %1：%2").arg(path_, why);
+  failure_ = QCoreApplication::translate("WholeFileSave", "无法写入 %1：%2").arg(path_, why);
   if (file_.isOpen()) file_.cancelWriting();
 }
 
@@ -27,7 +28,7 @@ bool WholeFileSave::open() {
     return false;
   }
   if (target.exists() && !target.isFile()) {
-    failure_ = QStringLiteral("无法写入 %1：不是普通文件").arg(path_);
+    failure_ = QCoreApplication::translate("WholeFileSave", "无法写入 %1：不是普通文件").arg(path_);
     return false;
   }
   errno = 0;

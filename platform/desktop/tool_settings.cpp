@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,7 @@ const char* const kModules = "scan/modules";
 const char* const kPolled = "scan/polled";    // the entry of kModules last polled
 const char* const kMonitorGeometry = "monitor/geometry";
 const char* const kMonitorColumns = "monitor/columns";
+const char* const kLanguage = "language";          // "zh" or "en", as chosen in 帮助 > 语言
 
 QSettings* OpenSettings() {
   return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvex88"),
@@ -296,8 +298,23 @@ void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& col
   Save();
 }
 
+QString ToolSettings::Language() const {
+  const QString code = values_.value(kLanguage).toString();
+  // A code is a few letters, perhaps with a region: anything else was never ours.
+  const bool plausible = code.size() <= 16 && std::all_of(code.begin(), code.end(), [](QChar c) {
+                           return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('-');
+                         });
+  return plausible ? code : QString();
+}
+
+void ToolSettings::SaveLanguage(const QString& code) {
+  if (values_.value(kLanguage).toString() == code) return;
+  values_.insert(kLanguage, code);
+  Save();
+}
+
 void ToolSettings::Save() {
   const QString path = settings_->fileName();
   if (WriteSettingsWhole(path, values_)) return;
-  if (onSaveFailed) onSaveFailed(QStringLiteral("无法保存设置：%1 写入失败，原来的设置未改动").arg(path));
+  if (onSaveFailed) onSaveFailed(QCoreApplication::translate("ToolSettings", "无法保存设置：%1 写入失败，原来的设置未改动").arg(path));
 }

@@ -14,8 +14,8 @@ class QSettings;
 // What the tool keeps between runs, in the user's config folder
 // (~/.config/korvex88/korvex88.ini): the port, the line rate and the station last
 // polled (with its framing where the user typed it), the modules of the last scan
-// (address, framing, rate) with the one last polled, and the monitor window's place
-// and columns. Of what a module sends only what the scan listed is kept; a station a
+// (address, framing, rate) with the one last polled, the monitor window's place
+// and columns, and the language chosen in 帮助 > 语言. Of what a module sends only what the scan listed is kept; a station a
 // parameter read showed is not. A first start, or one whose settings are gone or
 // unreadable, starts exactly as a tool without them; a value no control could hold
 // is taken as missing. A save replaces the file whole or leaves it as it was, and a
@@ -45,6 +45,10 @@ class ToolSettings {
   QByteArray MonitorGeometry() const;
   QByteArray MonitorColumns() const;
   void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
+
+  // The language last chosen in the window ("zh", "en"), or empty when none was.
+  QString Language() const;
+  void SaveLanguage(const QString& code);
 
   // Told the text of a save that failed ("无法保存设置：…").
   std::function<void(const QString&)> onSaveFailed;

@@ -86,6 +86,11 @@ void TrafficModel::refresh() {
   endInsertRows();
 }
 
+void TrafficModel::textsChanged() {
+  emit headerDataChanged(Qt::Horizontal, 0, kTrafficColumns - 1);
+  if (shown_ > 0) emit dataChanged(index(0, 0), index(shown_ - 1, kTrafficColumns - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
 void TrafficModel::setPaused(bool paused) {
   paused_ = paused;
   if (!paused_) refresh();

@@ -24,6 +24,9 @@ class TrafficModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
   void refresh();
+  // The columns' titles and the cells' texts are to be asked for again: another
+  // language is in force.
+  void textsChanged();
   // While paused, new entries wait in the record; rows of dropped entries still go.
   void setPaused(bool paused);
   bool paused() const { return paused_; }

@@ -86,6 +86,9 @@ class CachedTextDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
+  // The cells' texts change as a whole (another language): none laid out before stands.
+  void forget() { texts_.clear(); }
+
  private:
   static constexpr int kMargin = 3;
   struct Key {
@@ -151,41 +154,40 @@ class AppendingTable : public QTableView {
 
 TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : record_(record), log_(log) {
   setObjectName("TrafficWindow");
-  setWindowTitle(QStringLiteral("通讯记录"));
 
   model_ = new TrafficModel(record_, this);
   filter_ = new TrafficFilter(this);
   filter_->setSourceModel(model_);
 
-  pause_ = new QPushButton(QStringLiteral("暂停"));
+  pause_ = new QPushButton;
   pause_->setObjectName("Pause");
   pause_->setCheckable(true);
-  auto* clear = new QPushButton(QStringLiteral("清除"));
-  clear->setObjectName("Clear");
-  auto* copy = new QPushButton(QStringLiteral("复制"));
-  copy->setObjectName("Copy");
-  auto* save = new QPushButton(QStringLiteral("保存…"));
-  save->setObjectName("Save");
+  clear_ = new QPushButton;
+  clear_->setObjectName("Clear");
+  copy_ = new QPushButton;
+  copy_->setObjectName("Copy");
+  save_ = new QPushButton;
+  save_->setObjectName("Save");
   address_ = new QLineEdit;
   address_->setObjectName("AddressFilter");
-  address_->setPlaceholderText(QStringLiteral("全部"));
   address_->setValidator(new QIntValidator(0, 255, address_));
   address_->setMaximumWidth(60);
-  errorsOnly_ = new QCheckBox(QStringLiteral("只看错误"));
+  errorsOnly_ = new QCheckBox;
   errorsOnly_->setObjectName("ErrorsOnly");
   // A scan is hundreds of probes, nearly all of them time-outs: hidden, the polling's
   // own errors stand out.
-  hideScan_ = new QCheckBox(QStringLiteral("隐藏扫描"));
+  hideScan_ = new QCheckBox;
   hideScan_->setObjectName("HideScan");
-  hideScan_->setToolTip(QStringLiteral("不显示扫描模块的探测请求、应答和超时，只看轮询"));
+  addressLabel_ = new QLabel;
+  addressLabel_->setObjectName("AddressLabel");
 
   auto* bar = new QHBoxLayout;
   bar->addWidget(pause_);
-  bar->addWidget(clear);
-  bar->addWidget(copy);
-  bar->addWidget(save);
+  bar->addWidget(clear_);
+  bar->addWidget(copy_);
+  bar->addWidget(save_);
   bar->addStretch(1);
-  bar->addWidget(new QLabel(QStringLiteral("地址")));
+  bar->addWidget(addressLabel_);
   bar->addWidget(address_);
   bar->addSpacing(12);
   bar->addWidget(errorsOnly_);
@@ -194,7 +196,8 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   view_ = new AppendingTable;
   view_->setObjectName("TrafficTable");
   view_->setModel(filter_);
-  view_->setItemDelegate(new CachedTextDelegate(view_));
+  cells_ = new CachedTextDelegate(view_);
+  view_->setItemDelegate(cells_);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -231,16 +234,16 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   });
 
   connect(pause_, &QPushButton::toggled, this, [this](bool paused) {
-    pause_->setText(paused ? QStringLiteral("继续") : QStringLiteral("暂停"));
+    showPauseText();
     model_->setPaused(paused);
     refresh();
   });
-  connect(clear, &QPushButton::clicked, this, [this] {
+  connect(clear_, &QPushButton::clicked, this, [this] {
     record_.Clear();
     refresh();
   });
-  connect(copy, &QPushButton::clicked, this, &TrafficWindow::copySelection);
-  connect(save, &QPushButton::clicked, this, &TrafficWindow::saveShown);
+  connect(copy_, &QPushButton::clicked, this, &TrafficWindow::copySelection);
+  connect(save_, &QPushButton::clicked, this, &TrafficWindow::saveShown);
   connect(address_, &QLineEdit::textChanged, this, [this](const QString& text) {
     filter_->setAddress(text.isEmpty() ? -1 : text.toInt());
     view_->scrollToBottom();
@@ -259,10 +262,36 @@ TrafficWindow::TrafficWindow(TrafficRecord& record, const TrafficLog* log) : rec
   auto* copyKey = new QShortcut(QKeySequence::Copy, view_);
   copyKey->setContext(Qt::WidgetWithChildrenShortcut);
   connect(copyKey, &QShortcut::activated, this, &TrafficWindow::copySelection);
-  updateStatus();
+  translate();
 }
 
 TrafficWindow::~TrafficWindow() = default;
+
+void TrafficWindow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) translate();
+}
+
+// Every text of the window in the language in force; the table's headers and
+// meanings too, which the model asks for again.
+void TrafficWindow::translate() {
+  setWindowTitle(tr("通讯记录"));
+  showPauseText();
+  clear_->setText(tr("清除"));
+  copy_->setText(tr("复制"));
+  save_->setText(tr("保存…"));
+  addressLabel_->setText(tr("地址"));
+  address_->setPlaceholderText(tr("全部"));
+  errorsOnly_->setText(tr("只看错误"));
+  hideScan_->setText(tr("隐藏扫描"));
+  hideScan_->setToolTip(tr("不显示扫描模块的探测请求、应答和超时，只看轮询"));
+  static_cast<CachedTextDelegate*>(cells_)->forget();
+  model_->textsChanged();
+  view_->viewport()->update();
+  updateStatus();
+}
+
+void TrafficWindow::showPauseText() { pause_->setText(pause_->isChecked() ? tr("继续") : tr("暂停")); }
 
 void TrafficWindow::showBeside(QWidget* mainWindow) {
   if (!placed_ && mainWindow != nullptr && mainWindow->isVisible()) {
@@ -315,12 +344,14 @@ void TrafficWindow::refresh() {
 }
 
 void TrafficWindow::updateStatus() {
-  QString text = QStringLiteral("共 %1 条").arg(model_->rowCount());
-  if (filter_->filtering()) text += QStringLiteral("，显示 %1 条").arg(filter_->rowCount());
-  if (record_.dropped() > 0) text += QStringLiteral("，已丢弃最早的 %1 条").arg(record_.dropped());
-  if (model_->paused()) text += QStringLiteral("；已暂停，新记录在继续后显示");
+  // Each fact a clause of its own, its separator with it.
+  QString text = tr("共 %n 条", nullptr, model_->rowCount());
+  if (filter_->filtering()) text += tr("，显示 %n 条", nullptr, filter_->rowCount());
+  if (record_.dropped() > 0) text += tr("，已丢弃最早的 %n 条", nullptr, static_cast<int>(record_.dropped()));
+  if (model_->paused()) text += tr("；已暂停，新记录在继续后显示");
   if (log_ != nullptr) {
-    text += log_->writing() ? QStringLiteral("；记录文件 %1").arg(Q(log_->path())) : "；" + Q(log_->failure());
+    text += log_->writing() ? tr("；记录文件 %1").arg(Q(log_->path()))
+                            : tr("；%1", "the log file's failure, after the counts").arg(Q(log_->failure()));
   }
   if (status_->text() != text) status_->setText(text);
 }
@@ -388,14 +419,15 @@ bool SaveTrafficFile(const QString& path, const std::vector<const TrafficEntry*>
 }
 
 void SaveTrafficWithDialog(QWidget* parent, const std::vector<const TrafficEntry*>& entries) {
-  const QString csv = QStringLiteral("CSV 文件 (*.csv)");
-  const QString plain = QStringLiteral("文本文件 (*.txt)");
+  const QString csv = QCoreApplication::translate("TrafficWindow", "CSV 文件 (*.csv)");
+  const QString plain = QCoreApplication::translate("TrafficWindow", "文本文件 (*.txt)");
   QString chosen = csv;
   const QString suggested =
       QDir::home().filePath(QStringLiteral("通讯记录-%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
-  QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("保存通讯记录"), suggested, csv + ";;" + plain, &chosen);
+  const QString title = QCoreApplication::translate("TrafficWindow", "保存通讯记录");
+  QString path = QFileDialog::getSaveFileName(parent, title, suggested, csv + ";;" + plain, &chosen);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += chosen == plain ? QStringLiteral(".txt") : QStringLiteral(".csv");
   QString error;
-  if (!SaveTrafficFile(path, entries, &error)) QMessageBox::warning(parent, QStringLiteral("保存通讯记录"), error);
+  if (!SaveTrafficFile(path, entries, &error)) QMessageBox::warning(parent, title, error);
 }

@@ -8,6 +8,7 @@
 
 #include "traffic/traffic_record.h"
 
+class QAbstractItemDelegate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -56,8 +57,13 @@ class TrafficWindow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // Another language in force: the window's texts, the columns' titles and the
+  // frames' meanings are shown in it.
+  void changeEvent(QEvent* event) override;
 
  private:
+  void translate();
+  void showPauseText();
   void saveShown();
   void updateStatus();
 
@@ -66,7 +72,12 @@ class TrafficWindow : public QWidget {
   TrafficModel* model_;
   TrafficFilter* filter_;
   QTableView* view_;
+  QAbstractItemDelegate* cells_;  // the table's delegate, which keeps the cells' texts laid out
   QPushButton* pause_;
+  QPushButton* clear_;
+  QPushButton* copy_;
+  QPushButton* save_;
+  QLabel* addressLabel_;
   QLineEdit* address_;
   QCheckBox* errorsOnly_;
   QCheckBox* hideScan_;

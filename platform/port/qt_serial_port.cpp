@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSerialPortInfo>
 #include <QStringList>
 #include <algorithm>
@@ -25,14 +26,14 @@ struct LineSettingsParts {
 std::optional<LineSettingsParts> ParseLineSettings(const QString& text, QString& why) {
   const QStringList parts = text.split(QLatin1Char(','));
   if (parts.size() != 4) {
-    why = QStringLiteral("格式应为“速率,N,8,1”");
+    why = QCoreApplication::translate("QtSerialPort", "格式应为“速率,N,8,1”");
     return std::nullopt;
   }
   LineSettingsParts out;
   bool ok = false;
   const qlonglong rate = parts[0].trimmed().toLongLong(&ok);
   if (!ok || rate <= 0 || rate > 4000000) {
-    why = QStringLiteral("速率“%1”不是有效的波特率").arg(parts[0].trimmed());
+    why = QCoreApplication::translate("QtSerialPort", "速率“%1”不是有效的波特率").arg(parts[0].trimmed());
     return std::nullopt;
   }
   out.rate = static_cast<qint32>(rate);
@@ -44,13 +45,13 @@ std::optional<LineSettingsParts> ParseLineSettings(const QString& text, QString&
   else if (parity == QLatin1String("M")) out.parity = QSerialPort::MarkParity;
   else if (parity == QLatin1String("S")) out.parity = QSerialPort::SpaceParity;
   else {
-    why = QStringLiteral("校验方式“%1”无效").arg(parts[1].trimmed());
+    why = QCoreApplication::translate("QtSerialPort", "校验方式“%1”无效").arg(parts[1].trimmed());
     return std::nullopt;
   }
 
   const int dataBits = parts[2].trimmed().toInt(&ok);
   if (!ok || dataBits < 5 || dataBits > 8) {
-    why = QStringLiteral("数据位“%1”无效").arg(parts[2].trimmed());
+    why = QCoreApplication::translate("QtSerialPort", "数据位“%1”无效").arg(parts[2].trimmed());
     return std::nullopt;
   }
   out.dataBits = static_cast<QSerialPort::DataBits>(dataBits);
@@ -60,7 +61,7 @@ std::optional<LineSettingsParts> ParseLineSettings(const QString& text, QString&
   else if (stop == QLatin1String("1.5")) out.stopBits = QSerialPort::OneAndHalfStop;
   else if (stop == QLatin1String("2")) out.stopBits = QSerialPort::TwoStop;
   else {
-    why = QStringLiteral("停止位“%1”无效").arg(stop);
+    why = QCoreApplication::translate("QtSerialPort", "停止位“%1”无效").arg(stop);
     return std::nullopt;
   }
   return out;
@@ -80,12 +81,12 @@ QString OpenFailureReason(const QString& path, QSerialPort::SerialPortError erro
                           const QString& detail) {
   const QByteArray local = path.toLocal8Bit();
   const bool exists = ::access(local.constData(), F_OK) == 0;
-  if (!exists || error == QSerialPort::DeviceNotFoundError) return QStringLiteral("设备不存在");
+  if (!exists || error == QSerialPort::DeviceNotFoundError) return QCoreApplication::translate("QtSerialPort", "设备不存在");
   if (::access(local.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-    return QStringLiteral("权限不足，当前用户须属于 dialout 组（sudo usermod -aG dialout $USER，然后重新登录）");
+    return QCoreApplication::translate("QtSerialPort", "权限不足，当前用户须属于 dialout 组（sudo usermod -aG dialout $USER，然后重新登录）");
   }
   if (error == QSerialPort::PermissionError) {
-    return QStringLiteral("设备已被其他程序占用或无权访问（%1）").arg(detail);
+    return QCoreApplication::translate("QtSerialPort", "设备已被其他程序占用或无权访问（%1）").arg(detail);
   }
   return detail;
 }
@@ -145,14 +146,14 @@ bool QtSerialPort::Open() {
   network_.reset();
   if (path.isEmpty()) {
     lastError_ = deviceName_.isEmpty() && commPort_ != 0
-                     ? QStringLiteral("串口号 %1 不在 1 到 4 之间，无法打开").arg(commPort_).toStdString()
-                     : std::string("未指定串口：请在端口列表中选择或输入设备名");
+                     ? QCoreApplication::translate("QtSerialPort", "串口号 %1 不在 1 到 4 之间，无法打开").arg(commPort_).toStdString()
+                     : QCoreApplication::translate("QtSerialPort", "未指定串口：请在端口列表中选择或输入设备名").toStdString();
     return false;
   }
   QString why;
   const auto line = ParseLineSettings(settings_, why);
   if (!line) {
-    lastError_ = QStringLiteral("串口 %1 不接受线路设置“%2”：%3").arg(path, settings_, why).toStdString();
+    lastError_ = QCoreApplication::translate("QtSerialPort", "串口 %1 不接受线路设置“%2”：%3").arg(path, settings_, why).toStdString();
     return false;
   }
 
@@ -162,7 +163,7 @@ bool QtSerialPort::Open() {
   const bool opened = port_.open(QIODevice::ReadWrite);
   if (!opened) {
     inCall_ = false;
-    lastError_ = QStringLiteral("无法打开串口 %1：%2")
+    lastError_ = QCoreApplication::translate("QtSerialPort", "无法打开串口 %1：%2")
                      .arg(path, OpenFailureReason(path, port_.error(), port_.errorString()))
                      .toStdString();
     return false;
@@ -172,7 +173,7 @@ bool QtSerialPort::Open() {
                    port_.setFlowControl(QSerialPort::NoFlowControl);
   inCall_ = false;
   if (!set) {
-    lastError_ = QStringLiteral("串口 %1 不接受线路设置“%2”：%3")
+    lastError_ = QCoreApplication::translate("QtSerialPort", "串口 %1 不接受线路设置“%2”：%3")
                      .arg(path, settings_, port_.errorString())
                      .toStdString();
     port_.close();
@@ -200,7 +201,7 @@ std::string QtSerialPort::LastError() const { return network_ ? network_->LastEr
 bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   if (network_) return network_->Output(bytes);
   if (!port_.isOpen()) {
-    lastError_ = QStringLiteral("串口 %1 未打开，无法发送").arg(DevicePath()).toStdString();
+    lastError_ = QCoreApplication::translate("QtSerialPort", "串口 %1 未打开，无法发送").arg(DevicePath()).toStdString();
     return false;
   }
   const QByteArray data(reinterpret_cast<const char*>(bytes.data()),
@@ -216,7 +217,7 @@ bool QtSerialPort::Output(const std::vector<uint8_t>& bytes) {
   inCall_ = false;
   const QSerialPort::SerialPortError error = port_.error();
   if (written != data.size() || (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)) {
-    lastError_ = QStringLiteral("向串口 %1 发送失败：%2")
+    lastError_ = QCoreApplication::translate("QtSerialPort", "向串口 %1 发送失败：%2")
                      .arg(openPath_, port_.errorString())
                      .toStdString();
     return false;
@@ -338,13 +339,13 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
   // After a hang-up the system's own error text is often a stale one; say what happened.
   QString what;
   switch (error) {
-    case QSerialPort::ResourceError: what = QStringLiteral("设备已断开"); break;
-    case QSerialPort::ReadError: what = QStringLiteral("读取失败，设备可能已断开"); break;
-    case QSerialPort::WriteError: what = QStringLiteral("写入失败，设备可能已断开"); break;
+    case QSerialPort::ResourceError: what = QCoreApplication::translate("QtSerialPort", "设备已断开"); break;
+    case QSerialPort::ReadError: what = QCoreApplication::translate("QtSerialPort", "读取失败，设备可能已断开"); break;
+    case QSerialPort::WriteError: what = QCoreApplication::translate("QtSerialPort", "写入失败，设备可能已断开"); break;
     default: what = port_.errorString(); break;
   }
   const QString text =
-      QStringLiteral("串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
+      QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
   // Closing inside QSerialPort's own notification is not safe: close from the loop.
   const quint64 generation = generation_;
   QMetaObject::invokeMethod(

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -92,7 +93,8 @@ void ValueChart::paintEvent(QPaintEvent* event) {
 
   if (values_.empty()) {
     p.setPen(kFaintText);
-    p.drawText(plot, Qt::AlignCenter, "在“显示的行”中勾选定时器或计数器，这里画出它们的当前值。");
+    p.drawText(plot, Qt::AlignCenter,
+               QCoreApplication::translate("ValueChart", "在“显示的行”中勾选定时器或计数器，这里画出它们的当前值。"));
     return;
   }
 

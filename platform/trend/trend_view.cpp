@@ -1,5 +1,6 @@
 #include "platform/trend/trend_view.h"
 
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -300,7 +301,8 @@ void LogicView::paintEvent(QPaintEvent*) {
   if (!history_.HasModule()) {
     p.setPen(kFaintText);
     p.drawText(trace.adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap,
-               "尚无记录：选择模块并点击“运行”开始轮询后，这里逐行显示各输入、输出和标志位的变化。");
+               QCoreApplication::translate(
+                   "LogicView", "尚无记录：选择模块并点击“运行”开始轮询后，这里逐行显示各输入、输出和标志位的变化。"));
     p.setPen(kRule);
     p.drawLine(0, kHeaderHeight - 1, width(), kHeaderHeight - 1);
     return;
@@ -389,7 +391,11 @@ void LogicView::wheelEvent(QWheelEvent* event) {
 }
 
 bool LogicView::event(QEvent* event) {
-  if (event->type() == QEvent::FontChange) names_.clear();
+  // The rows' names are laid out again in another font or another language.
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange) {
+    names_.clear();
+    update();
+  }
   if (event->type() == QEvent::Resize) {
     auto* bar = findChild<QScrollBar*>("rowScroll");
     bar->setGeometry(width() - kScrollBarWidth, kHeaderHeight, kScrollBarWidth, height() - kHeaderHeight);
@@ -422,17 +428,21 @@ QString LogicView::edgeText(int channel, double at) const {
   // An input's number alone says little in a tip: it goes with its frame's caption.
   const QString name = group == BitGroup::Inputs ? Q(BitGroupName(group) + " " + BitChannelName(channel))
                                                  : Q(BitChannelName(channel));
-  const QString way = state ? (edge->Level ? "运行 → 调试" : "调试 → 运行")
-                            : (edge->Level ? "0 → 1（上升沿）" : "1 → 0（下降沿）");
-  QString text = QString("<p style='white-space:pre'><b>%1</b>　%2<br>读到于 %3（上次读取 %4）")
-                     .arg(name.toHtmlEscaped(), way, timeText(edge->At, true), timeText(edge->Before, true));
+  const QString way = state ? (edge->Level ? QCoreApplication::translate("LogicView", "运行 → 调试") : QCoreApplication::translate("LogicView", "调试 → 运行"))
+                            : (edge->Level ? QCoreApplication::translate("LogicView", "0 → 1（上升沿）") : QCoreApplication::translate("LogicView", "1 → 0（下降沿）"));
+  // A line for each fact: the edge, when it was read, how long the level before and
+  // the level after it held.
+  QStringList lines;
+  lines << QCoreApplication::translate("LogicView", "<b>%1</b>　%2", "a row's name, then which way its edge went")
+               .arg(name.toHtmlEscaped(), way);
+  lines << QCoreApplication::translate("LogicView", "读到于 %1（上次读取 %2）").arg(timeText(edge->At, true), timeText(edge->Before, true));
   if (const auto previous = history_.PreviousEdge(channel, edge->Before))
-    text += QString("<br>此前保持 %1").arg(Q(DurationMsText(edge->At - previous->At)));
+    lines << QCoreApplication::translate("LogicView", "此前保持 %1").arg(Q(DurationMsText(edge->At - previous->At)));
   else
-    text += QString("<br>此前自记录开始至少保持 %1").arg(Q(DurationMsText(edge->At - history_.Rows(group).front().At)));
+    lines << QCoreApplication::translate("LogicView", "此前自记录开始至少保持 %1").arg(Q(DurationMsText(edge->At - history_.Rows(group).front().At)));
   if (const auto next = history_.NextEdge(channel, edge->At))
-    text += QString("<br>此后保持 %1").arg(Q(DurationMsText(next->At - edge->At)));
+    lines << QCoreApplication::translate("LogicView", "此后保持 %1").arg(Q(DurationMsText(next->At - edge->At)));
   else
-    text += QString("<br>此后至今 %1").arg(Q(DurationMsText(history_.Latest() - edge->At)));
-  return text + "</p>";
+    lines << QCoreApplication::translate("LogicView", "此后至今 %1").arg(Q(DurationMsText(history_.Latest() - edge->At)));
+  return QStringLiteral("<p style='white-space:pre'>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
 }

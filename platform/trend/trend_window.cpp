@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -34,15 +36,20 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 constexpr int kChannelRole = Qt::UserRole;
 constexpr int kIsValueRole = Qt::UserRole + 1;
+constexpr int kGroupRole = Qt::UserRole + 2;  // of a group's item: its bit or value group
 constexpr int kValueScaleWidth = 56;  // "65535" and room
 
 struct SpanChoice {
   const char* text;
   double ms;  // 0: everything kept
 };
-const SpanChoice kSpans[] = {{"10 秒", 10000},       {"1 分钟", 60000},      {"2 分钟", 120000},
-                             {"10 分钟", 600000},    {"1 小时", 3600000},    {"24 小时", 86400000},
-                             {"全部", 0}};
+const SpanChoice kSpans[] = {{QT_TRANSLATE_NOOP("TrendWindow", "10 秒"), 10000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "1 分钟"), 60000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "2 分钟"), 120000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "10 分钟"), 600000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "1 小时"), 3600000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "24 小时"), 86400000},
+                             {QT_TRANSLATE_NOOP("TrendWindow", "全部"), 0}};
 constexpr int kFirstSpan = 2;
 
 QIcon Swatch(const QColor& color) {
@@ -63,7 +70,6 @@ bool ShownAtFirst(bool value, int channel) {
 
 TrendWindow::TrendWindow(IoHistory& history, QWidget* parent) : QMainWindow(parent), history_(history) {
   setObjectName("TrendWindow");
-  setWindowTitle("趋势图");
   // An edge's time shows under the pointer also while the main window has the focus.
   setAttribute(Qt::WA_AlwaysShowToolTips);
   resize(1180, 800);
@@ -87,8 +93,9 @@ TrendWindow::TrendWindow(IoHistory& history, QWidget* parent) : QMainWindow(pare
   buildRowChoice();
 
   status_ = new QLabel;
+  status_->setObjectName("trendStatus");
   statusBar()->addPermanentWidget(status_);
-  statusBar()->showMessage("滚轮缩放，拖动平移；指针处显示时间和各行的值，停在跳变处显示它的时间。");
+  translate();
 
   refresh_.setSingleShot(true);
   connect(&refresh_, &QTimer::timeout, this, &TrendWindow::refresh);
@@ -100,16 +107,15 @@ TrendWindow::TrendWindow(IoHistory& history, QWidget* parent) : QMainWindow(pare
 TrendWindow::~TrendWindow() { history_.SetListener(nullptr); }
 
 void TrendWindow::buildToolBar() {
-  QToolBar* bar = addToolBar("趋势图");
+  QToolBar* bar = addToolBar(QString());
   bar->setObjectName("trendTools");
   bar->setMovable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-  pause_ = bar->addAction("暂停");
+  pause_ = bar->addAction(QString());
   pause_->setObjectName("pause");
   pause_->setCheckable(true);
   pause_->setShortcut(Qt::Key_Space);
-  pause_->setToolTip("暂停跟随最新读取（空格）；记录照常进行");
   connect(pause_, &QAction::toggled, this, [this](bool paused) { axis_->setFollowing(!paused); });
   // Paused by the button, or by panning or zooming away from the present: the button
   // reads 继续 and the status line says so, as the monitor's do.
@@ -118,20 +124,23 @@ void TrendWindow::buildToolBar() {
       const QSignalBlocker quiet(pause_);
       pause_->setChecked(!following);
     }
-    pause_->setText(following ? "暂停" : "继续");
-    pause_->setToolTip(following ? "暂停跟随最新读取（空格）；记录照常进行" : "继续跟随最新读取（空格）");
+    showPauseText(following);
     updateStatus();
   });
-  QAction* latest = bar->addAction("最新");
+  QAction* latest = bar->addAction(QString());
+  latest->setObjectName("latest");
   latest->setShortcut(Qt::Key_End);
-  latest->setToolTip("回到最新读取并跟随（End）");
   connect(latest, &QAction::triggered, this, [this] { axis_->setFollowing(true); });
 
   bar->addSeparator();
-  bar->addWidget(new QLabel(" 时间范围 "));
+  spanLabel_ = new QLabel;
+  spanLabel_->setObjectName("spanLabel");
+  bar->addWidget(spanLabel_);
   span_ = new QComboBox;
   span_->setObjectName("span");
-  for (const SpanChoice& choice : kSpans) span_->addItem(choice.text, choice.ms);
+  // The longest choice fits whatever the language.
+  span_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  for (const SpanChoice& choice : kSpans) span_->addItem(QString(), choice.ms);
   span_->setCurrentIndex(kFirstSpan);
   bar->addWidget(span_);
   connect(span_, &QComboBox::activated, this, [this](int index) {
@@ -146,21 +155,29 @@ void TrendWindow::buildToolBar() {
   });
   // A span zoomed to by other means shows as none of the choices.
   connect(axis_, &TrendAxis::spanChanged, this, [this] { span_->setCurrentIndex(span_->findData(axis_->span())); });
-  QAction* zoomIn = bar->addAction("放大");
+  QAction* zoomIn = bar->addAction(QString());
+  zoomIn->setObjectName("zoomIn");
   zoomIn->setShortcut(QKeySequence::ZoomIn);
   connect(zoomIn, &QAction::triggered, this, [this] { axis_->zoom(0.5, (axis_->from() + axis_->to()) / 2); });
-  QAction* zoomOut = bar->addAction("缩小");
+  QAction* zoomOut = bar->addAction(QString());
+  zoomOut->setObjectName("zoomOut");
   zoomOut->setShortcut(QKeySequence::ZoomOut);
   connect(zoomOut, &QAction::triggered, this, [this] { axis_->zoom(2, (axis_->from() + axis_->to()) / 2); });
 
   bar->addSeparator();
-  QAction* image = bar->addAction("保存图片…");
+  QAction* image = bar->addAction(QString());
+  image->setObjectName("saveImage");
   image->setShortcut(QKeySequence::Save);
   connect(image, &QAction::triggered, this, &TrendWindow::askImage);
   auto* csvMenu = new QMenu(this);
-  connect(csvMenu->addAction("全部记录…"), &QAction::triggered, this, [this] { askCsv(false); });
-  connect(csvMenu->addAction("显示的时间段…"), &QAction::triggered, this, [this] { askCsv(true); });
-  QAction* csv = bar->addAction("导出 CSV");
+  QAction* all = csvMenu->addAction(QString());
+  all->setObjectName("csvAll");
+  connect(all, &QAction::triggered, this, [this] { askCsv(false); });
+  QAction* shown = csvMenu->addAction(QString());
+  shown->setObjectName("csvShown");
+  connect(shown, &QAction::triggered, this, [this] { askCsv(true); });
+  QAction* csv = bar->addAction(QString());
+  csv->setObjectName("csv");
   csv->setMenu(csvMenu);
   if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(csv)))
     button->setPopupMode(QToolButton::InstantPopup);
@@ -173,14 +190,17 @@ void TrendWindow::buildRowChoice() {
   choice_->setColumnCount(1);
   choice_->setIndentation(14);
   choosing_ = true;
-  auto group = [this](const QString& name, const QColor& color) {
-    auto* item = new QTreeWidgetItem(choice_, {name});
+  // Named by translateRows.
+  auto group = [this](int index, bool value, const QColor& color) {
+    auto* item = new QTreeWidgetItem(choice_);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
     item->setIcon(0, Swatch(color));
+    item->setData(0, kGroupRole, index);
+    item->setData(0, kIsValueRole, value);
     return item;
   };
-  auto leaf = [](QTreeWidgetItem* parent, const QString& name, int channel, bool value) {
-    auto* item = new QTreeWidgetItem(parent, {name});
+  auto leaf = [](QTreeWidgetItem* parent, int channel, bool value) {
+    auto* item = new QTreeWidgetItem(parent);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setData(0, kChannelRole, channel);
     item->setData(0, kIsValueRole, value);
@@ -190,26 +210,24 @@ void TrendWindow::buildRowChoice() {
   for (int g = 0; g < kBitGroups; ++g) {
     const auto bg = static_cast<BitGroup>(g);
     if (bg == BitGroup::RunState) {
-      auto* state = leaf(choice_->invisibleRootItem(), "状态（1 = 调试）", BitChannelOf(bg, 0), false);
+      auto* state = leaf(choice_->invisibleRootItem(), BitChannelOf(bg, 0), false);
       state->setIcon(0, Swatch(LogicView::traceColor(bg)));
       continue;
     }
-    QTreeWidgetItem* parent = group(Q(BitGroupName(bg)), LogicView::traceColor(bg));
-    for (int b = 0; b < kGroupBits[g]; ++b) leaf(parent, Q(BitChannelName(BitChannelOf(bg, b))), BitChannelOf(bg, b), false);
+    QTreeWidgetItem* parent = group(g, false, LogicView::traceColor(bg));
+    for (int b = 0; b < kGroupBits[g]; ++b) leaf(parent, BitChannelOf(bg, b), false);
   }
   for (int g = 0; g < kValueGroups; ++g) {
-    QTreeWidgetItem* parent = group(Q(ValueGroupName(static_cast<ValueGroup>(g))), QColor(78, 121, 167));
-    for (int k = 0; k < kGroupValues; ++k) {
-      const int channel = g * kGroupValues + k;
-      leaf(parent, Q(ValueChannelName(channel)), channel, true);
-    }
+    QTreeWidgetItem* parent = group(g, true, QColor(78, 121, 167));
+    for (int k = 0; k < kGroupValues; ++k) leaf(parent, g * kGroupValues + k, true);
   }
   choosing_ = false;
+  translateRows();
   connect(choice_, &QTreeWidget::itemChanged, this, [this] {
     if (!choosing_) readChoice();
   });
 
-  auto* dock = new QDockWidget("显示的行", this);
+  auto* dock = new QDockWidget(this);
   dock->setObjectName("rowDock");
   dock->setFeatures(QDockWidget::DockWidgetClosable);
   dock->setWidget(choice_);
@@ -217,10 +235,67 @@ void TrendWindow::buildRowChoice() {
   resizeDocks({dock}, {170}, Qt::Horizontal);
   if (auto* bar = findChild<QToolBar*>("trendTools")) {
     QAction* rows = dock->toggleViewAction();
-    rows->setText("显示的行");
+    rows->setObjectName("rowsShown");
     bar->insertAction(bar->actions().value(2), rows);
   }
   readChoice();
+}
+
+void TrendWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) translate();
+}
+
+void TrendWindow::translate() {
+  if (auto* bar = findChild<QToolBar*>("trendTools")) bar->setWindowTitle(tr("趋势图"));
+  showPauseText(axis_->following());
+  const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
+  action("latest")->setText(tr("最新"));
+  action("latest")->setToolTip(tr("回到最新读取并跟随（End）"));
+  spanLabel_->setText(tr(" 时间范围 "));
+  for (int k = 0; k < span_->count(); ++k) span_->setItemText(k, QCoreApplication::translate("TrendWindow", kSpans[k].text));
+  action("zoomIn")->setText(tr("放大"));
+  action("zoomOut")->setText(tr("缩小"));
+  action("saveImage")->setText(tr("保存图片…"));
+  action("csvAll")->setText(tr("全部记录…"));
+  action("csvShown")->setText(tr("显示的时间段…"));
+  action("csv")->setText(tr("导出 CSV"));
+  if (auto* dock = findChild<QDockWidget*>("rowDock")) dock->setWindowTitle(tr("显示的行"));
+  if (QAction* rows = action("rowsShown")) rows->setText(tr("显示的行"));
+  if (choice_ != nullptr) translateRows();
+  // The hint stays until a save's message takes its place.
+  const QString hint = tr("滚轮缩放，拖动平移；指针处显示时间和各行的值，停在跳变处显示它的时间。");
+  if (statusBar()->currentMessage() == hint_ || hint_.isEmpty()) statusBar()->showMessage(hint);
+  hint_ = hint;
+  if (isVisible()) fitMargins();
+  updateStatus();
+}
+
+void TrendWindow::showPauseText(bool following) {
+  pause_->setText(following ? tr("暂停") : tr("继续"));
+  pause_->setToolTip(following ? tr("暂停跟随最新读取（空格）；记录照常进行") : tr("继续跟随最新读取（空格）"));
+}
+
+// Each row of 显示的行 by its name in the language in force.
+void TrendWindow::translateRows() {
+  const bool outer = choosing_;
+  choosing_ = true;
+  for (QTreeWidgetItemIterator it(choice_); *it; ++it) {
+    QTreeWidgetItem* item = *it;
+    const bool value = item->data(0, kIsValueRole).toBool();
+    QString name;
+    if (const QVariant group = item->data(0, kGroupRole); group.isValid()) {
+      name = value ? Q(ValueGroupName(static_cast<ValueGroup>(group.toInt())))
+                   : Q(BitGroupName(static_cast<BitGroup>(group.toInt())));
+    } else {
+      const int channel = item->data(0, kChannelRole).toInt();
+      if (value) name = Q(ValueChannelName(channel));
+      else if (BitChannelAt(channel).group == BitGroup::RunState) name = tr("状态（1 = 调试）");
+      else name = Q(BitChannelName(channel));
+    }
+    if (item->text(0) != name) item->setText(0, name);
+  }
+  choosing_ = outer;
 }
 
 void TrendWindow::readChoice() {
@@ -248,11 +323,15 @@ void TrendWindow::showValue(int channel, bool shown) {
 
 void TrendWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The names' column in the window's font, and the value scale as wide.
+  fitMargins();
+  refresh();
+}
+
+// The names' column in the window's font and language, and the value scale as wide.
+void TrendWindow::fitMargins() {
   const int margin = std::max(logic_->marginNeeded(), kValueScaleWidth);
   logic_->setMargin(margin);
   chart_->setMargin(margin);
-  refresh();
 }
 
 // A read came in: the views are brought up to date once the view has moved on by
@@ -286,37 +365,39 @@ void TrendWindow::refresh() {
 }
 
 QString TrendWindow::moduleText() const {
-  return QString("模块 %1（%2）").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
+  return tr("模块 %1（%2）").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
 }
 
 void TrendWindow::updateStatus() {
-  const QString paused = axis_->following() ? QString() : QString(" · 已暂停，记录照常进行");
+  const QString paused = axis_->following() ? QString() : tr(" · 已暂停，记录照常进行");
   if (!history_.HasModule()) {
-    setWindowTitle("趋势图");
-    status_->setText("尚无记录" + paused);
+    setWindowTitle(tr("趋势图"));
+    status_->setText(tr("尚无记录") + paused);
     return;
   }
   const QString module = moduleText();
-  setWindowTitle("趋势图 - " + module);
+  setWindowTitle(tr("趋势图 - %1").arg(module));
   const QString since = Q(LocalTimeText(history_.StartUtcMs() + history_.Earliest(), history_.OffsetMinutes(),
                                         TimeFormat::DateTimeMs))
                             .left(19);
-  QString text = QString("%1 · 记录自 %2").arg(module, since);
-  if (history_.Dropped() > 0) text += QString(" · 最早的 %1 次读取已舍去").arg(history_.Dropped());
-  text += QString(" · 占用 %1 MB").arg(std::max(0.1, history_.MemoryBytes() / 1048576.0), 0, 'f', 1);
+  QString text = tr("%1 · 记录自 %2").arg(module, since);
+  if (history_.Dropped() > 0)
+    text += tr(" · 最早的 %n 次读取已舍去", nullptr, static_cast<int>(std::min<uint64_t>(history_.Dropped(), INT32_MAX)));
+  text += tr(" · 占用 %1 MB").arg(std::max(0.1, history_.MemoryBytes() / 1048576.0), 0, 'f', 1);
   text += paused;
   // Set only when it changes: a new text lays the status bar out again.
   if (status_->text() != text) status_->setText(text);
 }
 
 QString TrendWindow::suggestedName(const char* suffix) const {
+  // File names stay as they are in every language.
   QString name = "趋势图";
   if (history_.HasModule()) name += QString("-模块%1-%2").arg(history_.Address()).arg(history_.Ascii() ? "ASCII" : "RTU");
   return QDir::home().filePath(name + QDateTime::currentDateTime().toString("-yyyyMMdd-HHmmss") + suffix);
 }
 
 QString TrendWindow::pictureTitle() const {
-  if (!history_.HasModule()) return "趋势图 · 尚无记录";
+  if (!history_.HasModule()) return tr("趋势图 · 尚无记录");
   auto at = [this](double ms, TimeFormat format) {
     return Q(LocalTimeText(history_.StartUtcMs() + static_cast<int64_t>(std::llround(ms)), history_.OffsetMinutes(),
                            format));
@@ -325,7 +406,7 @@ QString TrendWindow::pictureTitle() const {
   QString to = at(axis_->to(), TimeFormat::DateTimeMs).left(19);
   // The end's date only where it is another day.
   if (to.left(10) == from.left(10)) to = to.mid(11);
-  return QString("趋势图 · %1 · %2 至 %3").arg(moduleText(), from, to);
+  return tr("趋势图 · %1 · %2 至 %3").arg(moduleText(), from, to);
 }
 
 // Every row chosen, however many the window has room for, above the chart, each as
@@ -369,7 +450,7 @@ bool TrendWindow::saveImage(const QString& path, QString* error) {
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
   if (!picture().save(&buffer, "PNG")) {
-    if (error) *error = QString("无法写入 %1：图片未能生成").arg(path);
+    if (error) *error = tr("无法写入 %1：图片未能生成").arg(path);
     return false;
   }
   return SaveWholeFile(path, png, error);
@@ -394,16 +475,16 @@ bool TrendWindow::saveCsv(const QString& path, bool shownSpanOnly, QString* erro
 }
 
 void TrendWindow::askImage() {
-  const QString path = QFileDialog::getSaveFileName(this, "保存图片", suggestedName(".png"), "PNG 图片 (*.png)");
+  const QString path = QFileDialog::getSaveFileName(this, tr("保存图片"), suggestedName(".png"), tr("PNG 图片 (*.png)"));
   if (path.isEmpty()) return;
   QString error;
-  statusBar()->showMessage(saveImage(path, &error) ? "已保存 " + path : error, 8000);
+  statusBar()->showMessage(saveImage(path, &error) ? tr("已保存 %1").arg(path) : error, 8000);
 }
 
 void TrendWindow::askCsv(bool shownSpanOnly) {
-  const QString path = QFileDialog::getSaveFileName(this, shownSpanOnly ? "导出显示的时间段" : "导出全部记录",
-                                                    suggestedName(".csv"), "CSV 表格 (*.csv)");
+  const QString path = QFileDialog::getSaveFileName(this, shownSpanOnly ? tr("导出显示的时间段") : tr("导出全部记录"),
+                                                    suggestedName(".csv"), tr("CSV 表格 (*.csv)"));
   if (path.isEmpty()) return;
   QString error;
-  statusBar()->showMessage(saveCsv(path, shownSpanOnly, &error) ? "已导出 " + path : error, 8000);
+  statusBar()->showMessage(saveCsv(path, shownSpanOnly, &error) ? tr("已导出 %1").arg(path) : error, 8000);
 }

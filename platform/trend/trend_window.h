@@ -20,6 +20,8 @@ class ValueChart;
 // reads have come in: once the view has moved on by about kRefreshPixels, but at
 // most every kFastestRefreshMs and at least every kSlowestRefreshMs.
 class TrendWindow : public QMainWindow {
+  Q_OBJECT
+
  public:
   static constexpr int kFastestRefreshMs = 500;
   static constexpr int kSlowestRefreshMs = 1000;
@@ -48,10 +50,16 @@ class TrendWindow : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Another language in force: the bar, the rows' names and the status line are shown in it.
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildToolBar();
   void buildRowChoice();
+  void translate();
+  void translateRows();
+  void showPauseText(bool following);
+  void fitMargins();
   void readChoice();
   void historyChanged();
   void refresh();
@@ -69,6 +77,8 @@ class TrendWindow : public QMainWindow {
   QAction* pause_ = nullptr;
   QComboBox* span_ = nullptr;
   QLabel* status_ = nullptr;
+  QLabel* spanLabel_ = nullptr;
+  QString hint_;  // the status bar's hint as last shown
   QTimer refresh_;
   uint64_t generation_ = 0;
   uint64_t shownRevision_ = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/language/language.h"
 #include "platform/port/qt_serial_port.h"
 #include "platform/window/control_drawing.h"
 #include "platform/window/form_widgets.h"
@@ -65,10 +66,13 @@ void ToolWindow::bindForm1() {
   };
   auto label = [&](const std::string& name, Label& record) {
     auto* l = Find<QLabel>(form, name);
-    renderers_.push_back([l, &record, shown = std::optional<std::string>()]() mutable {
-      if (shown == record.Caption) return;
+    MarkDrawnFromRecord(l);
+    // Drawn again when the record changes or another language is put in force.
+    renderers_.push_back([this, l, &record, shown = std::optional<std::string>(), language = 0u]() mutable {
+      if (shown == record.Caption && language == language_) return;
       shown = record.Caption;
-      const QString caption = Q(record.Caption);
+      language = language_;
+      const QString caption = TranslatedCaption("Form1", record.Caption);
       if (l->text() == caption) return;
       l->setText(caption);
       const QVariant centreX = l->property("centreX");
@@ -77,11 +81,13 @@ void ToolWindow::bindForm1() {
   };
   auto button = [&](const std::string& name, Button& record, std::function<void(Tool&)> handler) {
     auto* b = Find<QPushButton>(form, name);
-    renderers_.push_back([b, &record, caption = std::optional<std::string>(),
+    MarkDrawnFromRecord(b);
+    renderers_.push_back([this, b, &record, caption = std::optional<std::string>(), language = 0u,
                           face = std::optional<std::optional<Rgb>>()]() mutable {
-      if (caption != record.Caption) {
+      if (caption != record.Caption || language != language_) {
         caption = record.Caption;
-        const QString text = Q(record.Caption);
+        language = language_;
+        const QString text = TranslatedCaption("Form1", record.Caption);
         if (b->text() != text) b->setText(text);
       }
       if (face != record.FaceColor) {
@@ -142,8 +148,6 @@ void ToolWindow::bindForm1() {
   combo("ComPort", w.ComPort, nullptr, nullptr);
   combo("CommRate", w.CommRate, nullptr, nullptr);
   combo("ModNO", w.ModNO, ModNO_Change, ModNO_Click);
-  // Typing a module with its framing polls it without a scan: say so where it is typed.
-  Find<QComboBox>(form, "ModNO")->setToolTip("选择扫描到的模块；或输入地址和帧格式后点“运行”，如 3A（ASCII）、3R（RTU）");
   button("Command2", w.Command2, Command2_Click);
   button("Command3", w.Command3, Command3_Click);
   button("Start", w.Start, Start_Click);
@@ -186,6 +190,8 @@ void ToolWindow::bindForm2() {
   QWidget& form = *form2_;
 
   auto* calendar = Find<QCalendarWidget>(form, "Calendar1");
+  // Month and day names in the language in force, whatever the system's locale.
+  calendar->setLocale(LanguageLocale(LanguageInUse()));
   dialogRenderers_.push_back([calendar, &d] {
     const QDate date(d.Calendar1.Year, d.Calendar1.Month, d.Calendar1.Day);
     if (date.isValid() && calendar->selectedDate() != date) calendar->setSelectedDate(date);
@@ -199,8 +205,12 @@ void ToolWindow::bindForm2() {
 
   auto button = [&](const std::string& name, Button& record, void (*handler)(Tool&)) {
     auto* b = Find<QPushButton>(form, name);
-    dialogRenderers_.push_back([b, &record] {
-      const QString caption = Q(record.Caption);
+    MarkDrawnFromRecord(b);
+    dialogRenderers_.push_back([this, b, &record, shown = std::optional<std::string>(), language = 0u]() mutable {
+      if (shown == record.Caption && language == language_) return;
+      shown = record.Caption;
+      language = language_;
+      const QString caption = TranslatedCaption("DateDialog", record.Caption);
       if (b->text() != caption) b->setText(caption);
     });
     QObject::connect(b, &QPushButton::clicked, b, [this, name, handler] { command("Form2." + name, handler); });

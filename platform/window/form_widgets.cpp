@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +20,8 @@
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr char kDrawnFromRecord[] = "drawnFromRecord";
 
 QFont LayoutFont(const ControlLayout& c) {
   QFont font;
@@ -71,6 +74,11 @@ QFont WindowFont() {
   return font;
 }
 
+QLocale LanguageLocale(Language language) {
+  return language == Language::English ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                       : QLocale(QLocale::Chinese, QLocale::China);
+}
+
 QColor Light3D() { return QApplication::palette().color(QPalette::Midlight); }
 
 
@@ -79,14 +87,46 @@ void FitLabel(QLabel* label, int centreX) {
   label->setGeometry(centreX - hint.width() / 2, label->y(), hint.width(), hint.height());
 }
 
+const char* CaptionContext(const WindowLayout& layout) { return layout.name == "Form2" ? "DateDialog" : "Form1"; }
+
+QString TranslatedCaption(const char* context, const std::string& source) {
+  if (source.empty()) return QString();
+  return QCoreApplication::translate(context, source.c_str());
+}
+
+void MarkDrawnFromRecord(QWidget* control) { control->setProperty(kDrawnFromRecord, true); }
+
+void TranslateForm(QWidget& form, const WindowLayout& layout) {
+  const char* context = CaptionContext(layout);
+  form.setWindowTitle(TranslatedCaption(context, layout.caption));
+  for (const ControlLayout& c : layout.controls) {
+    if (c.kind != ControlKind::Label && c.kind != ControlKind::Frame && c.kind != ControlKind::Button) continue;
+    QWidget* w = form.findChild<QWidget*>(Q(ControlName(c)));
+    if (w == nullptr || w->property(kDrawnFromRecord).toBool()) continue;
+    const QString caption = TranslatedCaption(context, c.caption);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text() == caption) continue;
+      label->setText(caption);
+      const QVariant centreX = label->property("centreX");
+      if (centreX.isValid()) FitLabel(label, centreX.toInt());
+    } else if (auto* frame = qobject_cast<FrameBox*>(w)) {
+      frame->setTitle(caption);
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+      button->setText(caption);
+    }
+  }
+}
+
 void BuildForm(QWidget& form, const WindowLayout& layout) {
   form.setObjectName(Q(layout.name));
-  form.setWindowTitle(Q(layout.caption));
+  form.setWindowTitle(TranslatedCaption(CaptionContext(layout), layout.caption));
   form.setFixedSize(twipsToPixels(layout.width), twipsToPixels(layout.height));
   form.setFont(WindowFont());
 }
 
 void BuildControls(QWidget& form, const WindowLayout& layout) {
+  const char* context = CaptionContext(layout);
+  const auto caption = [context](const ControlLayout& c) { return TranslatedCaption(context, c.caption); };
   std::map<std::string, QWidget*> frames;
   std::unique_ptr<QCompleter> standInCompleter;
   for (const ControlLayout& c : layout.controls) {
@@ -94,7 +134,7 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
     QWidget* w = nullptr;
     switch (c.kind) {
       case ControlKind::Frame: {
-        auto* box = new FrameBox(Q(c.caption), parent);
+        auto* box = new FrameBox(caption(c), parent);
         frames[c.name] = box;
         w = box;
         break;
@@ -102,7 +142,7 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
       case ControlKind::Label: {
         auto* label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
-        label->setText(Q(c.caption));
+        label->setText(caption(c));
         label->setAlignment(AlignmentOf(c.align));
         label->setAutoFillBackground(!c.transparent);
         w = label;
@@ -137,7 +177,7 @@ void BuildControls(QWidget& form, const WindowLayout& layout) {
         break;
       }
       case ControlKind::Button:
-        w = new QPushButton(Q(c.caption), parent);
+        w = new QPushButton(caption(c), parent);
         break;
       case ControlKind::CircleLamp:
       case ControlKind::SquareLamp:

@@ -1,5 +1,6 @@
 #include "platform/window/scan_export.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -15,14 +16,17 @@ bool SaveScanResultsFile(const QString& path, const std::vector<FoundModule>& fo
 }
 
 void ExportScanResultsWithDialog(QWidget* parent, const std::vector<FoundModule>& found) {
-  const QString title = QStringLiteral("导出扫描结果");
+  const QString title = QCoreApplication::translate("ScanExport", "导出扫描结果");
   if (found.empty()) {
-    QMessageBox::information(parent, title, QStringLiteral("还没有扫描到模块：请先扫描模块或全面扫描。"));
+    QMessageBox::information(parent, title,
+                             QCoreApplication::translate("ScanExport", "还没有扫描到模块：请先扫描模块或全面扫描。"));
     return;
   }
+  // File names stay as they are in every language.
   const QString suggested = QDir::home().filePath(
       QStringLiteral("扫描结果-%1.csv").arg(QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss")));
-  QString path = QFileDialog::getSaveFileName(parent, title, suggested, QStringLiteral("CSV 文件 (*.csv)"));
+  QString path =
+      QFileDialog::getSaveFileName(parent, title, suggested, QCoreApplication::translate("ScanExport", "CSV 文件 (*.csv)"));
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".csv");
   QString error;

@@ -1,6 +1,7 @@
 #include "platform/window/tool_window.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -15,6 +16,7 @@
 #include "link/port_setup.h"
 #include "platform/desktop/after_first_paint.h"
 #include "platform/desktop/tool_settings.h"
+#include "platform/language/language.h"
 #include "platform/monitor/traffic_window.h"
 #include "platform/port/qt_serial_port.h"
 #include "platform/trend/trend_window.h"
@@ -32,15 +34,21 @@ namespace {
 
 // A top-level window whose frame's close button is an event of the tool: whether
 // the window goes away is then up to the records.
+// It also says when another language has been put in force.
 template <class Base>
 class Form : public Base {
  public:
   std::function<void()> onClose;
+  std::function<void()> onLanguageChange;
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     event->ignore();
     if (onClose) onClose();
+  }
+  void changeEvent(QEvent* event) override {
+    Base::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && onLanguageChange) onLanguageChange();
   }
 };
 using FormWidget = Form<QWidget>;
@@ -51,6 +59,8 @@ using MainFormWidget = Form<QMainWindow>;
 ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   auto* form1 = new MainFormWidget;
   form1->onClose = [this] { raise("Form1_Close", Form1_Close); };
+  // Every window of the tool hears of a switch; the main window's hearing redraws both forms.
+  form1->onLanguageChange = [this] { translate(); };
   form1_.reset(form1);
   client_ = new QWidget;
   form1->setCentralWidget(client_);
@@ -79,7 +89,8 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   };
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
                       [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
-                      [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2")});
+                      [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2"),
+                      [this](Language language) { useLanguage(language); }});
   // Below the client area, the scan's progress.
   status_ = new StatusBar;
   form1->setStatusBar(status_);
@@ -88,6 +99,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
     showAlert();
   });
   bindForm1();
+  translateTips();
   tool_.ImageHook = &history_;
   drawSoon_ = new QTimer(form1_.get());
   drawSoon_->setSingleShot(true);
@@ -124,6 +136,36 @@ void ToolWindow::showTrend() {
   trend_->show();
   trend_->raise();
   trend_->activateWindow();
+}
+
+void ToolWindow::useLanguage(Language language) {
+  if (language != LanguageInUse()) UseLanguage(language);
+  TranslateMenuBar(*form1_);
+  if (settings_ != nullptr) settings_->SaveLanguage(LanguageCode(language));
+}
+
+// Another language is in force: the captions the layout holds are shown in it at
+// once, and so are those the records hold, at the drawing below or, while a handler
+// runs, at the drawing after it.
+void ToolWindow::translate() {
+  // The switch made before the window was built (korvex88's start) reaches it too.
+  if (LanguageInUse() == shownLanguage_) return;
+  shownLanguage_ = LanguageInUse();
+  ++language_;
+  TranslateForm(*client_, Form1Layout());
+  form1_->setWindowTitle(client_->windowTitle());
+  TranslateForm(*form2_, Form2Layout());
+  if (auto* calendar = form2_->findChild<QCalendarWidget*>("Calendar1"))
+    calendar->setLocale(LanguageLocale(LanguageInUse()));
+  TranslateMenuBar(*form1_);
+  translateTips();
+  if (!busy_ && !ended_) render();
+}
+
+void ToolWindow::translateTips() {
+  // Typing a module with its framing polls it without a scan: say so where it is typed.
+  control("ModNO")->setToolTip(QCoreApplication::translate(
+      "ToolWindow", "选择扫描到的模块；或输入地址和帧格式后点“运行”，如 3A（ASCII）、3R（RTU）"));
 }
 
 void ToolWindow::render() { render(true); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "history/io_history.h"
+#include "platform/language/language.h"
 #include "shell/form_layout.h"
 #include "shell/tool.h"
 
@@ -52,6 +53,9 @@ class ToolWindow {
   void connectPort(QtSerialPort& port);
   // The tool has ended: no further event is handled, the timers stop, the windows hide.
   void end();
+  // Puts a language in force, as 帮助 > 语言 / Language does: every window of the tool
+  // is shown in it at once, and the settings keep it for the next start.
+  void useLanguage(Language language);
 
   // The record behind 通讯记录 and 保存通讯记录…, and the log file it feeds, if any.
   void setTraffic(TrafficRecord* record, const TrafficLog* log);
@@ -99,6 +103,8 @@ class ToolWindow {
   };
 
   void buildDateDialog();
+  void translate();
+  void translateTips();
   void bindForm1();
   void bindForm2();
   void bindTimer(QWidget& owner, const char* name, Timer& record, void (*handler)(Tool&));
@@ -132,6 +138,8 @@ class ToolWindow {
   bool rendering_ = false;
   bool ended_ = false;
   bool dialogBuilt_ = false;
+  unsigned language_ = 0;  // counts the switches of language: captions are drawn again at each
+  Language shownLanguage_ = LanguageInUse();  // the language the windows were last drawn in
   TrafficRecord* traffic_ = nullptr;
   const TrafficLog* trafficLog_ = nullptr;
   std::unique_ptr<TrafficWindow> monitor_;

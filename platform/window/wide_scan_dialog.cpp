@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,13 +40,16 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
       rtu_(Check("RTU", "RtuFraming", this)),
       estimate_(new QLabel(this)),
       rateNote_(new QLabel(this)),
+      rangeLabel_(new QLabel(this)),
+      toLabel_(new QLabel(this)),
+      framingLabel_(new QLabel(this)),
+      rateLabel_(new QLabel(this)),
       buttons_(new QDialogButtonBox(this)) {
   setObjectName("WideScanDialog");
-  setWindowTitle(QStringLiteral("全面扫描"));
 
   auto* range = new QHBoxLayout;
   range->addWidget(first_);
-  range->addWidget(new QLabel(QStringLiteral("到"), this));
+  range->addWidget(toLabel_);
   range->addWidget(last_);
   range->addStretch();
 
@@ -62,19 +66,20 @@ WideScanDialog::WideScanDialog(const std::vector<std::string>& rates, QWidget* p
   }
 
   auto* form = new QFormLayout;
-  form->addRow(QStringLiteral("地址范围"), range);
-  form->addRow(QStringLiteral("帧格式"), framings);
-  form->addRow(QStringLiteral("波特率"), rateGrid);
+  form->addRow(rangeLabel_, range);
+  form->addRow(framingLabel_, framings);
+  form->addRow(rateLabel_, rateGrid);
 
   estimate_->setObjectName("ScanEstimate");
   rateNote_->setObjectName("RateNote");
   rateNote_->setWordWrap(true);
   rateNote_->hide();
 
-  QPushButton* start = buttons_->addButton(QStringLiteral("开始扫描"), QDialogButtonBox::AcceptRole);
+  QPushButton* start = buttons_->addButton(QString(), QDialogButtonBox::AcceptRole);
   start->setObjectName("StartScan");
   start->setDefault(true);
-  buttons_->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole)->setObjectName("CancelScan");
+  buttons_->addButton(QString(), QDialogButtonBox::RejectRole)->setObjectName("CancelScan");
+  translate();
   connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -108,7 +113,29 @@ void WideScanDialog::offerOnlyRate(std::optional<int> rateIndex, const std::stri
     if (rateIndex) rates_[k]->setChecked(offered);
   }
   rateNote_->setVisible(rateIndex.has_value());
-  if (rateIndex) rateNote_->setText(QString::fromStdString(WideScanOneRateText(rateText)));
+  onlyRateText_ = rateText;
+  showRateNote();
+  showEstimate();
+}
+
+void WideScanDialog::showRateNote() {
+  if (rateNote_->isVisibleTo(this)) rateNote_->setText(QString::fromStdString(WideScanOneRateText(onlyRateText_)));
+}
+
+void WideScanDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::LanguageChange) translate();
+}
+
+void WideScanDialog::translate() {
+  setWindowTitle(tr("全面扫描"));
+  rangeLabel_->setText(tr("地址范围"));
+  toLabel_->setText(tr("到"));
+  framingLabel_->setText(tr("帧格式"));
+  rateLabel_->setText(tr("波特率"));
+  buttons_->findChild<QPushButton*>("StartScan")->setText(tr("开始扫描"));
+  buttons_->findChild<QPushButton*>("CancelScan")->setText(tr("取消"));
+  showRateNote();
   showEstimate();
 }
 
@@ -136,14 +163,13 @@ void WideScanDialog::showEstimate() {
   const bool scannable = c.FirstAddress <= c.LastAddress && probes > 0;
   QString text;
   if (c.FirstAddress > c.LastAddress)
-    text = QStringLiteral("起始地址不能大于结束地址");
+    text = tr("起始地址不能大于结束地址");
   else if (probes == 0)
-    text = QStringLiteral("请至少选择一种帧格式和一种波特率");
+    text = tr("请至少选择一种帧格式和一种波特率");
   else {
     QStringList order;
     for (int k : plan.Rates) order << rates_[k]->text();
-    text = QStringLiteral("共 %1 次探测，约需 %2\n波特率顺序：%3")
-               .arg(probes)
+    text = tr("共 %n 次探测，约需 %1\n波特率顺序：%2", nullptr, probes)
                .arg(QString::fromStdString(DurationText(ScanMsLeft(plan, 0))), order.join(QStringLiteral(" → ")));
   }
   estimate_->setText(text);

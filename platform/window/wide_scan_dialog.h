@@ -16,6 +16,8 @@ class QSpinBox;
 // enabled only for a choice that probes something. Controls are named FirstAddress,
 // LastAddress, AsciiFraming, RtuFraming, Rate(0)..Rate(5), ScanEstimate, StartScan.
 class WideScanDialog : public QDialog {
+  Q_OBJECT
+
  public:
   // The rates as the rate list shows them, by list index.
   WideScanDialog(const std::vector<std::string>& rates, QWidget* parent);
@@ -30,8 +32,12 @@ class WideScanDialog : public QDialog {
  protected:
   // Each opening starts at the first address, its text selected for typing over.
   void showEvent(QShowEvent* event) override;
+  // Another language in force: every text of the dialog is shown in it.
+  void changeEvent(QEvent* event) override;
 
  private:
+  void translate();
+  void showRateNote();
   void showEstimate();
 
   QSpinBox* first_;
@@ -41,5 +47,10 @@ class WideScanDialog : public QDialog {
   std::vector<QCheckBox*> rates_;
   QLabel* estimate_;
   QLabel* rateNote_;
+  QLabel* rangeLabel_;
+  QLabel* toLabel_;
+  QLabel* framingLabel_;
+  QLabel* rateLabel_;
+  std::string onlyRateText_;  // the rate behind a socket:// port, for the note
   QDialogButtonBox* buttons_;
 };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "link/module_list.h"
 #include "platform/desktop/classic_style.h"
 #include "platform/desktop/tool_settings.h"
+#include "platform/language/language.h"
 #include "platform/monitor/traffic_window.h"
 #include "platform/window/tool_window.h"
 #include "shell/events.h"
@@ -311,6 +314,36 @@ TEST_F(SettingsTest, ResetForgetsEverything) {
   EXPECT_FALSE(QFile::exists(File()));
   Run second;
   ExpectFirstRun(second);
+}
+
+// The language picked in the window is kept beside everything else, which stays as it
+// was; a value no language has is none.
+TEST_F(SettingsTest, TheLanguagePickedIsKeptBesideTheRest) {
+  {
+    Run first;
+    first.t.Form1.CommRate.Select(4);
+    first.window.raise("Start", Start_Click);
+    EXPECT_EQ(first.settings.Language(), "");
+    first.window.mainWindow()->findChild<QAction*>("EnglishAction")->trigger();
+    EXPECT_EQ(LanguageInUse(), Language::English);
+  }
+  UseLanguage(Language::Chinese);
+  {
+    Run second;
+    EXPECT_EQ(second.settings.Language(), "en");
+    EXPECT_EQ(second.t.Form1.CommRate.Text, "19200");
+    second.window.mainWindow()->findChild<QAction*>("ChineseAction")->trigger();
+  }
+  EXPECT_EQ(Run().settings.Language(), "zh");
+
+  for (const QByteArray junk : {QByteArray("language=\"en\\n[x]\"\n"), QByteArray("language=@ByteArray(\\0\\x1)\n")}) {
+    SCOPED_TRACE(junk.toStdString());
+    QFile file(File());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[General]\n" + junk);
+    file.close();
+    EXPECT_EQ(Run().settings.Language(), "");
+  }
 }
 
 TEST_F(SettingsTest, TheMonitorComesBackWhereItWasWithItsColumns) {
