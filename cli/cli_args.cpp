@@ -191,6 +191,10 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"serial", "S", "params: the serial number to write, 0 to 4294967295.", kParamsBit},
       {"date", "YYYY-MM-DD", "params: the manufacture date to write.", kParamsBit},
       {"time", "HH:MM:SS|now", "params: the time stamp to write; 'now' takes the clock's time.", kParamsBit},
+      {"stats", nullptr,
+       "watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, "
+       "failed checks and the reply time (min/mean/max, p99).",
+       kWatchBit},
       {"dry-run", nullptr,
        "params: read the block and print the write frame that would go out, and send no write; "
        "with no field given, the block as it would be written back unchanged.",
@@ -299,6 +303,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     return false;
   }
   r.json = v.Flag("json");
+  r.stats = v.Flag("stats");
   if (const auto log = v.Get("log")) {
     if (log->empty()) {
       error = "--log 须给出文件名";

@@ -1,6 +1,7 @@
 #include "platform/window/menu_bar.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -52,6 +53,8 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
   AddCommand(tools, "ScanAction", QStringLiteral("扫描模块(&M)"), commands.scan)->setShortcut(QKeySequence(Qt::Key_F3));
   tools->addSeparator();
   AddCommand(tools, "WideScanAction", QStringLiteral("全面扫描(&W)…"), commands.wideScan);
+  AddCommand(tools, "OverviewAction", QCoreApplication::translate("MenuBar", "总线总览(&B)"), commands.lineOverview)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
 
   QMenu* help = bar->addMenu(QStringLiteral("帮助(&H)"));
   help->setObjectName("HelpMenu");

@@ -15,13 +15,14 @@ struct MenuCommands {
   std::function<void()> start;        // 工具 > 运行 (F5), as the 运行 button
   std::function<void()> stop;         // 工具 > 停止 (Shift+F5), as the 停止 button
   std::function<void()> scan;         // 工具 > 扫描模块 (F3), as the 扫描模块 button
+  std::function<void()> lineOverview; // 工具 > 总线总览 (Ctrl+B)
 };
 
 // The main window's menu bar, in the window's Chinese: 文件, 查看, 工具 and 帮助 with 关于.
 // Each menu's objectName is FileMenu, ViewMenu, ToolsMenu or HelpMenu; each command's
 // is the name of its action (SaveTrafficAction, ExportScanAction, ExitAction,
 // TrafficAction, TrendAction, StartAction, StopAction, ScanAction, WideScanAction,
-// AboutAction).
+// OverviewAction, AboutAction).
 void AddMenuBar(QMainWindow& window, const MenuCommands& commands);
 
 // The text of 关于: the tool's version, the Qt it was built with and runs on, its licence.
