@@ -47,8 +47,11 @@ void LinePoll::Start() {
   ConfigurePortFromLists(t_);
   savedCurrent_ = t_.ModuleTable.Current;
   savedTimeout_ = t_.Form1.timMscon.Interval;
-  // The status bar's link state speaks of the main window's polled module.
+  // The status bar's link state speaks of the main window's polled module, and
+  // the trend records it alone.
   t_.Link.Watching = false;
+  savedHook_ = t_.ImageHook;
+  t_.ImageHook = nullptr;
   running_ = true;
   out_ = false;
   cursor_ = 0;
@@ -56,11 +59,23 @@ void LinePoll::Start() {
   rateIndex_ = -1;
 }
 
+void LinePoll::Release() {
+  running_ = false;
+  out_ = false;
+  if (t_.ImageHook == nullptr) t_.ImageHook = savedHook_;
+  savedHook_ = nullptr;
+}
+
+bool LinePoll::EndIfTakenBack() {
+  if (!running_ || !TakenBack()) return false;
+  Release();
+  return true;
+}
+
 void LinePoll::Stop() {
   if (!running_) return;
-  running_ = false;
-  if (TakenBack()) return;  // 运行 or a scan has set the line up itself
-  out_ = false;
+  if (EndIfTakenBack()) return;  // 运行 or a scan has set the line up itself
+  Release();
   t_.ModuleTable.Current = savedCurrent_;
   t_.Form1.timMscon.Interval = savedTimeout_;
   if (rateIndex_ >= 0) {
@@ -69,17 +84,17 @@ void LinePoll::Stop() {
   }
 }
 
+// The main window's 运行 (its poll timer running for a polled module) or a scan. The
+// poll timer switched on by the date dialog's return, with no module polled, is not.
 bool LinePoll::TakenBack() const {
-  return t_.Form1.Timer1.Enabled || t_.ModuleTable.Scanning != 0 || t_.ScanProgress.Running;
+  return (t_.Form1.Timer1.Enabled && t_.Link.Watching) || t_.ModuleTable.Scanning != 0 || t_.ScanProgress.Running;
 }
 
 void LinePoll::Step() {
-  if (!running_) return;
-  if (TakenBack()) {
-    running_ = false;
-    out_ = false;
-    return;
-  }
+  if (!running_ || EndIfTakenBack()) return;
+  // The line is the overview's: the main window's poll timer, switched on again by the
+  // start-up or the date dialog's return, stays off.
+  t_.Form1.Timer1.Disable();
   // One request on the line at a time: its reply or time-out comes first.
   if (records_.empty() || t_.Form1.timMscon.Enabled) return;
   const LineModule& m = records_[cursor_].Module;
@@ -116,7 +131,8 @@ void LinePoll::NextModule() {
   }
 }
 
-void LinePoll::RequestWritten(const std::vector<uint8_t>&, bool, int) {}
+// The main window's first request after its 运行 ends the line's poll before its reply comes.
+void LinePoll::RequestWritten(const std::vector<uint8_t>&, bool, int) { EndIfTakenBack(); }
 
 void LinePoll::Settled() {
   out_ = false;
@@ -124,7 +140,7 @@ void LinePoll::Settled() {
 }
 
 void LinePoll::ReplyRead(const std::vector<uint8_t>&, int, bool, bool checkPassed) {
-  if (!out_ || !running_ || TakenBack()) return;
+  if (!out_ || !running_ || EndIfTakenBack()) return;
   LineModuleRecord& r = records_[cursor_];
   if (checkPassed) {
     r.Health.Replied(t_.System.WallClock());
@@ -146,7 +162,7 @@ void LinePoll::ReplyRead(const std::vector<uint8_t>&, int, bool, bool checkPasse
 }
 
 void LinePoll::ReplyTimedOut(const std::vector<uint8_t>&, bool) {
-  if (!out_ || !running_ || TakenBack()) return;
+  if (!out_ || !running_ || EndIfTakenBack()) return;
   LineModuleRecord& r = records_[cursor_];
   r.Health.TimedOut(t_.System.WallClock());
   r.Silent = true;

@@ -85,6 +85,10 @@ class LinePoll : public LinkObserver {
  private:
   // The main window's poll or a scan has taken the line: the line's poll ends.
   bool TakenBack() const;
+  // Ends the poll where the main window has taken the line back; true then.
+  bool EndIfTakenBack();
+  // Gives the image's observer (the trend's record of the main window's module) back.
+  void Release();
   void NextModule();
   void Settled();
 
@@ -99,6 +103,8 @@ class LinePoll : public LinkObserver {
   // The main window's line as the poll found it.
   int16_t savedCurrent_ = 0;
   int savedTimeout_ = 0;
+  // The trend records the main window's module: the line's replies are no part of it.
+  ImageObserver* savedHook_ = nullptr;
 };
 
 // Polls one module of the line in the main window, as picking it and clicking 运行

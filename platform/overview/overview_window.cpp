@@ -116,9 +116,9 @@ OverviewWindow::OverviewWindow(Tool& tool, LinePoll& poll, LineStats& stats, Ove
   // The line is free: the next request goes out as soon as the link's step has ended.
   poll_.OnDue = [this] { QTimer::singleShot(0, this, [this] { step(); }); };
 
+  resize(900, 420);
   retranslate();
   reloadModules();
-  resize(1100, 420);
 }
 
 OverviewWindow::~OverviewWindow() { poll_.OnDue = nullptr; }
@@ -151,6 +151,9 @@ void OverviewWindow::reloadModules() {
   hooks_.raise("LineModules", [this, modules](Tool&) { poll_.SetModules(modules); });
   model_->reset();
   view_->resizeColumnsToContents();
+  // Every column in view where the screen has room.
+  const int wanted = view_->horizontalHeader()->length() + view_->frameWidth() * 2 + 24;
+  if (!isVisible() && width() < wanted) resize(wanted, height());
 }
 
 void OverviewWindow::addModule(const LineModule& module) {

@@ -96,7 +96,7 @@ void StatusBar::drawFigures(const std::string& text) {
   if (figures_ == nullptr) {
     figures_ = new QLabel;
     figures_->setObjectName("Figures");
-    insertPermanentWidget(0, figures_);
+    addPermanentWidget(figures_);
   }
   figures_->setText(QString::fromStdString(text));
   figures_->setVisible(!text.empty());

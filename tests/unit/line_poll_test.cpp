@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "history/io_history.h"
 #include "link/line_poll.h"
 #include "link/line_stats.h"
 #include "link/line_table.h"
@@ -163,10 +164,14 @@ TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
 TEST_F(LinePollTest, TheMainWindowsStartTakesTheLineBackAndStopGivesItBackAsItWas) {
   poll.Stop();
   t.ModuleTable.Current = 4;
+  IoHistory trend(100);  // the main window's module's record: the line's replies are none of it
+  t.ImageHook = &trend;
   poll.Start();
   Exchange();
   EXPECT_EQ(t.ModuleTable.Current, kLineSlot);
+  EXPECT_EQ(trend.RowCount(), 0u);
   poll.Stop();
+  EXPECT_EQ(t.ImageHook, &trend);
   EXPECT_EQ(t.ModuleTable.Current, 4);
   EXPECT_EQ(t.Form1.timMscon.Interval, 150);
   EXPECT_FALSE(port.open) << "the port opens again at the main window's rate";
@@ -180,6 +185,8 @@ TEST_F(LinePollTest, TheMainWindowsStartTakesTheLineBackAndStopGivesItBackAsItWa
   poll.Step();
   EXPECT_EQ(port.written.size(), before);
   EXPECT_FALSE(poll.Running());
+  EXPECT_EQ(t.ImageHook, &trend);
+  t.ImageHook = nullptr;
 }
 
 TEST(LineModules, TheScansModulesAtTheirRatesThenTheUsersOwn) {
