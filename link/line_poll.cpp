@@ -36,6 +36,8 @@ void LinePoll::SetModules(const std::vector<LineModule>& modules) {
   records_ = std::move(next);
   cursor_ = 0;
   step_ = 0;
+  // A reply still to come is for a module of the old list: it counts for none.
+  out_ = false;
 }
 
 void LinePoll::Start() {
