@@ -492,7 +492,8 @@ std::string JsonKeysText(CliCommand command) {
       return "  watch   first the read object with t (local time, ISO 8601); then per change t, item\n"
              "          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,\n"
              "          counter1_value.., state, link), from, to; link goes \"answering\" <-> \"silent\"\n"
-             "          with error and detail.\n";
+             "          with error and detail; with --stats last stats {requests, replies, timeouts,\n"
+             "          failed_checks, reply_ms {min, mean, max, p99}}.\n";
     case CliCommand::Set:
       return "  set     one object per write: ok, address, write (\"do3\", \"v12\", \"mode\"), value (\"on\",\n"
              "          \"off\", \"run\", \"debug\").\n";
