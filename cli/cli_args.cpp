@@ -197,6 +197,10 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"serial", "S", TR_NOOP("CliHelp", "params: the serial number to write, 0 to 4294967295."), kParamsBit},
       {"date", "YYYY-MM-DD", TR_NOOP("CliHelp", "params: the manufacture date to write."), kParamsBit},
       {"time", "HH:MM:SS|now", TR_NOOP("CliHelp", "params: the time stamp to write; 'now' takes the clock's time."), kParamsBit},
+      {"stats", nullptr,
+       TR_NOOP("CliHelp", "watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, "
+       "failed checks and the reply time (min/mean/max, p99)."),
+       kWatchBit},
       {"dry-run", nullptr,
        TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
        "with no field given, the block as it would be written back unchanged."),
@@ -308,6 +312,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     return false;
   }
   r.json = v.Flag("json");
+  r.stats = v.Flag("stats");
   if (const auto log = v.Get("log")) {
     if (log->empty()) {
       error = Tr("Cli", "--log 须给出文件名");
@@ -498,7 +503,8 @@ std::string JsonKeysText(CliCommand command) {
       return Tr("CliHelp", "  watch   first the read object with t (local time, ISO 8601); then per change t, item\n"
              "          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,\n"
              "          counter1_value.., state, link), from, to; link goes \"answering\" <-> \"silent\"\n"
-             "          with error and detail.\n");
+             "          with error and detail; with --stats last stats {requests, replies, timeouts,\n"
+             "          failed_checks, reply_ms {min, mean, max, p99}}.\n");
     case CliCommand::Set:
       return Tr("CliHelp", "  set     one object per write: ok, address, write (\"do3\", \"v12\", \"mode\"), value (\"on\",\n"
              "          \"off\", \"run\", \"debug\").\n");

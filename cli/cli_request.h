@@ -57,4 +57,5 @@ struct CliRequest {
   std::optional<TimeOfDay> time;
   bool timeNow = false;  // --time now: the clock's time when the block is written
   bool dryRun = false;
+  bool stats = false;  // watch --stats: the exchanges' figures at the end
 };

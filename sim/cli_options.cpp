@@ -91,7 +91,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       return true;
     }
     const bool takesValue = arg == "--link" || arg == "--module" || arg == "--fault" ||
-                            arg == "--seed" || arg == "--baud";
+                            arg == "--seed" || arg == "--baud" || arg == "--control";
     if (!takesValue) {
       error = "unknown argument '" + arg + "'";
       return false;
@@ -114,6 +114,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
           return false;
         }
       options.modules.push_back(m);
+    } else if (arg == "--control") {
+      options.control = value;
     } else if (arg == "--fault") {
       if (!ParseFault(value, options.faults, error)) return false;
     } else if (arg == "--seed") {
@@ -180,6 +182,10 @@ std::string HelpText() {
          "                       10 bits a character (default: no delay). This only delays\n"
          "                       the replies; which modules answer is set by the rate of each\n"
          "                       --module and the rate the tool sets on the port\n"
+         "  --control FILE       at each SIGUSR1, read FILE and carry out its lines: \"silence\n"
+         "                       ADDR\" cuts the modules at station ADDR off the line (they hear\n"
+         "                       and answer nothing), \"wake ADDR\" puts them back; ADDR \"all\"\n"
+         "                       for every module\n"
          "  --help               this text\n"
          "  --version            the program's name and version\n"
          "\n"

@@ -15,6 +15,7 @@ struct CliOptions {
   FaultPlan faults;
   uint32_t seed = 1;
   int baud = 0;
+  std::string control;  // the file read at SIGUSR1: silence and wake modules
   bool help = false;
   bool version = false;
 };

@@ -149,7 +149,7 @@ void Line::handle(Wire wire, const Bytes& frame, std::vector<Exchange>& out) {
   // A rate change written by the request holds from the next request on: the
   // reply still goes out at the rate the request came at.
   for (auto& m : modules_) {
-    if (m.address != e.station || !m.answersIn(wire) || !m.runsAt(lineRate_)) continue;
+    if (m.silenced || m.address != e.station || !m.answersIn(wire) || !m.runsAt(lineRate_)) continue;
     if (const auto answer = AnswerRequest(m, *pdu)) {
       auto outcome = injector_.apply(wire, *answer);
       e.reply = std::move(outcome.bytes);

@@ -1,9 +1,12 @@
 // korvex88-sim: a line of simulated KORVEX88 modules on a pseudo-terminal pair.
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <iostream>
 
 #include "sim/cli_options.h"
+#include "sim/control.h"
 #include "sim/pty_line.h"
 
 int main(int argc, char** argv) {
@@ -30,11 +33,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   std::signal(SIGHUP, SIG_DFL);
+  std::signal(SIGUSR1, SIG_DFL);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   sigaddset(&stopSignals, SIGHUP);
+  // SIGUSR1: the control file says which modules to silence or wake.
+  sigaddset(&stopSignals, SIGUSR1);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   sim::PtyLine line({.linkPath = options.link,
@@ -49,7 +55,16 @@ int main(int argc, char** argv) {
   std::cout << options.link << std::endl;
 
   int signal = 0;
-  sigwait(&stopSignals, &signal);
+  while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1) {
+    if (options.control.empty()) continue;
+    std::ifstream file(options.control);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string problems;
+    line.withLine([&](sim::Line& l) { sim::ApplyControl(l, text.str(), &problems); });
+    if (!file) problems += "cannot read " + options.control + "\n";
+    if (!problems.empty()) std::cerr << "korvex88-sim: " << problems << std::flush;
+  }
   line.stop();
   std::cout << sim::CountsText(line.counts()) << std::endl;
   return 0;

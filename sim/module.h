@@ -45,6 +45,9 @@ struct Module {
   std::array<bool, 12> dout{};
   std::array<bool, 16> v{};
   bool debug = false;  // run state: false run, true debug
+  // A module cut off the line (its supply switched off, its cable pulled): it hears
+  // nothing and answers nothing until woken.
+  bool silenced = false;
 
   // The system-parameter block besides the state bit and the address. The
   // line-rate index is the module's rate: it hears requests, and answers them,

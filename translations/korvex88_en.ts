@@ -614,18 +614,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>  watch   first the read object with t (local time, ISO 8601); then per change t, item
-          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,
-          counter1_value.., state, link), from, to; link goes &quot;answering&quot; &lt;-&gt; &quot;silent&quot;
-          with error and detail.
-</source>
-        <translation>  watch   first the read object with t (local time, ISO 8601); then per change t, item
-          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,
-          counter1_value.., state, link), from, to; link goes &quot;answering&quot; &lt;-&gt; &quot;silent&quot;
-          with error and detail.
-</translation>
-    </message>
-    <message>
         <source>  set     one object per write: ok, address, write (&quot;do3&quot;, &quot;v12&quot;, &quot;mode&quot;), value (&quot;on&quot;,
           &quot;off&quot;, &quot;run&quot;, &quot;debug&quot;).
 </source>
@@ -701,6 +689,24 @@ Commands:
           Switches DOout3 on and v12 off, then the module to debug.
   korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
           Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+</translation>
+    </message>
+    <message>
+        <source>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</source>
+        <translation>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</translation>
+    </message>
+    <message>
+        <source>  watch   first the read object with t (local time, ISO 8601); then per change t, item
+          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,
+          counter1_value.., state, link), from, to; link goes &quot;answering&quot; &lt;-&gt; &quot;silent&quot;
+          with error and detail; with --stats last stats {requests, replies, timeouts,
+          failed_checks, reply_ms {min, mean, max, p99}}.
+</source>
+        <translation>  watch   first the read object with t (local time, ISO 8601); then per change t, item
+          (di1..di23, do0..do11, v1..v16, timer1_flag.., counter1_flag.., timer1_value..,
+          counter1_value.., state, link), from, to; link goes &quot;answering&quot; &lt;-&gt; &quot;silent&quot;
+          with error and detail; with --stats last stats {requests, replies, timeouts,
+          failed_checks, reply_ms {min, mean, max, p99}}.
 </translation>
     </message>
 </context>
@@ -1087,6 +1093,10 @@ Commands:
     <message>
         <source>关于(&amp;A)</source>
         <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>总线总览(&amp;B)</source>
+        <translation>Line &amp;overview</translation>
     </message>
 </context>
 <context>
@@ -1724,6 +1734,124 @@ Released under the MIT licence.</translation>
     </message>
 </context>
 <context>
+    <name>Overview</name>
+    <message>
+        <source>地址</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>帧格式</source>
+        <translation>Framing</translation>
+    </message>
+    <message>
+        <source>速率</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>标识</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>输入 1-23</source>
+        <translation>Inputs 1-23</translation>
+    </message>
+    <message>
+        <source>输出 1-12</source>
+        <translation>Outputs 1-12</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>Replies</translation>
+    </message>
+    <message>
+        <source>超时</source>
+        <translation>Time-outs</translation>
+    </message>
+    <message>
+        <source>校验错</source>
+        <translation>Bad checks</translation>
+    </message>
+    <message>
+        <source>最近 ms</source>
+        <translation>Last ms</translation>
+    </message>
+    <message>
+        <source>平均 ms</source>
+        <translation>Mean ms</translation>
+    </message>
+    <message>
+        <source>最大 ms</source>
+        <translation>Max ms</translation>
+    </message>
+    <message>
+        <source>距上次应答 s</source>
+        <translation>Since reply s</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>调试</source>
+        <translation>Debug</translation>
+    </message>
+</context>
+<context>
+    <name>OverviewWindow</name>
+    <message>
+        <source>总线总览</source>
+        <translation>Line overview</translation>
+    </message>
+    <message>
+        <source>运行</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>统计清零</source>
+        <translation>Reset figures</translation>
+    </message>
+    <message>
+        <source>导出 CSV…</source>
+        <translation>Export CSV…</translation>
+    </message>
+    <message>
+        <source>添加模块：</source>
+        <translation>Add module:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除所选</source>
+        <translation>Remove selected</translation>
+    </message>
+    <message>
+        <source>%1 · 周期 %2 ms</source>
+        <translation>%1 · pass %2 ms</translation>
+    </message>
+    <message>
+        <source>导出总线总览</source>
+        <translation>Export line overview</translation>
+    </message>
+    <message>
+        <source>总线总览-%1.csv</source>
+        <translation>line-overview-%1.csv</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+</context>
+<context>
     <name>Params</name>
     <message>
         <source>地址无效：请输入 1 到 255 的整数，参数未修改</source>
@@ -1998,6 +2126,25 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     <message>
         <source>%1年%2月%3日    %4:%5:%6</source>
         <translation>%1-%2-%3    %4:%5:%6</translation>
+    </message>
+</context>
+<context>
+    <name>Stats</name>
+    <message>
+        <source>请求 %1 · 应答 0 · 超时 %2 · 校验错 %3</source>
+        <translation>Requests %1 · replies 0 · time-outs %2 · bad checks %3</translation>
+    </message>
+    <message>
+        <source>请求 %1 · 应答 %2 · 超时 %3 · 校验错 %4 · 应答时间 %5/%6/%7 ms (p99 %8)</source>
+        <translation>Requests %1 · replies %2 · time-outs %3 · bad checks %4 · reply time %5/%6/%7 ms (p99 %8)</translation>
+    </message>
+    <message>
+        <source>统计：%1</source>
+        <translation>Figures: %1</translation>
+    </message>
+    <message>
+        <source>总线：%1</source>
+        <translation>Line: %1</translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,8 @@
 
 #include "cli/cli_session.h"
 #include "cli/system_services.h"
+#include "link/line_stats.h"
+#include "link/observer_fan.h"
 #include "platform/cli/cli_command_line.h"
 #include "platform/cli/cli_runner.h"
 #include "platform/port/qt_serial_port.h"
@@ -32,6 +34,14 @@ int main(int argc, char** argv) {
   // it, and the log file takes every entry as it comes.
   TrafficRecord traffic(services, 64);
   tool.Observer = &traffic;
+  // watch --stats: the figures hear the link beside the record.
+  LineStats stats(tool);
+  ObserverFan fan;
+  if (request.stats) {
+    fan.Add(&traffic);
+    fan.Add(&stats);
+    tool.Observer = &fan;
+  }
   std::unique_ptr<TrafficLog> log;
   if (!request.logFile.empty()) {
     log = std::make_unique<TrafficLog>(request.logFile, tool.Form1.Text6);
@@ -43,5 +53,7 @@ int main(int argc, char** argv) {
   CliSession session(tool, traffic, request, output);
   CliRunner runner(session, port);
   if (request.command == CliCommand::Watch) runner.stopOnSignals();
-  return runner.run();
+  const int exitCode = runner.run();
+  if (request.stats) PrintStats(std::cout, stats.Line(), request.json);
+  return exitCode;
 }

@@ -30,6 +30,7 @@ const char* const kPolled = "scan/polled";    // the entry of kModules last poll
 const char* const kMonitorGeometry = "monitor/geometry";
 const char* const kMonitorColumns = "monitor/columns";
 const char* const kLanguage = "language";          // "zh" or "en", as chosen in 帮助 > 语言
+const char* const kLineAdded = "line/added";
 
 QSettings* OpenSettings() {
   return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvex88"),
@@ -310,6 +311,34 @@ QString ToolSettings::Language() const {
 void ToolSettings::SaveLanguage(const QString& code) {
   if (values_.value(kLanguage).toString() == code) return;
   values_.insert(kLanguage, code);
+  Save();
+}
+
+std::vector<LineModule> ToolSettings::LineAdded() const {
+  std::vector<LineModule> added;
+  for (const QString& text : values_.value(kLineAdded).toStringList()) {
+    const QStringList parts = text.trimmed().split(':');
+    if (parts.size() != 3) continue;
+    bool a = false, r = false;
+    const int address = parts[0].toInt(&a), rate = parts[2].toInt(&r);
+    const QString framing = parts[1].toLower();
+    int rateIndex = -1;
+    for (int k = 0; k < kRateCount; ++k)
+      if (LineRateOf(k) == rate) rateIndex = k;
+    if (!a || !r || address < 1 || address > 255 || rateIndex < 0 || (framing != "rtu" && framing != "ascii")) continue;
+    added.push_back({address, static_cast<int16_t>(framing == "ascii" ? -1 : 0), rateIndex, {}, true});
+  }
+  return added;
+}
+
+void ToolSettings::SaveLineAdded(const std::vector<LineModule>& added) {
+  QStringList list;
+  for (const LineModule& m : added)
+    list << QStringLiteral("%1:%2:%3")
+                .arg(m.Address)
+                .arg(m.AsciiMode != 0 ? QStringLiteral("ascii") : QStringLiteral("rtu"))
+                .arg(LineRateOf(m.RateIndex));
+  values_.insert(kLineAdded, list);
   Save();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/line_poll.h"
 #include "shell/tool.h"
 
 class QSettings;
@@ -49,6 +50,10 @@ class ToolSettings {
   // The language last chosen in the window ("zh", "en"), or empty when none was.
   QString Language() const;
   void SaveLanguage(const QString& code);
+  // The modules the user added to the line's overview, kept as "3:ascii:19200" each
+  // (address, rtu or ascii, rate); one that does not read as a module is left out.
+  std::vector<LineModule> LineAdded() const;
+  void SaveLineAdded(const std::vector<LineModule>& added);
 
   // Told the text of a save that failed ("无法保存设置：…").
   std::function<void(const QString&)> onSaveFailed;

@@ -69,6 +69,8 @@ void AddMenuBar(QMainWindow& window, const MenuCommands& commands) {
       ->setShortcut(QKeySequence(Qt::Key_F3));
   tools->addSeparator();
   AddCommand(tools, "WideScanAction", QT_TRANSLATE_NOOP("Form1", "全面扫描(&W)…"), commands.wideScan);
+  AddCommand(tools, "OverviewAction", QT_TRANSLATE_NOOP("Form1", "总线总览(&B)"), commands.lineOverview)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
 
   QMenu* help = AddMenu(bar, "HelpMenu", QT_TRANSLATE_NOOP("Form1", "帮助(&H)"));
   bar->addMenu(help);

@@ -18,13 +18,14 @@ struct MenuCommands {
   std::function<void()> stop;         // 工具 > 停止 (Shift+F5), as the 停止 button
   std::function<void()> scan;         // 工具 > 扫描模块 (F3), as the 扫描模块 button
   std::function<void(Language)> useLanguage;  // 帮助 > 语言 / Language > 中文 or English
+  std::function<void()> lineOverview;         // 工具 > 总线总览 (Ctrl+B)
 };
 
 // The main window's menu bar: 文件, 查看, 工具 and 帮助 with 语言 / Language and 关于,
 // in the language in force (context "Form1"). Each menu's objectName is FileMenu,
 // ViewMenu, ToolsMenu, HelpMenu or LanguageMenu; each command's is the name of its
 // action (SaveTrafficAction, ExportScanAction, ExitAction, TrafficAction, TrendAction,
-// StartAction, StopAction, ScanAction, WideScanAction, ChineseAction, EnglishAction,
+// StartAction, StopAction, ScanAction, WideScanAction, OverviewAction, ChineseAction, EnglishAction,
 // AboutAction). The languages are named each in its own words and checked for the one
 // in force.
 void AddMenuBar(QMainWindow& window, const MenuCommands& commands);

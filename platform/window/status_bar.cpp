@@ -89,3 +89,15 @@ void StatusBar::drawLink(const LinkStateRecord& link) {
   link_->setToolTip(QString::fromStdString(text));
   link_->setVisible(!text.empty());
 }
+
+void StatusBar::drawFigures(const std::string& text) {
+  if (text == shownFigures_) return;
+  shownFigures_ = text;
+  if (figures_ == nullptr) {
+    figures_ = new QLabel;
+    figures_->setObjectName("Figures");
+    addPermanentWidget(figures_);
+  }
+  figures_->setText(QString::fromStdString(text));
+  figures_->setVisible(!text.empty());
+}

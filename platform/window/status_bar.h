@@ -20,6 +20,8 @@ class StatusBar : public QStatusBar {
   explicit StatusBar(QWidget* parent = nullptr);
 
   void draw(const ScanProgressRecord& progress, const KeptNoteRecord& kept, const LinkStateRecord& link);
+  // Beside the link state: the polled module's figures (requests, replies, reply times).
+  void drawFigures(const std::string& text);
 
  private:
   void drawLeft(const ScanProgressRecord& progress, const KeptNoteRecord& kept);
@@ -27,6 +29,8 @@ class StatusBar : public QStatusBar {
 
   QLabel* text_;
   QLabel* link_;
+  QLabel* figures_ = nullptr;
+  std::string shownFigures_;
   QProgressBar* bar_ = nullptr;
   std::string shownText_;
   bool shownFailure_ = false;

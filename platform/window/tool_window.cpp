@@ -12,12 +12,14 @@
 #include <memory>
 #include <optional>
 
+#include "link/line_table.h"
 #include "link/network_port_name.h"
 #include "link/port_setup.h"
 #include "platform/desktop/after_first_paint.h"
 #include "platform/desktop/tool_settings.h"
 #include "platform/language/language.h"
 #include "platform/monitor/traffic_window.h"
+#include "platform/overview/overview_window.h"
 #include "platform/port/qt_serial_port.h"
 #include "platform/trend/trend_window.h"
 #include "platform/window/form_widgets.h"
@@ -27,6 +29,8 @@
 #include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "shell/kept_note.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "shell/startup.h"
 #include "traffic/traffic_log.h"
 
@@ -90,12 +94,14 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   AddMenuBar(*form1, {[this] { saveTraffic(); }, [this] { raise("Command5", Command5_Click); },
                       [this] { showTrafficMonitor(); }, [this] { showTrend(); }, [this] { showWideScanDialog(); },
                       [this] { exportScanResults(); }, click("Start"), click("Command3"), click("Command2"),
-                      [this](Language language) { useLanguage(language); }});
+                      [this](Language language) { useLanguage(language); },
+                      [this] { showOverview(); }});
   // Below the client area, the scan's progress.
   status_ = new StatusBar;
   form1->setStatusBar(status_);
   renderers_.push_back([this] {
     status_->draw(tool_.ScanProgress, tool_.Kept, tool_.Link);
+    status_->drawFigures(figuresText());
     showAlert();
   });
   bindForm1();
@@ -124,6 +130,8 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
 }
 
 ToolWindow::~ToolWindow() {
+  overview_.reset();
+  if (tool_.Observer == &fan_) tool_.Observer = wrapped_;
   if (tool_.ImageHook == &history_) tool_.ImageHook = nullptr;
 }
 
@@ -248,7 +256,50 @@ void ToolWindow::runAndRender(const std::string& key, const std::function<void(T
   render(!exchangeBegun);
 }
 
+void ToolWindow::installObservers() {
+  if (tool_.Observer == &fan_) return;
+  fan_ = ObserverFan();
+  wrapped_ = tool_.Observer;
+  fan_.Add(wrapped_);
+  fan_.Add(&stats_);
+  fan_.Add(&line_);
+  tool_.Observer = &fan_;
+}
+
+// The polled module's figures while the main window polls; the line's while the
+// overview does.
+std::string ToolWindow::figuresText() const {
+  if (line_.Running()) return Placed(Tr("Stats", "总线：%1"), {FiguresText(stats_.Line())});
+  if (!tool_.Link.Watching) return {};
+  const ModuleTableRecord& mt = tool_.ModuleTable;
+  return FiguresText(stats_.Of({mt.Addr[mt.Current], mt.AsciiMode[mt.Current] != 0}));
+}
+
+void ToolWindow::showOverview() {
+  if (ended_) return;
+  installObservers();
+  if (!overview_) {
+    OverviewHooks hooks;
+    hooks.raise = [this](const std::string& key, std::function<void(Tool&)> handler) { raise(key, std::move(handler)); };
+    hooks.keepAdded = [this](const std::vector<LineModule>& added) {
+      if (settings_ != nullptr) settings_->SaveLineAdded(added);
+    };
+    hooks.showMain = [this] {
+      form1_->raise();
+      form1_->activateWindow();
+    };
+    overview_ = std::make_unique<OverviewWindow>(tool_, line_, stats_, std::move(hooks));
+    overview_->setFont(form1_->font());
+    if (settings_ != nullptr) overview_->setAdded(settings_->LineAdded());
+  }
+  overview_->show();
+  overview_->raise();
+  overview_->activateWindow();
+  overview_->startPolling();
+}
+
 void ToolWindow::load() {
+  installObservers();
   raise("Form1_Load", [this](Tool& t) {
     Form1_Load(t);
     if (settings_ != nullptr) settings_->RestoreLists(t);
@@ -288,6 +339,7 @@ void ToolWindow::end() {
   ended_ = true;
   for (const auto& b : timers_) b->qt->stop();
   if (trend_) trend_->hide();
+  if (overview_) overview_->hide();
   form1_->hide();
   form2_->hide();
   if (monitor_) monitor_->hide();

@@ -9,6 +9,9 @@
 
 #include "history/io_history.h"
 #include "platform/language/language.h"
+#include "link/line_poll.h"
+#include "link/line_stats.h"
+#include "link/observer_fan.h"
 #include "shell/form_layout.h"
 #include "shell/tool.h"
 
@@ -16,6 +19,7 @@ class QMainWindow;
 class QMessageBox;
 class QTimer;
 class QWidget;
+class OverviewWindow;
 class QtSerialPort;
 class StatusBar;
 class WideScanDialog;
@@ -91,6 +95,14 @@ class ToolWindow {
   void showTrend();
   TrendWindow* trendWindow() const { return trend_.get(); }
 
+  // Opens 总线总览 (built on its first opening), which polls the line at once, as
+  // 工具 > 总线总览 (Ctrl+B) does.
+  void showOverview();
+  OverviewWindow* overviewWindow() const { return overview_.get(); }
+  // The figures of every exchange, per station and for the line, since start or reset.
+  const LineStats& lineStats() const { return stats_; }
+  LinePoll& linePoll() { return line_; }
+
  private:
   // A QTimer and the record it follows; arms is the record's count of Enable()
   // calls last seen, so that each one starts a full interval again. restart: a tick
@@ -119,8 +131,18 @@ class ToolWindow {
   static constexpr int kDrawExchangeWithin = 100;
   void saveTraffic();
 
+  // The figures and the line's poll hear the link beside whatever observer the tool
+  // had (the traffic record).
+  void installObservers();
+  std::string figuresText() const;
+
   Tool& tool_;
   IoHistory history_;
+  LineStats stats_{tool_};
+  LinePoll line_{tool_};
+  ObserverFan fan_;
+  LinkObserver* wrapped_ = nullptr;
+  std::unique_ptr<OverviewWindow> overview_;
   std::unique_ptr<TrendWindow> trend_;
   std::unique_ptr<QMainWindow> form1_;
   QWidget* client_ = nullptr;

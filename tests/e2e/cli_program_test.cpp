@@ -494,6 +494,23 @@ TEST_F(CliProgramTest, WatchPrintsTheModuleThenEachChangeUntilInterrupted) {
   }
 }
 
+TEST_F(CliProgramTest, WatchWithStatsPrintsTheFiguresOfItsExchangesAtTheEnd) {
+  StartLine();
+  // Ended once the module has been shown and a few more exchanges have gone by.
+  const Ran ran = Cli({"watch", "--address", "1", "--stats", "--json"}, [](const std::string& out) {
+    return out.find('\n') != std::string::npos;
+  });
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const auto lines = ran.Lines();
+  ASSERT_GE(lines.size(), 2u) << ran.out;
+  const json& stats = lines.back()["stats"];
+  EXPECT_GE(stats["requests"].get<int>(), 7) << "the parameter block and a pass of the cycle";
+  EXPECT_GE(stats["replies"].get<int>(), stats["requests"].get<int>() - 1);
+  EXPECT_EQ(stats["timeouts"], 0);
+  EXPECT_EQ(stats["failed_checks"], 0);
+  EXPECT_LE(stats["reply_ms"]["min"].get<int>(), stats["reply_ms"]["max"].get<int>());
+}
+
 TEST_F(CliProgramTest, TheLogFileHoldsEveryFrame) {
   StartLine();
   const std::string log = dir_ + "/traffic.log";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,57 @@ TEST(SimProgram, ServesUntilTerminatedThenRemovesTheLinkAndPrintsItsCounts) {
   EXPECT_EQ(Finish(run), 0);
   struct stat st {};
   EXPECT_NE(lstat(link.c_str(), &st), 0);
+  rmdir(dir);
+}
+
+// A module silenced and woken through the control file while the program runs.
+TEST(SimProgram, SilencesAndWakesAModuleAtSigusr1) {
+  char dir[] = "/tmp/korvex88-sim-program-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string link = std::string(dir) + "/line";
+  const std::string control = std::string(dir) + "/control";
+  Spawned run = Start({"--link", link, "--module", "1:rtu", "--module", "3:ascii", "--control", control});
+  ASSERT_EQ(ReadLine(run.out), link);
+  const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(simtest::SetSpeed(fd, B9600));
+  // Whether station 3 answers its identity request within a generous wait.
+  const auto answers = [fd] {
+    const std::string request = ":0311EC\r\n";
+    EXPECT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    std::string reply;
+    while (reply.size() < 43) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 300) <= 0) break;
+      char chunk[64];
+      const ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n <= 0) break;
+      reply.append(chunk, static_cast<std::size_t>(n));
+    }
+    return reply.size() == 43;
+  };
+  const auto tell = [&](const char* text) {
+    const int c = open(control.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(c, 0);
+    ASSERT_EQ(write(c, text, strlen(text)), static_cast<ssize_t>(strlen(text)));
+    close(c);
+    kill(run.pid, SIGUSR1);
+  };
+  EXPECT_TRUE(answers());
+  tell("silence 3\n");
+  // The signal is taken by the program's own thread: wait for it to have acted.
+  bool silent = false;
+  for (int i = 0; i < 20 && !silent; ++i) silent = !answers();
+  EXPECT_TRUE(silent);
+  tell("wake 3\n");
+  bool back = false;
+  for (int i = 0; i < 20 && !back; ++i) back = answers();
+  EXPECT_TRUE(back);
+  close(fd);
+  kill(run.pid, SIGTERM);
+  EXPECT_NE(ReadLine(run.out).find("requests seen"), std::string::npos);
+  EXPECT_EQ(Finish(run), 0);
+  unlink(control.c_str());
   rmdir(dir);
 }
 

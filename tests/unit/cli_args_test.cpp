@@ -54,6 +54,7 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"scan", {"--address", "5"}, "--address 不适用于 scan"},
       {"read", {"--address", "1", "--new-rate", "9600"}, "--new-rate 不适用于 read"},
       {"read", {"--address", "1", "--dry-run"}, "--dry-run 不适用于 read"},
+      {"read", {"--address", "1", "--stats"}, "--stats 不适用于 read"},
       {"read", {"--address", "1", "--timeout", "5"}, "--timeout 5"},
       {"read", {"--address", "1", "--port", " "}, "--port 不能为空"},
       {"", {}, "缺少命令"},
@@ -115,6 +116,15 @@ TEST(CliArgs, WritesKeepTheirOrderAndNames) {
   EXPECT_EQ(r.actions[1].name, "v1");
   EXPECT_EQ(r.actions[6].name, "v2");
   EXPECT_EQ(r.actions[0].name, "do11");
+}
+
+TEST(CliArgs, WatchPrintsItsFiguresAtTheEndWhenAsked) {
+  CliRequest r;
+  std::string error;
+  ASSERT_TRUE(CheckCliArgs(Args("watch", {"--address", "1"}), r, error)) << error;
+  EXPECT_FALSE(r.stats);
+  ASSERT_TRUE(CheckCliArgs(Args("watch", {"--address", "1", "--stats"}), r, error)) << error;
+  EXPECT_TRUE(r.stats);
 }
 
 TEST(CliArgs, ADryRunNeedsNoFieldToChange) {

@@ -368,3 +368,38 @@ TEST_F(SettingsTest, TheMonitorComesBackWhereItWasWithItsColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The modules added to 总线总览 come back in the next run; a hand-edited entry that
+// names no module is left out.
+TEST_F(SettingsTest, TheLinesAddedModulesAreKept) {
+  {
+    ToolSettings settings;
+    EXPECT_TRUE(settings.LineAdded().empty());
+    settings.SaveLineAdded({{3, -1, 4}, {200, 0, 0}});
+  }
+  {
+    ToolSettings settings;
+    const auto added = settings.LineAdded();
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0], (LineModule{3, -1, 4}));
+    EXPECT_EQ(added[1], (LineModule{200, 0, 0}));
+    EXPECT_TRUE(added[0].Added);
+  }
+  QFile file(File());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains("3:ascii:19200")) << text.toStdString();
+  file.close();
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write("[line]\nadded=1:rtu:9600, 0:rtu:9600, 2:modbus:9600, 4:ascii:57600, 5:ASCII:38400\n");
+  file.close();
+  ToolSettings settings;
+  const auto added = settings.LineAdded();
+  ASSERT_EQ(added.size(), 2u);
+  EXPECT_EQ(added[0], (LineModule{1, 0, 3}));
+  EXPECT_EQ(added[1], (LineModule{5, -1, 5}));
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "link/line_poll.h"
+
+#include <algorithm>
+
+#include "link/module_list.h"
+#include "link/port_setup.h"
+#include "protocol/request_builders.h"
+#include "shell/events.h"
+
+int LineRateOf(int rateIndex) { return 1200 << std::clamp(rateIndex, 0, kRateCount - 1); }
+
+int LineReplyTimeoutMs(int rateIndex) { return ScanReplyTimeoutMs(rateIndex); }
+
+std::vector<LineModule> LineModulesOf(const std::vector<FoundModule>& found, const std::vector<LineModule>& added) {
+  std::vector<LineModule> line;
+  for (const FoundModule& f : found) {
+    if (f.Address < 1 || f.Address > 255) continue;
+    LineModule m{f.Address, f.AsciiMode, f.Rate.empty() ? kDefaultRateIndex : f.RateIndex, f.Identity, false};
+    if (std::find(line.begin(), line.end(), m) == line.end()) line.push_back(m);
+  }
+  for (LineModule m : added) {
+    m.Added = true;
+    if (std::find(line.begin(), line.end(), m) == line.end()) line.push_back(m);
+  }
+  return line;
+}
+
+void LinePoll::SetModules(const std::vector<LineModule>& modules) {
+  std::vector<LineModuleRecord> next;
+  for (const LineModule& m : modules) {
+    auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.Module == m; });
+    LineModuleRecord r = it == records_.end() ? LineModuleRecord{} : *it;
+    r.Module = m;
+    next.push_back(r);
+  }
+  records_ = std::move(next);
+  cursor_ = 0;
+  step_ = 0;
+  // A reply still to come is for a module of the old list: it counts for none.
+  out_ = false;
+}
+
+void LinePoll::Start() {
+  if (running_) return;
+  // Stop as the main window's 停止 does: its poll timer and any scan.
+  Command3_Click(t_);
+  // The port the main window's lists name; each module's rate is set as it is visited.
+  ClosePortIfOpen(t_);
+  ConfigurePortFromLists(t_);
+  savedCurrent_ = t_.ModuleTable.Current;
+  savedTimeout_ = t_.Form1.timMscon.Interval;
+  // The status bar's link state speaks of the main window's polled module, and
+  // the trend records it alone.
+  t_.Link.Watching = false;
+  savedHook_ = t_.ImageHook;
+  t_.ImageHook = nullptr;
+  running_ = true;
+  out_ = false;
+  cursor_ = 0;
+  step_ = 0;
+  rateIndex_ = -1;
+}
+
+void LinePoll::Release() {
+  running_ = false;
+  out_ = false;
+  if (t_.ImageHook == nullptr) t_.ImageHook = savedHook_;
+  savedHook_ = nullptr;
+}
+
+bool LinePoll::EndIfTakenBack() {
+  if (!running_ || !TakenBack()) return false;
+  Release();
+  return true;
+}
+
+void LinePoll::Stop() {
+  if (!running_) return;
+  if (EndIfTakenBack()) return;  // 运行 or a scan has set the line up itself
+  Release();
+  t_.ModuleTable.Current = savedCurrent_;
+  t_.Form1.timMscon.Interval = savedTimeout_;
+  if (rateIndex_ >= 0) {
+    ClosePortIfOpen(t_);
+    ConfigurePortFromLists(t_);
+  }
+}
+
+// The main window's 运行 (its poll timer running for a polled module) or a scan. The
+// poll timer switched on by the date dialog's return, with no module polled, is not.
+bool LinePoll::TakenBack() const {
+  return (t_.Form1.Timer1.Enabled && t_.Link.Watching) || t_.ModuleTable.Scanning != 0 || t_.ScanProgress.Running;
+}
+
+void LinePoll::Step() {
+  if (!running_ || EndIfTakenBack()) return;
+  // The line is the overview's: the main window's poll timer, switched on again by the
+  // start-up or the date dialog's return, stays off.
+  t_.Form1.Timer1.Disable();
+  // One request on the line at a time: its reply or time-out comes first.
+  if (records_.empty() || t_.Form1.timMscon.Enabled) return;
+  const LineModule& m = records_[cursor_].Module;
+  ModuleTableRecord& mt = t_.ModuleTable;
+  mt.Addr[kLineSlot] = static_cast<int16_t>(m.Address);
+  mt.AsciiMode[kLineSlot] = m.AsciiMode;
+  mt.Current = kLineSlot;
+  if (m.RateIndex != rateIndex_) {
+    // The port takes a new rate when it opens again; the next send opens it.
+    ClosePortIfOpen(t_);
+    t_.Comm1.SetSettings(LineSettings(std::to_string(LineRateOf(m.RateIndex))));
+    t_.Comm1.SetInputModeBinary();
+    t_.Form1.timMscon.Interval = LineReplyTimeoutMs(m.RateIndex);
+    rateIndex_ = m.RateIndex;
+  }
+  out_ = true;
+  if (step_ == 0)
+    GetALLDVALUE(t_);
+  else
+    GetModState(t_);
+  // A port that would not open or write sent nothing and armed no time-out: the
+  // module's visit ends, and the next Step tries the next module.
+  if (!t_.Form1.timMscon.Enabled) {
+    out_ = false;
+    NextModule();
+  }
+}
+
+void LinePoll::NextModule() {
+  step_ = 0;
+  if (++cursor_ >= static_cast<int>(records_.size())) {
+    cursor_ = 0;
+    ++cycles_;
+  }
+}
+
+// The main window's first request after its 运行 ends the line's poll before its reply comes.
+void LinePoll::RequestWritten(const std::vector<uint8_t>&, bool, int) { EndIfTakenBack(); }
+
+void LinePoll::Settled() {
+  out_ = false;
+  if (OnDue) OnDue();
+}
+
+void LinePoll::ReplyRead(const std::vector<uint8_t>&, int, bool, bool checkPassed) {
+  if (!out_ || !running_ || EndIfTakenBack()) return;
+  LineModuleRecord& r = records_[cursor_];
+  if (checkPassed) {
+    r.Health.Replied(t_.System.WallClock());
+    r.Silent = false;
+    r.LastReplyMs = t_.System.MonotonicMs();
+    // The decoder has just written the reply into the window's image.
+    if (step_ == 0) {
+      r.Di = t_.DiBit;
+      r.Do = t_.DoBit;
+      r.ImageKnown = true;
+    } else {
+      r.RunState = t_.RunState;
+      r.StateKnown = true;
+    }
+  }
+  // A reply that failed its check still came: the module is there; its next request follows.
+  if (++step_ > 1) NextModule();
+  Settled();
+}
+
+void LinePoll::ReplyTimedOut(const std::vector<uint8_t>&, bool) {
+  if (!out_ || !running_ || EndIfTakenBack()) return;
+  LineModuleRecord& r = records_[cursor_];
+  r.Health.TimedOut(t_.System.WallClock());
+  r.Silent = true;
+  // A silent module costs one time-out a visit: its other request waits for the next.
+  NextModule();
+  Settled();
+}
+
+void PollInMainWindow(Tool& t, const LineModule& module) {
+  MainWindow& w = t.Form1;
+  int entry = -1;
+  for (int k = 0; k < static_cast<int>(t.FoundModules.size()) && k < w.ModNO.ListCount(); ++k) {
+    const FoundModule& f = t.FoundModules[k];
+    if (f.Address == module.Address && f.AsciiMode == module.AsciiMode) {
+      entry = k;
+      break;
+    }
+  }
+  if (entry >= 0) {
+    w.ModNO.Select(entry);
+    ModNO_Change(t);
+  } else {
+    w.ModNO.ListIndex = -1;
+    w.ModNO.Text = TypedModuleText({module.Address, module.AsciiMode});
+  }
+  w.CommRate.Select(module.RateIndex);
+  Start_Click(t);
+}

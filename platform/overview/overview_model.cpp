@@ -1,0 +1,71 @@
+#include "platform/overview/overview_model.h"
+
+#include <QBrush>
+#include <QColor>
+
+#include "link/line_table.h"
+
+OverviewModel::OverviewModel(const LinePoll& poll, const LineStats& stats, std::function<qint64()> nowMs,
+                             QObject* parent)
+    : QAbstractTableModel(parent), poll_(poll), stats_(stats), nowMs_(std::move(nowMs)) {
+  rows_ = static_cast<int>(poll_.Records().size());
+}
+
+int OverviewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int OverviewModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kLineColumns; }
+
+QVariant OverviewModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_ || index.row() >= static_cast<int>(poll_.Records().size()))
+    return {};
+  const LineModuleRecord& r = poll_.Records()[index.row()];
+  const ExchangeFigures& f = stats_.Of(StationOf(r.Module));
+  const int column = index.column();
+  switch (role) {
+    case Qt::DisplayRole:
+      if (column == kColInputs || column == kColOutputs) return {};  // drawn as lamps
+      return QString::fromStdString(LineCellText(r, f, column, nowMs_()));
+    case Qt::ToolTipRole:
+      return QString::fromStdString(LineCellText(r, f, column, nowMs_()));
+    case BitsRole: {
+      if (!r.ImageKnown || (column != kColInputs && column != kColOutputs)) return {};
+      QList<bool> bits;
+      if (column == kColInputs)
+        for (int16_t b : r.Di) bits.append(b != 0);
+      else
+        for (int16_t b : r.Do) bits.append(b != 0);
+      return QVariant::fromValue(bits);
+    }
+    case OrderRole:
+      if (column == kColIdentity) return QString::fromStdString(r.Module.Identity);
+      return LineCellOrder(r, f, column, nowMs_());
+    case Qt::BackgroundRole:
+      // A module that did not answer its last visit stands out at once.
+      if (r.Silent) return QBrush(QColor(255, 120, 120));
+      return {};
+    case Qt::TextAlignmentRole:
+      return column == kColIdentity ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                                    : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+      return {};
+  }
+}
+
+QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+  return QString::fromStdString(LineColumnTitle(section));
+}
+
+void OverviewModel::refresh() {
+  const int now = static_cast<int>(poll_.Records().size());
+  if (now != rows_) {
+    reset();
+    return;
+  }
+  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kLineColumns - 1));
+}
+
+void OverviewModel::reset() {
+  beginResetModel();
+  rows_ = static_cast<int>(poll_.Records().size());
+  endResetModel();
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include <QAbstractTableModel>
+#include <functional>
+
+#include "link/line_poll.h"
+#include "link/line_stats.h"
+
+// The line's modules as a table: one row a module of the line's poll, the columns of
+// link/line_table.h. It reads the records where they are; refresh() tells the view
+// that every cell may have changed (the list itself changes only through reset()).
+class OverviewModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // The roles beyond Qt's: the lamps' bits (a QList<bool>) and the value a column sorts by.
+  enum Role { BitsRole = Qt::UserRole + 1, OrderRole };
+
+  OverviewModel(const LinePoll& poll, const LineStats& stats, std::function<qint64()> nowMs, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+  void refresh();
+  void reset();
+
+ private:
+  const LinePoll& poll_;
+  const LineStats& stats_;
+  std::function<qint64()> nowMs_;
+  int rows_ = 0;
+};

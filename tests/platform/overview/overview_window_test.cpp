@@ -1,0 +1,106 @@
+// The overview window over a line of fake exchanges: its table sorts by any column,
+// and its CSV is the table's, saved whole with the byte-order mark.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "link/line_table.h"
+#include "link/observer_fan.h"
+#include "platform/overview/overview_model.h"
+#include "platform/overview/overview_window.h"
+#include "shell/events.h"
+#include "tests/support/fake_port.h"
+#include "tests/support/fake_services.h"
+#include "tests/support/module_wire.h"
+#include "tests/support/qt_application.h"
+
+namespace {
+
+class OverviewWindowTest : public ::testing::Test {
+ protected:
+  OverviewWindowTest() {
+    EnsureQtApplication("overview_window_test");
+    Form1_Load(t);
+    fan.Add(&stats);
+    fan.Add(&poll);
+    t.Observer = &fan;
+    OverviewHooks hooks;
+    hooks.raise = [this](const std::string&, std::function<void(Tool&)> handler) { handler(t); };
+    window = std::make_unique<OverviewWindow>(t, poll, stats, hooks);
+  }
+
+  // Module `address` answers its image read and its state read after `ms` each, or keeps silent.
+  void Visit(int address, int ms, bool answers) {
+    poll.Step();
+    if (!answers) {
+      timMscon_Timer(t);
+      return;
+    }
+    const auto a = static_cast<uint8_t>(address);
+    for (const auto& pdu : {std::vector<uint8_t>{a, 3, 7, 0b00000101, 0, 0, 0, 0, 0, 0},
+                            std::vector<uint8_t>{a, 3, 1, 0}}) {
+      if (pdu[2] == 1) poll.Step();
+      services.monotonic += ms;
+      port.waiting = WireRtu(pdu);
+      Comm1_OnComm(t);
+    }
+  }
+
+  FakePort port;
+  FakeServices services;
+  Tool t{port, services};
+  LinePoll poll{t};
+  LineStats stats{t};
+  ObserverFan fan;
+  std::unique_ptr<OverviewWindow> window;
+};
+
+TEST_F(OverviewWindowTest, SortsByAnyColumnAndSavesItsTableAsCsv) {
+  window->addModule({7, 0, 3});
+  window->addModule({3, 0, 3});
+  window->addModule({5, 0, 3});
+  window->startPolling();
+  ASSERT_TRUE(poll.Running());
+  Visit(7, 30, true);
+  Visit(3, 10, false);  // module 3 is silent
+  Visit(5, 20, true);
+  window->model().refresh();
+
+  QTableView& view = window->view();
+  auto column = [&](int c) {
+    QStringList cells;
+    for (int r = 0; r < view.model()->rowCount(); ++r) cells << view.model()->index(r, c).data().toString();
+    return cells;
+  };
+  EXPECT_EQ(column(kColAddress), (QStringList{"3", "5", "7"}));
+  view.sortByColumn(kColTimeOuts, Qt::DescendingOrder);
+  EXPECT_EQ(column(kColAddress).first(), "3");
+  view.sortByColumn(kColLastMs, Qt::DescendingOrder);
+  EXPECT_EQ(column(kColAddress), (QStringList{"7", "5", "3"}));
+  view.sortByColumn(kColAddress, Qt::AscendingOrder);
+  // The silent module's row is red, the others plain; its lamps are unknown.
+  EXPECT_TRUE(view.model()->index(0, kColAddress).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(view.model()->index(1, kColAddress).data(Qt::BackgroundRole).isValid());
+  EXPECT_FALSE(view.model()->index(0, kColInputs).data(OverviewModel::BitsRole).isValid());
+  const auto bits = view.model()->index(1, kColInputs).data(OverviewModel::BitsRole).value<QList<bool>>();
+  ASSERT_EQ(bits.size(), 23);
+  EXPECT_TRUE(bits[0] && !bits[1] && bits[2] && !bits[3]);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("line.csv");
+  QString error;
+  ASSERT_TRUE(window->saveCsv(path, &error)) << error.toStdString();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray saved = file.readAll();
+  EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
+  EXPECT_EQ(saved.toStdString(), LineTableCsv(poll.Records(), stats, services.monotonic));
+  EXPECT_NE(saved.indexOf("\n7,RTU,9600,,运行,'10100000000000000000000,"), -1) << saved.toStdString();
+
+  window->stopPolling();
+  EXPECT_FALSE(poll.Running());
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The line's poll and its figures over a fake port, answered by simulated modules.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "history/io_history.h"
+#include "link/line_poll.h"
+#include "link/line_stats.h"
+#include "link/line_table.h"
+#include "link/observer_fan.h"
+#include "shell/events.h"
+#include "sim/line.h"
+#include "tests/support/module_wire.h"
+#include "tests/support/still_module.h"
+#include "tests/support/tool_fixture.h"
+
+namespace {
+
+// One request on the wire: the station, its framing and the rate the port had.
+struct Sent {
+  int station;
+  bool ascii;
+  std::string settings;
+  bool operator==(const Sent&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Sent& s) {
+  return os << s.station << (s.ascii ? "A" : "R") << "@" << s.settings;
+}
+
+class LinePollTest : public ToolTest {
+ protected:
+  sim::Line line{{StillModule(1, sim::Framing::Rtu, 9600), StillModule(2, sim::Framing::Ascii, 19200),
+                  StillModule(3, sim::Framing::Rtu, 9600)}};
+  LinePoll poll{t};
+  LineStats stats{t};
+  ObserverFan fan;
+  std::vector<Sent> sent;
+  int64_t replyMs = 10;  // how long each module takes to answer
+
+  LinePollTest() {
+    Form1_Load(t);
+    fan.Add(&stats);
+    fan.Add(&poll);
+    t.Observer = &fan;
+    poll.SetModules({{1, 0, 3}, {2, -1, 4}, {3, 0, 3}});
+    poll.Start();
+  }
+
+  // One step of the line: the request goes out, the line answers it or keeps silent,
+  // and the reply's event or the time-out ends the exchange.
+  void Exchange() {
+    const std::size_t before = port.written.size();
+    poll.Step();
+    ASSERT_EQ(port.written.size(), before + 1) << "the step sent no request";
+    const auto& wire = port.last();
+    const bool ascii = !wire.empty() && wire[0] == ':' && wire.back() == '\n';
+    sent.push_back({StationOfRequest(wire, ascii).Address, ascii, port.openSettings});
+    line.setLineRate(std::stoi(port.openSettings));
+    const sim::Bytes reply = line.respond(wire);
+    if (reply.empty()) {
+      services.monotonic += t.Form1.timMscon.Interval;
+      timMscon_Timer(t);
+    } else {
+      services.monotonic += replyMs;
+      port.waiting = reply;
+      Comm1_OnComm(t);
+    }
+  }
+  void Cycle() {
+    const int cycles = poll.Cycles();
+    while (poll.Cycles() == cycles) Exchange();
+  }
+};
+
+TEST_F(LinePollTest, EachModuleInTurnItsOwnRequestsAtItsFramingAndRate) {
+  Cycle();
+  const std::string slow = "9600,N,8,1", fast = "19200,N,8,1";
+  const std::vector<Sent> expected{{1, false, slow}, {1, false, slow}, {2, true, fast},
+                                   {2, true, fast},  {3, false, slow}, {3, false, slow}};
+  EXPECT_EQ(sent, expected);
+  // The image read, then the state read; the port reopened at each change of rate only.
+  EXPECT_EQ(port.written[0][1], 3);
+  EXPECT_EQ(port.opens, 3);
+  Cycle();
+  EXPECT_EQ(port.opens, 5) << "9600 to 19200 and back, none at the wrap from module 3 to 1";
+
+  // What each module answered is its own, through the window's decoder.
+  for (const LineModuleRecord& r : poll.Records()) {
+    EXPECT_FALSE(r.Silent);
+    EXPECT_TRUE(r.ImageKnown && r.StateKnown);
+    const sim::Module& m = *line.find(static_cast<uint8_t>(r.Module.Address));
+    for (int i = 0; i < 23; ++i) EXPECT_EQ(r.Di[i] != 0, m.di[i]) << "module " << r.Module.Address << " DI " << i;
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(r.Do[i] != 0, m.dout[i]);
+  }
+  // The window's own poll has nothing to do while the line is polled.
+  EXPECT_FALSE(t.Form1.Timer1.Enabled);
+}
+
+TEST_F(LinePollTest, ASilentModuleCostsOneTimeOutAVisitAndHoldsUpNoOther) {
+  Cycle();
+  line.find(2)->address = 99;  // module 2 falls silent
+  sent.clear();
+  Cycle();
+  Cycle();
+  const std::string slow = "9600,N,8,1", fast = "19200,N,8,1";
+  const std::vector<Sent> cycle{{1, false, slow}, {1, false, slow}, {2, true, fast}, {3, false, slow}, {3, false, slow}};
+  std::vector<Sent> two = cycle;
+  two.insert(two.end(), cycle.begin(), cycle.end());
+  EXPECT_EQ(sent, two);
+  EXPECT_EQ(stats.Of({2, true}).TimeOuts, 2);
+  EXPECT_EQ(stats.Line().TimeOuts, 2);
+  EXPECT_TRUE(poll.Records()[1].Silent);
+  EXPECT_FALSE(poll.Records()[0].Silent);
+  EXPECT_FALSE(poll.Records()[2].Silent);
+  EXPECT_EQ(poll.Records()[1].Health.TimeOutsInRow, 2);
+
+  line.find(99)->address = 2;  // and answers again
+  Cycle();
+  EXPECT_FALSE(poll.Records()[1].Silent);
+  EXPECT_EQ(stats.Of({2, true}).Replies, 4);
+}
+
+TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
+  // Reply times 10, 20, ... 100 ms at module 1; one reply with a spoilt check; one silence.
+  poll.SetModules({{1, 0, 3}});
+  for (int i = 1; i <= 10; ++i) {
+    replyMs = 10 * i;
+    Exchange();
+  }
+  line.setFaults([] { sim::FaultPlan p; p[sim::FaultKind::BadCheck] = 100; return p; }());
+  Exchange();
+  line.setFaults([] { sim::FaultPlan p; p[sim::FaultKind::Silence] = 100; return p; }());
+  Exchange();
+
+  const ExchangeFigures& f = stats.Of({1, false});
+  EXPECT_EQ(f.Requests, 12);
+  EXPECT_EQ(f.Replies, 10);
+  EXPECT_EQ(f.FailedChecks, 1);
+  EXPECT_EQ(f.TimeOuts, 1);
+  EXPECT_EQ(f.MinMs, 10);
+  EXPECT_EQ(f.MaxMs, 100);
+  EXPECT_DOUBLE_EQ(f.MeanMs(), 55.0);
+  EXPECT_EQ(f.PercentileMs(99), 100);
+  EXPECT_EQ(f.PercentileMs(50), 50);
+  EXPECT_EQ(f.LastMs, 100);
+  EXPECT_EQ(stats.Line().Requests, 12);
+  EXPECT_EQ(FiguresText(f), "请求 12 · 应答 10 · 超时 1 · 校验错 1 · 应答时间 10/55.0/100 ms (p99 100)");
+
+  std::ostringstream text, json;
+  PrintStats(text, f, false);
+  PrintStats(json, f, true);
+  EXPECT_EQ(text.str(), "统计：请求 12 · 应答 10 · 超时 1 · 校验错 1 · 应答时间 10/55.0/100 ms (p99 100)\n");
+  EXPECT_EQ(json.str(),
+            R"({"stats":{"failed_checks":1,"replies":10,"reply_ms":{"max":100,"mean":55.0,"min":10,"p99":100},)"
+            R"("requests":12,"timeouts":1}})"
+            "\n");
+
+  stats.Reset();
+  EXPECT_EQ(stats.Of({1, false}).Requests, 0);
+  EXPECT_EQ(FiguresText(stats.Line()), "请求 0 · 应答 0 · 超时 0 · 校验错 0");
+}
+
+TEST_F(LinePollTest, TheMainWindowsStartTakesTheLineBackAndStopGivesItBackAsItWas) {
+  poll.Stop();
+  t.ModuleTable.Current = 4;
+  IoHistory trend(100);  // the main window's module's record: the line's replies are none of it
+  t.ImageHook = &trend;
+  poll.Start();
+  Exchange();
+  EXPECT_EQ(t.ModuleTable.Current, kLineSlot);
+  EXPECT_EQ(trend.RowCount(), 0u);
+  poll.Stop();
+  EXPECT_EQ(t.ImageHook, &trend);
+  EXPECT_EQ(t.ModuleTable.Current, 4);
+  EXPECT_EQ(t.Form1.timMscon.Interval, 150);
+  EXPECT_FALSE(port.open) << "the port opens again at the main window's rate";
+
+  poll.Start();
+  Exchange();
+  t.Form1.Address.Text = "1";
+  Start_Click(t);
+  ASSERT_TRUE(t.Form1.Timer1.Enabled);
+  const std::size_t before = port.written.size();
+  poll.Step();
+  EXPECT_EQ(port.written.size(), before);
+  EXPECT_FALSE(poll.Running());
+  EXPECT_EQ(t.ImageHook, &trend);
+  t.ImageHook = nullptr;
+}
+
+TEST(LineModules, TheScansModulesAtTheirRatesThenTheUsersOwn) {
+  FoundModule a;
+  a.Address = 5;
+  a.AsciiMode = -1;
+  a.RateIndex = 4;
+  a.Rate = "19200";
+  a.Identity = "VANTROKORVEX88";
+  FoundModule b;  // a classic scan's entry, at the rate the scan ran
+  b.Address = 7;
+  b.RateIndex = 3;
+  b.Rate = "9600";
+  const auto line = LineModulesOf({a, b}, {{5, -1, 4}, {9, 0, 0}});
+  ASSERT_EQ(line.size(), 3u);
+  EXPECT_EQ(line[0], (LineModule{5, -1, 4}));
+  EXPECT_EQ(line[0].Identity, "VANTROKORVEX88");
+  EXPECT_FALSE(line[0].Added);
+  EXPECT_EQ(line[1], (LineModule{7, 0, 3}));
+  EXPECT_EQ(line[2], (LineModule{9, 0, 0}));
+  EXPECT_TRUE(line[2].Added);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinePollTest, DoubleClickPollsTheModuleInTheMainWindowAtItsFramingAndRate) {
+  Cycle();
+  PollInMainWindow(t, poll.Records()[1].Module);  // station 2, ASCII, 19200
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
+  poll.Step();
+  EXPECT_FALSE(poll.Running());
+  const std::size_t before = port.written.size();
+  Timer1_Timer(t);
+  ASSERT_EQ(port.written.size(), before + 1);
+  EXPECT_EQ(StationOfRequest(port.last(), true).Address, 2);
+  EXPECT_EQ(port.openSettings, "19200,N,8,1");
+}
+
+TEST_F(LinePollTest, TheTableAsCsv) {
+  poll.SetModules({{1, 0, 3, "VANTROKORVEX88"}, {2, -1, 4}});
+  Exchange();  // module 1's image
+  Exchange();  // and its state
+  services.monotonic += 1500;
+  const std::string csv = LineTableCsv(poll.Records(), stats, services.monotonic);
+  EXPECT_EQ(csv,
+            "\xEF\xBB\xBF地址,帧格式,速率,标识,状态,输入 1-23,输出 1-12,应答,超时,校验错,最近 ms,平均 ms,最大 ms,距上次应答 s\n"
+            "1,RTU,9600,VANTROKORVEX88,运行,'10010010010010010010010,'010001000100,2,0,0,10,10.0,10,1.5\n"
+            "2,ASCII,19200,,,,,0,0,0,,,,\n");
+}
+
+}  // namespace
