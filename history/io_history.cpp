@@ -100,8 +100,8 @@ void IoHistory::ImageWritten(const Tool& t, ImagePart part) {
   Record& r = records_[key];
   if (added) TrimAll();  // one record more leaves less room for rows
   lastRead_ = key;
-  // Until a module is chosen, the one read last is shown.
-  if (!chosen_ && shown_ != key) {
+  // Until a module is chosen or held, the one read last is shown.
+  if ((!chosen_ || !shown_) && shown_ != key) {
     shown_ = key;
     ++generation_;
   }

@@ -108,8 +108,11 @@ class IoHistory : public ImageObserver {
   // The module read last; nullopt before the first read.
   std::optional<ModuleKey> LastRead() const { return lastRead_; }
   // Shows a module's record from now on (a module with no record: nothing changes).
-  // Until the first Show, the module shown is the one read last.
+  // Until the first Show or Hold, the module shown is the one read last.
   void Show(const ModuleKey& module);
+  // Keeps the module shown now (with none yet, the next one read) while other
+  // modules are read, as when the overview polls the line.
+  void Hold() { chosen_ = true; }
   // Rows of one module, for tests and figures.
   std::size_t RowCountOf(const ModuleKey& module) const;
 
