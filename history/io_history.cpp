@@ -49,116 +49,183 @@ bool BitOf(const BitRow& row, int bit) { return ((row.Bits >> bit) & 1u) != 0; }
 IoHistory::IoHistory(std::size_t rowsPerGroup) : capacity_(std::max<std::size_t>(rowsPerGroup, 1)) {}
 
 void IoHistory::Clear() {
-  for (auto& rows : bits_) std::deque<BitRow>().swap(rows);
-  for (auto& rows : values_) std::deque<ValueRow>().swap(rows);
-  started_ = false;
-  latest_ = 0;
-  dropped_ = 0;
+  records_.clear();
+  shown_.reset();
+  lastRead_.reset();
+  chosen_ = false;
   ++generation_;
   ++revision_;
 }
 
+std::vector<ModuleKey> IoHistory::Modules() const {
+  std::vector<ModuleKey> modules;
+  for (const auto& [key, record] : records_) modules.push_back(key);
+  return modules;
+}
+
+void IoHistory::Show(const ModuleKey& module) {
+  if (!records_.contains(module)) return;
+  chosen_ = true;
+  if (shown_ == module) return;
+  shown_ = module;
+  ++generation_;
+  ++revision_;
+}
+
+std::size_t IoHistory::RowCountOf(const ModuleKey& module) const {
+  const auto it = records_.find(module);
+  if (it == records_.end()) return 0;
+  std::size_t n = 0;
+  for (const auto& rows : it->second.bits) n += rows.size();
+  for (const auto& rows : it->second.values) n += rows.size();
+  return n;
+}
+
+const IoHistory::Record* IoHistory::shownRecord() const {
+  if (!shown_) return nullptr;
+  const auto it = records_.find(*shown_);
+  return it == records_.end() ? nullptr : &it->second;
+}
+
+const IoHistory::Record& IoHistory::shown() const {
+  static const Record none;
+  const Record* r = shownRecord();
+  return r != nullptr ? *r : none;
+}
+
 void IoHistory::ImageWritten(const Tool& t, ImagePart part) {
   const ModuleTableRecord& m = t.ModuleTable;
-  const int address = m.Addr[m.Current];
-  const bool ascii = m.AsciiMode[m.Current] != 0;
-  // Another module's reads start a history of their own.
-  if (started_ && (address != address_ || ascii != ascii_)) Clear();
-  address_ = address;
-  ascii_ = ascii;
-  const uint32_t at = Stamp(t);
+  const ModuleKey key{m.Addr[m.Current], m.AsciiMode[m.Current] != 0};
+  const bool added = !records_.contains(key);
+  Record& r = records_[key];
+  if (added) TrimAll();  // one record more leaves less room for rows
+  lastRead_ = key;
+  // Until a module is chosen or held, the one read last is shown.
+  if ((!chosen_ || !shown_) && shown_ != key) {
+    shown_ = key;
+    ++generation_;
+  }
+  const bool wasStarted = r.started;
+  const int64_t startBefore = r.startMonotonic;
+  const uint32_t at = Stamp(t, r);
+  if (wasStarted && r.startMonotonic != startBefore) ++generation_;  // its start moved up
   switch (part) {
     case ImagePart::BitImage:
-      AddBits(BitGroup::Inputs, at, Packed(t.DiBit));
-      AddBits(BitGroup::Outputs, at, Packed(t.DoBit));
-      AddBits(BitGroup::VBits, at, Packed(t.VoBit));
+      AddBits(r, BitGroup::Inputs, at, Packed(t.DiBit));
+      AddBits(r, BitGroup::Outputs, at, Packed(t.DoBit));
+      AddBits(r, BitGroup::VBits, at, Packed(t.VoBit));
       break;
-    case ImagePart::TimerFlags: AddBits(BitGroup::TimerFlags, at, Packed(t.TimerBit)); break;
-    case ImagePart::CounterFlags: AddBits(BitGroup::CounterFlags, at, Packed(t.CounterBit)); break;
-    case ImagePart::RunState: AddBits(BitGroup::RunState, at, t.RunState != 0 ? 1u : 0u); break;
-    case ImagePart::TimerValues: AddValues(ValueGroup::Timers, at, t.TimerValue); break;
-    case ImagePart::CounterValues: AddValues(ValueGroup::Counters, at, t.CounterValue); break;
+    case ImagePart::TimerFlags: AddBits(r, BitGroup::TimerFlags, at, Packed(t.TimerBit)); break;
+    case ImagePart::CounterFlags: AddBits(r, BitGroup::CounterFlags, at, Packed(t.CounterBit)); break;
+    case ImagePart::RunState: AddBits(r, BitGroup::RunState, at, t.RunState != 0 ? 1u : 0u); break;
+    case ImagePart::TimerValues: AddValues(r, ValueGroup::Timers, at, t.TimerValue); break;
+    case ImagePart::CounterValues: AddValues(r, ValueGroup::Counters, at, t.CounterValue); break;
   }
   ++revision_;
   if (listener_) listener_();
 }
 
-// The time of a read: the wall clock at the first read, then the monotonic clock's
-// progress since, so that setting the wall clock never reorders the rows.
-uint32_t IoHistory::Stamp(const Tool& t) {
+// The time of a read: the wall clock at the record's first read, then the monotonic
+// clock's progress since, so that setting the wall clock never reorders the rows.
+uint32_t IoHistory::Stamp(const Tool& t, Record& r) {
   const int64_t now = t.System.MonotonicMs();
-  if (!started_) {
-    started_ = true;
-    startMonotonic_ = now;
+  if (!r.started) {
+    r.started = true;
+    r.startMonotonic = now;
     const WallTime wall = t.System.WallClock();
-    startUtc_ = wall.UtcMs;
-    offsetMinutes_ = wall.OffsetMinutes;
+    r.startUtc = wall.UtcMs;
+    r.offsetMinutes = wall.OffsetMinutes;
   }
-  int64_t at = now - startMonotonic_;
+  int64_t at = now - r.startMonotonic;
   if (at >= kRebaseAtMs) {
-    Rebase(static_cast<uint32_t>(at - kKeptOnRebaseMs));
-    at = now - startMonotonic_;
+    Rebase(r, static_cast<uint32_t>(at - kKeptOnRebaseMs));
+    at = now - r.startMonotonic;
   }
-  latest_ = static_cast<uint32_t>(std::max<int64_t>(at, latest_));
-  return latest_;
+  r.latest = static_cast<uint32_t>(std::max<int64_t>(at, r.latest));
+  return r.latest;
 }
 
-void IoHistory::Rebase(uint32_t shift) {
-  auto move = [this, shift](auto& rows) {
+void IoHistory::Rebase(Record& r, uint32_t shift) {
+  auto move = [&r, shift](auto& rows) {
     while (!rows.empty() && rows.front().At < shift) {
       rows.pop_front();
-      ++dropped_;
+      ++r.dropped;
     }
     for (auto& row : rows) row.At -= shift;
   };
-  for (auto& rows : bits_) move(rows);
-  for (auto& rows : values_) move(rows);
-  startMonotonic_ += shift;
-  startUtc_ += shift;
-  latest_ = latest_ > shift ? latest_ - shift : 0;
-  ++generation_;
+  for (auto& rows : r.bits) move(rows);
+  for (auto& rows : r.values) move(rows);
+  r.startMonotonic += shift;
+  r.startUtc += shift;
+  r.latest = r.latest > shift ? r.latest - shift : 0;
 }
 
-void IoHistory::AddBits(BitGroup group, uint32_t at, uint32_t bits) {
-  auto& rows = bits_[static_cast<int>(group)];
-  if (rows.size() >= capacity_) {
-    rows.pop_front();
-    ++dropped_;
-  }
-  rows.push_back({at, bits});
+// Two blocks' worth of rows for each record beyond the first: with N rows over M
+// records, the blocks summed (rows_m / perBlock + 2 each) stay within
+// N / perBlock + 2M, so N <= capacity - 2(M-1) perBlock keeps them within one full
+// group's capacity / perBlock + 2. At least one row, for a capacity too small to
+// share (tests).
+std::size_t IoHistory::Budget(std::size_t rowBytes) const {
+  const std::size_t perRecord = 2 * (512 / rowBytes);
+  const std::size_t others = records_.empty() ? 0 : records_.size() - 1;
+  const std::size_t reserved = others * perRecord;
+  return reserved + 1 > capacity_ ? 1 : capacity_ - reserved;
 }
 
-void IoHistory::AddValues(ValueGroup group, uint32_t at, const std::array<int32_t, 16>& values) {
-  auto& rows = values_[static_cast<int>(group)];
-  if (rows.size() >= capacity_) {
-    rows.pop_front();
-    ++dropped_;
+template <class RowsOf>
+void IoHistory::Trim(RowsOf rows, std::size_t rowBytes, std::size_t room) {
+  const std::size_t budget = Budget(rowBytes);
+  std::size_t total = 0;
+  for (auto& [key, r] : records_) total += rows(r).size();
+  while (total > 0 && total + room > budget) {
+    Record* fullest = nullptr;
+    for (auto& [key, r] : records_)
+      if (fullest == nullptr || rows(r).size() > rows(*fullest).size()) fullest = &r;
+    rows(*fullest).pop_front();
+    ++fullest->dropped;
+    --total;
   }
+}
+
+void IoHistory::TrimAll() {
+  for (int g = 0; g < kBitGroups; ++g)
+    Trim([g](Record& r) -> std::deque<BitRow>& { return r.bits[g]; }, sizeof(BitRow), 0);
+  for (int g = 0; g < kValueGroups; ++g)
+    Trim([g](Record& r) -> std::deque<ValueRow>& { return r.values[g]; }, sizeof(ValueRow), 0);
+}
+
+void IoHistory::AddBits(Record& r, BitGroup group, uint32_t at, uint32_t bits) {
+  const int g = static_cast<int>(group);
+  Trim([g](Record& x) -> std::deque<BitRow>& { return x.bits[g]; }, sizeof(BitRow), 1);
+  r.bits[g].push_back({at, bits});
+}
+
+void IoHistory::AddValues(Record& r, ValueGroup group, uint32_t at, const std::array<int32_t, 16>& values) {
+  const int g = static_cast<int>(group);
+  Trim([g](Record& x) -> std::deque<ValueRow>& { return x.values[g]; }, sizeof(ValueRow), 1);
   ValueRow row{at, {}};
   for (int k = 0; k < kGroupValues; ++k) row.Values[k] = static_cast<uint16_t>(std::clamp(values[k], 0, 65535));
-  rows.push_back(row);
+  r.values[g].push_back(row);
 }
 
 uint32_t IoHistory::Earliest() const {
-  uint32_t first = latest_;
-  for (const auto& rows : bits_)
+  const Record& r = shown();
+  uint32_t first = r.latest;
+  for (const auto& rows : r.bits)
     if (!rows.empty()) first = std::min(first, rows.front().At);
-  for (const auto& rows : values_)
+  for (const auto& rows : r.values)
     if (!rows.empty()) first = std::min(first, rows.front().At);
   return first;
 }
 
-std::size_t IoHistory::RowCount() const {
-  std::size_t n = 0;
-  for (const auto& rows : bits_) n += rows.size();
-  for (const auto& rows : values_) n += rows.size();
-  return n;
-}
+std::size_t IoHistory::RowCount() const { return shown_ ? RowCountOf(*shown_) : 0; }
 
 std::size_t IoHistory::MemoryBytes() const {
   std::size_t bytes = 0;
-  for (const auto& rows : bits_) bytes += RingBytes(rows.size(), sizeof(BitRow));
-  for (const auto& rows : values_) bytes += RingBytes(rows.size(), sizeof(ValueRow));
+  for (const auto& [key, r] : records_) {
+    for (const auto& rows : r.bits) bytes += RingBytes(rows.size(), sizeof(BitRow));
+    for (const auto& rows : r.values) bytes += RingBytes(rows.size(), sizeof(ValueRow));
+  }
   return bytes;
 }
 
@@ -190,14 +257,14 @@ std::vector<ValueSample> IoHistory::Samples(int valueChannel, uint32_t from, uin
 
 std::optional<bool> IoHistory::LevelAt(int bitChannel, uint32_t at) const {
   const BitChannel c = BitChannelAt(bitChannel);
-  const BitRow* row = InForce(Rows(c.group), at, latest_);
+  const BitRow* row = InForce(Rows(c.group), at, Latest());
   if (row == nullptr) return std::nullopt;
   return BitOf(*row, c.bit);
 }
 
 std::optional<uint16_t> IoHistory::ValueAt(int valueChannel, uint32_t at) const {
   const ValueChannel c = ValueChannelAt(valueChannel);
-  const ValueRow* row = InForce(Rows(c.group), at, latest_);
+  const ValueRow* row = InForce(Rows(c.group), at, Latest());
   if (row == nullptr) return std::nullopt;
   return row->Values[c.index];
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -50,11 +51,21 @@ constexpr std::size_t HistoryBytes(std::size_t rowsPerGroup) {
   return kBitGroups * RingBytes(rowsPerGroup, sizeof(BitRow)) + kValueGroups * RingBytes(rowsPerGroup, sizeof(ValueRow));
 }
 
-// What the module polled did over time: each read of a group of the I/O image
+// A module as the history tells modules apart: its station address and framing.
+struct ModuleKey {
+  int Address = 0;
+  bool Ascii = false;
+  auto operator<=>(const ModuleKey&) const = default;
+};
+
+// What the modules polled did over time: each read of a group of the I/O image
 // as a row with its time, taken from the image right after the decoder wrote it.
-// One module at a time: a read from another address or framing than the rows
-// before it clears them first. Bounded: each group keeps its newest rows only,
-// and the rows let go are counted.
+// A record per module (address and framing): a read goes to the record of the
+// module the request went out to (the module table's current slot), so the main
+// window's poll and the overview's poll feed the same history and no module's
+// reads land in another's record. Each record has its own time 0, its first read. The queries
+// below answer for the module shown: the one last read, until Show picks one.
+// Bounded: each group keeps its newest rows only, and the rows let go are counted.
 //
 // The bound. The poll sends one request every 200 ms and a request brings one reply,
 // so at the poll's pace no group is read more than 5 times a second, 432 000 times
@@ -69,6 +80,13 @@ constexpr std::size_t HistoryBytes(std::size_t rowsPerGroup) {
 // brought replies faster could only shorten the hours kept, never grow the memory.
 // The poll cycle reads each group once in six ticks, so in practice the rows
 // reach back six days.
+//
+// Many modules share that bound. A group's rows over all M records number at most
+// the capacity less two blocks' worth for each record beyond the first (the ends
+// each further deque costs); when a group is full, the record holding the most
+// rows of it lets its oldest row go. Summed over the records, each group then
+// takes no more blocks than one record's full group, so the whole stays within
+// kBoundBytes. A lone module keeps the full capacity, as before.
 class IoHistory : public ImageObserver {
  public:
   static constexpr std::size_t kRowsPerGroup = 5 * 86400;
@@ -82,36 +100,52 @@ class IoHistory : public ImageObserver {
   explicit IoHistory(std::size_t rowsPerGroup = kRowsPerGroup);
 
   void ImageWritten(const Tool& t, ImagePart part) override;
-  // Forgets every row and the module they came from.
+  // Forgets every record.
   void Clear();
+
+  // The modules with a record, by address then framing.
+  std::vector<ModuleKey> Modules() const;
+  // The module read last; nullopt before the first read.
+  std::optional<ModuleKey> LastRead() const { return lastRead_; }
+  // Shows a module's record from now on (a module with no record: nothing changes).
+  // Until the first Show or Hold, the module shown is the one read last.
+  void Show(const ModuleKey& module);
+  // Keeps the module shown now (with none yet, the next one read) while other
+  // modules are read, as when the overview polls the line.
+  void Hold() { chosen_ = true; }
+  // Rows of one module, for tests and figures.
+  std::size_t RowCountOf(const ModuleKey& module) const;
 
   // Called after every read taken, on the thread that decodes replies; it may
   // look at the history but must not feed it.
   void SetListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
-  // The module whose reads these are: its station address and framing.
-  bool HasModule() const { return started_; }
-  int Address() const { return address_; }
-  bool Ascii() const { return ascii_; }
+  // The module shown: its station address and framing.
+  bool HasModule() const { return shownRecord() != nullptr; }
+  int Address() const { return shown_ ? shown_->Address : 0; }
+  bool Ascii() const { return shown_ && shown_->Ascii; }
+  std::optional<ModuleKey> Shown() const { return shown_; }
 
-  // Time 0 of the rows on the wall clock (ms since 1970 UTC) and the local time's
+  // Time 0 of the module shown's rows on the wall clock (ms since 1970 UTC) and the local time's
   // offset from UTC then, in minutes.
-  int64_t StartUtcMs() const { return startUtc_; }
-  int OffsetMinutes() const { return offsetMinutes_; }
-  // The time of the newest read, 0 before the first; of the oldest read kept.
-  uint32_t Latest() const { return latest_; }
+  int64_t StartUtcMs() const { return shown().startUtc; }
+  int OffsetMinutes() const { return shown().offsetMinutes; }
+  // The module shown: the time of its newest read, 0 before the first; of its oldest read kept.
+  uint32_t Latest() const { return shown().latest; }
   uint32_t Earliest() const;
 
-  const std::deque<BitRow>& Rows(BitGroup group) const { return bits_[static_cast<int>(group)]; }
-  const std::deque<ValueRow>& Rows(ValueGroup group) const { return values_[static_cast<int>(group)]; }
+  const std::deque<BitRow>& Rows(BitGroup group) const { return shown().bits[static_cast<int>(group)]; }
+  const std::deque<ValueRow>& Rows(ValueGroup group) const { return shown().values[static_cast<int>(group)]; }
+  // The module shown's rows.
   std::size_t RowCount() const;
   std::size_t Capacity() const { return capacity_; }
-  // Rows let go to stay within the bound, since the history last started.
-  uint64_t Dropped() const { return dropped_; }
-  // Moves on with every read taken and every clear; Generation with every clear.
+  // The module shown's rows let go to stay within the bound, since the history last started.
+  uint64_t Dropped() const { return shown().dropped; }
+  // Moves on with every read taken, every clear and every change of the module shown;
+  // Generation with every clear and change of the module shown.
   uint64_t Revision() const { return revision_; }
   uint64_t Generation() const { return generation_; }
-  // The bytes the rows take, counted as kBoundBytes counts them.
+  // The bytes the rows of all records take, counted as kBoundBytes counts them.
   std::size_t MemoryBytes() const;
 
   // A bit's first level and each later read that found it changed, for reads at
@@ -129,22 +163,35 @@ class IoHistory : public ImageObserver {
   std::optional<BitEdge> NextEdge(int bitChannel, uint32_t at) const;
 
  private:
-  uint32_t Stamp(const Tool& t);
-  void Rebase(uint32_t shift);
-  void AddBits(BitGroup group, uint32_t at, uint32_t bits);
-  void AddValues(ValueGroup group, uint32_t at, const std::array<int32_t, 16>& values);
+  struct Record {
+    std::array<std::deque<BitRow>, kBitGroups> bits;
+    std::array<std::deque<ValueRow>, kValueGroups> values;
+    bool started = false;
+    int64_t startUtc = 0;
+    int64_t startMonotonic = 0;
+    int offsetMinutes = 0;
+    uint32_t latest = 0;
+    uint64_t dropped = 0;
+  };
+  const Record& shown() const;
+  const Record* shownRecord() const;
+  static uint32_t Stamp(const Tool& t, Record& r);
+  static void Rebase(Record& r, uint32_t shift);
+  // How many rows of a group, over all records, the bound leaves room for.
+  std::size_t Budget(std::size_t rowBytes) const;
+  // Lets the oldest rows of the fullest records go until the group has room for
+  // `room` rows more. rows(record) gives the record's rows of the group.
+  template <class RowsOf>
+  void Trim(RowsOf rows, std::size_t rowBytes, std::size_t room);
+  void TrimAll();
+  void AddBits(Record& r, BitGroup group, uint32_t at, uint32_t bits);
+  void AddValues(Record& r, ValueGroup group, uint32_t at, const std::array<int32_t, 16>& values);
 
   std::size_t capacity_;
-  std::array<std::deque<BitRow>, kBitGroups> bits_;
-  std::array<std::deque<ValueRow>, kValueGroups> values_;
-  bool started_ = false;
-  int address_ = 0;
-  bool ascii_ = false;
-  int64_t startUtc_ = 0;
-  int64_t startMonotonic_ = 0;
-  int offsetMinutes_ = 0;
-  uint32_t latest_ = 0;
-  uint64_t dropped_ = 0;
+  std::map<ModuleKey, Record> records_;
+  std::optional<ModuleKey> shown_;
+  std::optional<ModuleKey> lastRead_;
+  bool chosen_ = false;  // Show picked the module shown
   uint64_t revision_ = 0;
   uint64_t generation_ = 0;
   std::function<void()> listener_;

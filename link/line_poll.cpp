@@ -49,11 +49,10 @@ void LinePoll::Start() {
   ConfigurePortFromLists(t_);
   savedCurrent_ = t_.ModuleTable.Current;
   savedTimeout_ = t_.Form1.timMscon.Interval;
-  // The status bar's link state speaks of the main window's polled module, and
-  // the trend records it alone.
+  // The status bar's link state speaks of the main window's polled module. The
+  // image's observer (the trend's history) stays: each reply is recorded as the
+  // module's in the line's slot, in a record of its own.
   t_.Link.Watching = false;
-  savedHook_ = t_.ImageHook;
-  t_.ImageHook = nullptr;
   running_ = true;
   out_ = false;
   cursor_ = 0;
@@ -64,8 +63,6 @@ void LinePoll::Start() {
 void LinePoll::Release() {
   running_ = false;
   out_ = false;
-  if (t_.ImageHook == nullptr) t_.ImageHook = savedHook_;
-  savedHook_ = nullptr;
 }
 
 bool LinePoll::EndIfTakenBack() {

@@ -87,7 +87,6 @@ class LinePoll : public LinkObserver {
   bool TakenBack() const;
   // Ends the poll where the main window has taken the line back; true then.
   bool EndIfTakenBack();
-  // Gives the image's observer (the trend's record of the main window's module) back.
   void Release();
   void NextModule();
   void Settled();
@@ -103,8 +102,6 @@ class LinePoll : public LinkObserver {
   // The main window's line as the poll found it.
   int16_t savedCurrent_ = 0;
   int savedTimeout_ = 0;
-  // The trend records the main window's module: the line's replies are no part of it.
-  ImageObserver* savedHook_ = nullptr;
 };
 
 // Polls one module of the line in the main window, as picking it and clicking 运行

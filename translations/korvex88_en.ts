@@ -2546,6 +2546,10 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
         <source>已导出 %1</source>
         <translation>Exported %1</translation>
     </message>
+    <message>
+        <source> 模块 </source>
+        <translation> Module </translation>
+    </message>
 </context>
 <context>
     <name>ValueChart</name>

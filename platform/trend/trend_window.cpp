@@ -133,6 +133,19 @@ void TrendWindow::buildToolBar() {
   connect(latest, &QAction::triggered, this, [this] { axis_->setFollowing(true); });
 
   bar->addSeparator();
+  moduleLabel_ = new QLabel;
+  moduleLabel_->setObjectName("moduleLabel");
+  bar->addWidget(moduleLabel_);
+  module_ = new QComboBox;
+  module_->setObjectName("module");
+  module_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  bar->addWidget(module_);
+  connect(module_, &QComboBox::activated, this, [this](int index) {
+    const int packed = module_->itemData(index).toInt();
+    history_.Show({packed >> 1, (packed & 1) != 0});
+    refresh();
+  });
+  bar->addSeparator();
   spanLabel_ = new QLabel;
   spanLabel_->setObjectName("spanLabel");
   bar->addWidget(spanLabel_);
@@ -252,6 +265,7 @@ void TrendWindow::translate() {
   const auto action = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
   action("latest")->setText(tr("最新"));
   action("latest")->setToolTip(tr("回到最新读取并跟随（End）"));
+  moduleLabel_->setText(tr(" 模块 "));
   spanLabel_->setText(tr(" 时间范围 "));
   for (int k = 0; k < span_->count(); ++k) span_->setItemText(k, QCoreApplication::translate("TrendWindow", kSpans[k].text));
   action("zoomIn")->setText(tr("放大"));
@@ -361,7 +375,28 @@ void TrendWindow::refresh() {
     chart_->update();
   }
   shownRevision_ = history_.Revision();
+  updateModuleChoice();
   updateStatus();
+}
+
+void TrendWindow::updateModuleChoice() {
+  // An entry's data: the address, shifted, with the framing in bit 0.
+  const auto packed = [](const ModuleKey& m) { return m.Address * 2 + (m.Ascii ? 1 : 0); };
+  const std::vector<ModuleKey> modules = history_.Modules();
+  bool same = module_->count() == static_cast<int>(modules.size());
+  for (int k = 0; same && k < module_->count(); ++k) same = module_->itemData(k).toInt() == packed(modules[k]);
+  if (!same) {
+    const QSignalBlocker quiet(module_);
+    module_->clear();
+    // The same in every language, as the module's own name.
+    for (const ModuleKey& m : modules)
+      module_->addItem(QString("MOD(%1) %2").arg(m.Address).arg(m.Ascii ? "ASCII" : "RTU"), packed(m));
+  }
+  const int shown = history_.Shown() ? module_->findData(packed(*history_.Shown())) : -1;
+  if (module_->currentIndex() != shown) {
+    const QSignalBlocker quiet(module_);
+    module_->setCurrentIndex(shown);
+  }
 }
 
 QString TrendWindow::moduleText() const {

@@ -34,6 +34,8 @@ class TrendWindow : public QMainWindow {
   ValueChart* valueChart() const { return chart_; }
   TrendAxis& axis() const { return *axis_; }
   QTreeWidget* rowChoice() const { return choice_; }
+  // 模块: the modules with a record, the one shown chosen.
+  QComboBox* moduleChoice() const { return module_; }
 
   // Shows or hides a row of the logic view (a bit channel) or a line of the chart
   // (a value channel), as ticking it in 显示的行 does.
@@ -64,6 +66,8 @@ class TrendWindow : public QMainWindow {
   void historyChanged();
   void refresh();
   void updateStatus();
+  // The chooser lists the history's modules and shows the one shown.
+  void updateModuleChoice();
   QString moduleText() const;
   QString suggestedName(const char* suffix) const;
   void askImage();
@@ -76,6 +80,8 @@ class TrendWindow : public QMainWindow {
   QTreeWidget* choice_ = nullptr;
   QAction* pause_ = nullptr;
   QComboBox* span_ = nullptr;
+  QComboBox* module_ = nullptr;
+  QLabel* moduleLabel_ = nullptr;
   QLabel* status_ = nullptr;
   QLabel* spanLabel_ = nullptr;
   QString hint_;  // the status bar's hint as last shown

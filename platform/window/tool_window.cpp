@@ -292,6 +292,9 @@ void ToolWindow::showOverview() {
     overview_->setFont(form1_->font());
     if (settings_ != nullptr) overview_->setAdded(settings_->LineAdded());
   }
+  // The trend keeps showing its module while the line's modules are read; its
+  // chooser shows any other.
+  history_.Hold();
   overview_->show();
   overview_->raise();
   overview_->activateWindow();

@@ -221,6 +221,107 @@ TEST_F(IoHistoryTest, ValueColumnsTakeTheRangeOfTheirReads) {
   EXPECT_EQ(second.FirstAt, 700u);
 }
 
+// The main window polls module 1 (RTU) in slot 0 while the line polls module 2
+// (ASCII) in the last slot: each read lands in the record of the module in the
+// slot its request went out in, and a module's record survives the polls of another.
+TEST_F(IoHistoryTest, ModulesReadInTurnKeepRecordsApart) {
+  const int lineSlot = kModuleSlots - 1;
+  t.ModuleTable.Addr[lineSlot] = 2;
+  t.ModuleTable.AsciiMode[lineSlot] = -1;
+  auto module = [this](int slot) { t.ModuleTable.Current = static_cast<int16_t>(slot); };
+  for (int i = 0; i < 4; ++i) {
+    module(0);
+    BitImage(400 * i, 0x01, 0, 0, 0, 0, 0, 0);        // module 1: input 1 steady on
+    module(lineSlot);
+    BitImage(400 * i + 200, i % 2, 0, 0, 0, 0, 0, 0);  // module 2: input 1 toggling
+    TimerValues(400 * i + 250, 0, i, 0, 0);
+  }
+  EXPECT_EQ(history.Modules(), (std::vector<ModuleKey>{{1, false}, {2, true}}));
+  EXPECT_EQ(history.LastRead(), (ModuleKey{2, true}));
+  EXPECT_EQ(history.RowCountOf({1, false}), 4u * 3);
+  EXPECT_EQ(history.RowCountOf({2, true}), 4u * 3 + 4);
+
+  // Until one is chosen, the module read last is shown; each record has its own time 0.
+  EXPECT_TRUE(history.Ascii());
+  EXPECT_EQ(history.Edges(kInput1).size(), 4u);
+  EXPECT_EQ(history.Samples(kTimer1).size(), 4u);
+  history.Show({1, false});
+  EXPECT_EQ(history.Address(), 1);
+  EXPECT_FALSE(history.Ascii());
+  EXPECT_EQ(history.Edges(kInput1), (std::vector<BitEdge>{{0, 0, true}}));
+  EXPECT_TRUE(history.Rows(ValueGroup::Timers).empty()) << "module 2's timers stay in its record";
+  EXPECT_EQ(history.Latest(), 1200u);
+
+  // Module 2 alone polled for a while: module 1's record is still there, still shown.
+  module(lineSlot);
+  BitImage(5000, 0x01, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(history.Address(), 1);
+  EXPECT_EQ(history.RowCountOf({1, false}), 4u * 3);
+  // Module 1 polled again: its record goes on from its old rows.
+  module(0);
+  BitImage(6000, 0x00, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(history.Edges(kInput1), (std::vector<BitEdge>{{0, 0, true}, {6000, 1200, false}}));
+
+  // Showing a module with no record changes nothing; Clear forgets every record.
+  history.Show({7, false});
+  EXPECT_EQ(history.Address(), 1);
+  history.Clear();
+  EXPECT_TRUE(history.Modules().empty());
+  EXPECT_FALSE(history.HasModule());
+}
+
+// Many modules share the one bound: a full group lets the oldest rows of the
+// record holding the most go first, and the bytes of all the records stay within
+// what one module's full history may take.
+TEST(IoHistoryBound, ModulesShareTheBoundOldestRowsOfTheFullestGoFirst) {
+  FakePort port;
+  FakeServices services;
+  Tool t(port, services);
+  constexpr std::size_t kCapacity = 2000;
+  IoHistory history(kCapacity);
+  auto read = [&](int address, int n) {
+    t.ModuleTable.Addr[0] = static_cast<int16_t>(address);
+    for (int i = 0; i < n; ++i) {
+      services.monotonic += 200;
+      history.ImageWritten(t, ImagePart::BitImage);
+      history.ImageWritten(t, ImagePart::CounterValues);
+    }
+  };
+  read(1, 3000);  // a lone module keeps the full capacity
+  EXPECT_EQ(history.Rows(BitGroup::Inputs).size(), kCapacity);
+  EXPECT_EQ(history.Rows(ValueGroup::Counters).size(), kCapacity);
+  EXPECT_LE(history.MemoryBytes(), HistoryBytes(kCapacity));
+
+  // Two more modules: their rows are taken from module 1's, the fullest, not from each other.
+  read(2, 300);
+  read(3, 300);
+  EXPECT_LE(history.MemoryBytes(), HistoryBytes(kCapacity));
+  for (int address : {2, 3}) {
+    history.Show({address, false});
+    EXPECT_EQ(history.Rows(BitGroup::Inputs).size(), 300u) << address;
+    EXPECT_EQ(history.Rows(ValueGroup::Counters).size(), 300u) << address;
+    EXPECT_EQ(history.Dropped(), 0u) << address;
+  }
+  history.Show({1, false});
+  const std::size_t inputs1 = history.Rows(BitGroup::Inputs).size();
+  EXPECT_EQ(inputs1, kCapacity - 2 * 2 * 64 - 600) << "two blocks' worth for each further record";
+  EXPECT_EQ(history.Rows(BitGroup::Inputs).back().At, 3000u * 200 - 200) << "its newest rows stay";
+
+  // All three polled in turn for long: the records even out, the bound still holds.
+  for (int round = 0; round < 2000; ++round)
+    for (int address : {1, 2, 3}) read(address, 1);
+  EXPECT_LE(history.MemoryBytes(), HistoryBytes(kCapacity));
+  std::size_t inputs = 0, counters = 0;
+  for (int address : {1, 2, 3}) {
+    history.Show({address, false});
+    inputs += history.Rows(BitGroup::Inputs).size();
+    counters += history.Rows(ValueGroup::Counters).size();
+    EXPECT_GE(history.Rows(BitGroup::Inputs).size(), 500u) << address;
+  }
+  EXPECT_EQ(inputs, kCapacity - 2 * 2 * 64);
+  EXPECT_EQ(counters, kCapacity - 2 * 2 * 14);  // 14 value rows a block
+}
+
 // A small bound: the oldest rows go, and are counted.
 TEST_F(IoHistoryTest, BoundKeepsTheNewestRowsAndCountsTheRest) {
   IoHistory small(10);

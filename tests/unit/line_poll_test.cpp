@@ -164,12 +164,14 @@ TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
 TEST_F(LinePollTest, TheMainWindowsStartTakesTheLineBackAndStopGivesItBackAsItWas) {
   poll.Stop();
   t.ModuleTable.Current = 4;
-  IoHistory trend(100);  // the main window's module's record: the line's replies are none of it
+  t.ModuleTable.Addr[4] = 9;
+  IoHistory trend(100);  // the line's replies go to their own modules' records, none to module 9's
   t.ImageHook = &trend;
   poll.Start();
   Exchange();
   EXPECT_EQ(t.ModuleTable.Current, kLineSlot);
-  EXPECT_EQ(trend.RowCount(), 0u);
+  EXPECT_EQ(trend.Modules(), (std::vector<ModuleKey>{{1, false}}));
+  EXPECT_EQ(trend.RowCountOf({1, false}), 3u);  // inputs, outputs and V of module 1's image read
   poll.Stop();
   EXPECT_EQ(t.ImageHook, &trend);
   EXPECT_EQ(t.ModuleTable.Current, 4);

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHelpEvent>
@@ -332,6 +333,68 @@ TEST_F(TrendWindowTest, ThePictureHoldsEveryRowChosenUnderATitle) {
   // Where the window has its scroll bar, the picture has the rows' background only.
   for (int y = title + LogicView::kHeaderHeight; y < title + rowsHeight; ++y)
     ASSERT_EQ(image.pixelColor(image.width() - 6, y), QColor(Qt::white)) << y;
+}
+
+// The CSV of the whole record shown, its lines without the header.
+QList<QByteArray> CsvLines(TrendWindow* trend, const QTemporaryDir& dir) {
+  const QString path = dir.filePath("all.csv");
+  EXPECT_TRUE(trend->saveCsv(path, false));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  QList<QByteArray> lines = file.readAll().split('\n');
+  if (!lines.isEmpty()) lines.removeFirst();
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+// The main window's module 1 (RTU) and the line's module 2 (ASCII) read in turn: the
+// chooser lists both, shows the one read last, and switching it shows the other's
+// rows alone, in the title, the CSV and the picture's title.
+TEST_F(TrendWindowTest, TheModuleChooserShowsEachModulesOwnRows) {
+  const int lineSlot = kModuleSlots - 1;
+  t.ModuleTable.Addr[lineSlot] = 2;
+  t.ModuleTable.AsciiMode[lineSlot] = -1;
+  for (int ms = 0; ms < 3000; ms += 200) {
+    services.monotonic = ms;
+    t.ModuleTable.Current = 0;  // module 1: input 1 on, input 2 off
+    t.DiBit[0] = 1;
+    t.DiBit[1] = 0;
+    TellImageWritten(t, ImagePart::BitImage);
+    services.monotonic = ms + 100;
+    t.ModuleTable.Current = static_cast<int16_t>(lineSlot);  // module 2: the other way round
+    t.DiBit[0] = 0;
+    t.DiBit[1] = 1;
+    TellImageWritten(t, ImagePart::BitImage);
+  }
+  TrendWindow* trend = Open();
+  QComboBox* chooser = trend->moduleChoice();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_EQ(chooser->count(), 2);
+  EXPECT_EQ(chooser->itemText(0), "MOD(1) RTU");
+  EXPECT_EQ(chooser->itemText(1), "MOD(2) ASCII");
+  EXPECT_EQ(chooser->currentIndex(), 1) << "the module read last";
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 2（ASCII）");
+  QTemporaryDir dir;
+  QList<QByteArray> lines = CsvLines(trend, dir);
+  EXPECT_EQ(lines.size(), 15);
+  for (const QByteArray& line : lines) EXPECT_TRUE(line.contains(",0,1,")) << line.toStdString();
+
+  chooser->setFocus();
+  QTest::keyClick(chooser, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(chooser->currentIndex(), 0);
+  EXPECT_EQ(trend->windowTitle(), "趋势图 - 模块 1（RTU）");
+  EXPECT_TRUE(trend->pictureTitle().contains("模块 1（RTU）")) << trend->pictureTitle().toStdString();
+  lines = CsvLines(trend, dir);
+  EXPECT_EQ(lines.size(), 15);
+  for (const QByteArray& line : lines) EXPECT_TRUE(line.contains(",1,0,")) << line.toStdString();
+
+  // Module 2 read on: module 1 stays shown, and the chooser still lists both.
+  services.monotonic = 3100;
+  TellImageWritten(t, ImagePart::BitImage);
+  QApplication::processEvents();
+  EXPECT_EQ(window.history().Address(), 1);
+  EXPECT_EQ(CsvLines(trend, dir).size(), 15);
 }
 
 TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
