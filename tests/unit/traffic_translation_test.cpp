@@ -15,6 +15,7 @@
 #include "history/history_channels.h"
 #include "shell/controls.h"
 #include "shell/translation.h"
+#include "tests/support/table_translator.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
 #include "traffic/traffic_log.h"
@@ -29,7 +30,7 @@ using B = std::vector<uint8_t>;
 // A translation of a few texts. Its placeholders stand in another order than the
 // Chinese ones, so a sentence glued from pieces, or filled before it is translated,
 // comes out wrong. A text it lacks stands as its source, %n filled, as Qt does.
-const std::map<std::pair<std::string, std::string>, std::string> kWords = {
+const TranslationTable kWords = {
     {{"Meaning", "读设备标识"}, "identity?"},
     {{"Meaning", "%1 置 %2"}, "%2 -> %1"},
     {{"Meaning", "%1 已置 %2"}, "%1 is now %2"},
@@ -55,11 +56,7 @@ const std::map<std::pair<std::string, std::string>, std::string> kWords = {
 };
 
 std::string Translate(const char* context, const char* source, const char*, int n) {
-  const auto found = kWords.find({context, source});
-  std::string text = found != kWords.end() ? found->second : source;
-  for (auto at = text.find("%n"); n >= 0 && at != std::string::npos; at = text.find("%n"))
-    text.replace(at, 2, std::to_string(n));
-  return text;
+  return TranslateBy(kWords, context, source, n);
 }
 
 struct Frame {

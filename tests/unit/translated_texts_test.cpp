@@ -15,6 +15,7 @@
 #include "shell/events.h"
 #include "shell/startup.h"
 #include "shell/translation.h"
+#include "tests/support/table_translator.h"
 #include "tests/support/tool_fixture.h"
 #include "traffic/traffic_meaning.h"
 
@@ -23,7 +24,7 @@ namespace {
 // A translation whose sentences put the numbers and names in another order than the
 // Chinese: a text glued from pieces, or filled before it was translated, comes out
 // with Chinese in it or its parts in the Chinese order.
-const std::map<std::pair<std::string, std::string>, std::string> kWords = {
+const TranslationTable kWords = {
     {{"Scan", "正在探测：地址 %1，%2，%3 bit/s；已找到 %n 个模块；剩余约 %4"},
      "%4 left, %n found; probing %2 at address %1, %3 bit/s"},
     {{"Scan", "%1分%2秒"}, "%2s past %1m"},
@@ -35,14 +36,8 @@ const std::map<std::pair<std::string, std::string>, std::string> kWords = {
     {{"Shell", "%1年%2月%3日    %4:%5:%6"}, "%4:%5:%6 on %3/%2/%1"},
 };
 
-// Answers as Qt's translator does: the translation if there is one, else the source,
-// with %n filled in.
 std::string Translate(const char* context, const char* source, const char*, int n) {
-  const auto found = kWords.find({context, source});
-  std::string text = found != kWords.end() ? found->second : source;
-  for (auto at = text.find("%n"); n >= 0 && at != std::string::npos; at = text.find("%n"))
-    text.replace(at, 2, std::to_string(n));
-  return text;
+  return TranslateBy(kWords, context, source, n);
 }
 
 class TranslatedTexts : public ToolTest {
