@@ -9,8 +9,8 @@ namespace {
 
 const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--session-bus]\n"
-    "                      [--monitor] [--trend] [--exchanges N] [--ticks N] [--startup-runs N]\n"
-    "                      [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
+    "                      [--monitor] [--trend] [--overview] [--exchanges N] [--ticks N]\n"
+    "                      [--startup-runs N] [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
     "sections: latency, cadence, lost, traffic, cpu, startup, network, line\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s\n"
@@ -24,6 +24,8 @@ const char* kUsage =
     "                    open too, beside the figure with it closed; the in-process tool of\n"
     "                    the cadence section polls with it open\n"
     "  --trend           the same for the trend window (趋势图)\n"
+    "  --overview        the cpu section measures the program with 总线总览 polling a line of\n"
+    "                    30 modules at 9600 bit/s, beside the main window polling one\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
     "          5 CPU runs of 60 s\n";
 
@@ -62,6 +64,8 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->Monitor = true;
     } else if (arg == "--trend") {
       options->Trend = true;
+    } else if (arg == "--overview") {
+      options->Overview = true;
     } else if (arg == "--only" && next) {
       std::stringstream list(argv[++i]);
       std::string section;

@@ -13,6 +13,7 @@ struct BenchOptions {
   bool SessionBus = false;         // a private session bus beside the Xvfb, as a desktop has
   bool Monitor = false;            // the tool polls with its monitor window 通讯记录 open
   bool Trend = false;              // the tool polls with its trend window 趋势图 open
+  bool Overview = false;           // the cpu section measures 总线总览 polling 30 modules too
   int Exchanges = 2000;            // per reply kind, latency
   int Ticks = 300;                 // Timer1 ticks, cadence and CPU share
   int StartupRuns = 21;            // per program

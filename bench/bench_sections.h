@@ -16,12 +16,21 @@ void RunLostSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 // The program on the display polling a living module, several runs; needs xdotool.
 void RunCpuSection(const BenchOptions& options, const std::string& binDir, const std::string& display,
                    std::vector<GoalRow>* goals);
+// What the runs of the CPU measurement found: the share of one core of each run
+// that measured, and medians over them.
+struct CpuRuns {
+  std::vector<double> Shares;     // % of one core
+  double MedianShare = 0;         // %
+  double MedianUsPerRequest = 0;  // CPU per request the line heard
+  double MedianRequestsPerSecond = 0;
+};
 // Runs of the CPU measurement with keys pressed in the window after Start (a
-// window of the tool opened beside the main one, say); the shares of the runs that
-// measured, printed under the title.
-std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& display, int runs,
-                               int seconds, const std::vector<std::string>& keysAfterStart,
-                               const std::string& title);
+// window of the tool opened beside the main one, say), on a line of `modules`
+// modules at addresses 1.. (more than one: listed in the program's settings as
+// added to the line, each at 9600 bit/s, and the line holds each reply back by its
+// wire time), printed under the title.
+CpuRuns RunCpuRuns(const std::string& binDir, const std::string& display, int runs, int seconds,
+                   const std::vector<std::string>& keysAfterStart, const std::string& title, int modules = 1);
 void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 // Reply latency and CPU through ser2net (socket:// and rfc2217://) beside the direct
 // pseudo-terminal, each over its own floor.

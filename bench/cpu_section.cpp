@@ -1,4 +1,5 @@
 #include <dirent.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -71,15 +72,46 @@ struct CpuRun {
   std::string Why;
 };
 
+// A settings folder holding the line's list: modules 1..count added by the user,
+// RTU at 9600 bit/s, as 总线总览 keeps them.
+bool WriteLineSettings(const std::string& configHome, int count) {
+  const std::string folder = configHome + "/korvex88";
+  if (mkdir(folder.c_str(), 0700) != 0) return false;
+  std::ofstream ini(folder + "/korvex88.ini");
+  ini << "[line]\nadded=";
+  for (int a = 1; a <= count; ++a) ini << (a > 1 ? ", " : "") << a << ":rtu:9600";
+  ini << "\n";
+  return static_cast<bool>(ini.flush());
+}
+
+void RemoveLineSettings(const std::string& configHome) {
+  const std::string folder = configHome + "/korvex88";
+  // The program may have saved other choices beside the list.
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') std::remove((folder + "/" + entry->d_name).c_str());
+    closedir(dir);
+  }
+  rmdir(folder.c_str());
+}
+
 CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const ClickPoints& at,
-                   int seconds, const std::vector<std::string>& keysAfterStart) {
+                   int seconds, const std::vector<std::string>& keysAfterStart, int modules) {
   CpuRun run;
   char folder[] = "/tmp/korvex88-cpu-XXXXXX";
   if (mkdtemp(folder) == nullptr) return run;
   const std::string dir = folder;
   sim::PtyLine::Options options;
   options.linkPath = dir + "/line";
-  options.modules.push_back(sim::MakeModule(1, sim::Framing::Rtu));
+  for (int a = 1; a <= modules; ++a)
+    options.modules.push_back(sim::MakeModule(static_cast<uint8_t>(a), sim::Framing::Rtu));
+  // A line of many modules is polled back to back: the replies take their time on
+  // the wire as on a real line at 9600 bit/s.
+  if (modules > 1) options.baud = 9600;
+  if (modules > 1 && !WriteLineSettings(dir, modules)) {
+    run.Why = "cannot write the line's list into " + dir;
+    return run;
+  }
   sim::PtyLine line(options);
   LineRecorder recorder;
   recorder.Attach(line);
@@ -162,9 +194,12 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   EndChild(pid);
   line.stop();
   std::remove(options.linkPath.c_str());
+  RemoveLineSettings(dir);
   rmdir(dir.c_str());
-  // A poll every 200 ms: a run that polled much less measured something else.
-  run.Ok = run.Requests >= static_cast<size_t>(seconds * 5 * 0.9);
+  // A poll every 200 ms, or a line of many polled back to back (some 56 requests a
+  // second at 9600 bit/s): a run that polled much less measured something else.
+  const double leastPerSecond = modules > 1 ? 30 : 5 * 0.9;
+  run.Ok = run.Requests >= static_cast<size_t>(seconds * leastPerSecond);
   if (!run.Ok) run.Why = "the module heard only " + std::to_string(run.Requests) + " requests";
   return run;
 }
@@ -177,20 +212,28 @@ std::string Trace(const std::vector<double>& perSecondMs) {
 
 }  // namespace
 
-std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& display, int runs,
-                               int seconds, const std::vector<std::string>& keysAfterStart,
-                               const std::string& title) {
-  std::vector<double> shares;
+CpuRuns RunCpuRuns(const std::string& binDir, const std::string& display, int runs, int seconds,
+                   const std::vector<std::string>& keysAfterStart, const std::string& title, int modules) {
+  CpuRuns found;
+  std::vector<double>& shares = found.Shares;
+  std::vector<double> usPerRequest, requestsPerSecond;
   const ClickPoints at = WindowClickPoints();
   std::vector<CpuRun> done;
   for (int r = 0; r < runs; ++r) {
-    CpuRun run = MeasureOnce(binDir, display, at, seconds, keysAfterStart);
+    CpuRun run = MeasureOnce(binDir, display, at, seconds, keysAfterStart, modules);
     std::cout << "cpu" << (title.empty() ? "" : " (" + title + ")") << ": run " << r + 1 << " of " << runs
               << ": " << (run.Ok ? Fixed(run.Share, 3) + " %" : "failed, " + run.Why) << std::endl;
-    if (run.Ok) shares.push_back(run.Share);
+    if (run.Ok) {
+      shares.push_back(run.Share);
+      usPerRequest.push_back(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1));
+      requestsPerSecond.push_back(static_cast<double>(run.Requests) / run.Seconds);
+    }
     done.push_back(std::move(run));
   }
   const double median = Median(shares);
+  found.MedianShare = median;
+  found.MedianUsPerRequest = Median(usPerRequest);
+  found.MedianRequestsPerSecond = Median(requestsPerSecond);
   std::cout << "\n### " << (title.empty() ? "The tool alone" : title) << "\n\n";
   ReportTable table({"Run", "Seconds", "Requests", "CPU share of one core", "CPU per request", "Sleeps per request"});
   for (size_t r = 0; r < done.size(); ++r) {
@@ -219,7 +262,7 @@ std::vector<double> RunCpuRuns(const std::string& binDir, const std::string& dis
     std::cout << "\nCPU ms per second, run " << r + 1 << (r == nearest ? " (at the median)" : " (far above the median)")
               << ":\n" << Trace(run.PerSecondMs) << "\n";
   }
-  return shares;
+  return found;
 }
 
 namespace {
@@ -230,7 +273,7 @@ void CompareOpen(const BenchOptions& options, const std::string& binDir, const s
                  double closedMedian, const std::string& key, const std::string& caption, const std::string& what,
                  std::vector<GoalRow>* goals) {
   const std::string title = "With the " + what + " " + caption + " open";
-  const std::vector<double> open = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {key}, title);
+  const std::vector<double> open = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {key}, title).Shares;
   if (open.empty()) return;
   const double openMedian = Median(open);
   const double ratio = closedMedian > 0 ? openMedian / closedMedian : 0;
@@ -242,6 +285,35 @@ void CompareOpen(const BenchOptions& options, const std::string& binDir, const s
   beside.Print(std::cout);
   goals->push_back({"CPU while polling on X11 with " + caption + " open, against closed", Fixed(ratio, 2) + "x",
                     Fixed(closedMedian, 3) + " %", "≤ 1.5x", ratio <= 1.5});
+}
+
+// 总线总览 opened by Ctrl+B once the main window polls module 1: it takes the line
+// and polls 30 modules back to back, each reply also drawn in the main window.
+// Reported beside the main window polling one; no goal, as the two poll at rates
+// some fifty times apart: the CPU per request tells whether the overview's own
+// work (its table, its lamps, the figures) costs more than the main window's.
+void CompareOverview(const BenchOptions& options, const std::string& binDir, const std::string& display,
+                     const CpuRuns& alone, std::vector<GoalRow>* goals) {
+  constexpr int kModules = 30;
+  const CpuRuns overview = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {"ctrl+b"},
+                                      "With 总线总览 polling 30 modules at 9600 bit/s", kModules);
+  if (overview.Shares.empty()) return;
+  std::cout << "\n### 总线总览 polling 30 modules beside the main window polling one\n\n";
+  ReportTable beside({"", "Main window, 1 module", "总线总览, 30 modules", "Overview / main"});
+  auto ratio = [](double a, double b) { return b > 0 ? Fixed(a / b, 2) : std::string(); };
+  beside.AddRow({"CPU share of one core (median)", Fixed(alone.MedianShare, 3) + " %",
+                 Fixed(overview.MedianShare, 3) + " %", ratio(overview.MedianShare, alone.MedianShare)});
+  beside.AddRow({"Requests a second (median)", Fixed(alone.MedianRequestsPerSecond, 1),
+                 Fixed(overview.MedianRequestsPerSecond, 1),
+                 ratio(overview.MedianRequestsPerSecond, alone.MedianRequestsPerSecond)});
+  beside.AddRow({"CPU per request (median)", Fixed(alone.MedianUsPerRequest, 0) + " µs",
+                 Fixed(overview.MedianUsPerRequest, 0) + " µs",
+                 ratio(overview.MedianUsPerRequest, alone.MedianUsPerRequest)});
+  beside.Print(std::cout);
+  goals->push_back({"CPU on X11 with 总线总览 polling 30 modules (per request)",
+                    Fixed(overview.MedianShare, 3) + " % (" + Fixed(overview.MedianUsPerRequest, 0) + " µs)",
+                    "main window: " + Fixed(alone.MedianShare, 3) + " % (" + Fixed(alone.MedianUsPerRequest, 0) + " µs)",
+                    "(reported)", true});
 }
 
 }  // namespace
@@ -259,7 +331,8 @@ void RunCpuSection(const BenchOptions& options, const std::string& binDir, const
     std::cout << "cpu: needs xdotool to click 运行 (scripts/install-packages xdotool): skipped\n";
     return;
   }
-  const std::vector<double> shares = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {}, "");
+  const CpuRuns alone = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {}, "");
+  const std::vector<double>& shares = alone.Shares;
   if (shares.empty()) return;
   const double median = Median(shares);
   const double worst = *std::max_element(shares.begin(), shares.end());
@@ -269,4 +342,5 @@ void RunCpuSection(const BenchOptions& options, const std::string& binDir, const
                     worst <= 0.8 && static_cast<int>(shares.size()) == options.CpuRuns});
   if (options.Monitor) CompareOpen(options, binDir, display, median, "ctrl+l", "通讯记录", "monitor window", goals);
   if (options.Trend) CompareOpen(options, binDir, display, median, "ctrl+t", "趋势图", "trend window", goals);
+  if (options.Overview) CompareOverview(options, binDir, display, alone, goals);
 }

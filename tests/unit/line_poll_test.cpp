@@ -191,6 +191,24 @@ TEST_F(LinePollTest, TheMainWindowsStartTakesTheLineBackAndStopGivesItBackAsItWa
   t.ImageHook = nullptr;
 }
 
+TEST_F(LinePollTest, TheMainWindowsStartWhileALineRequestIsOutLeavesItsAnswerToNoModule) {
+  IoHistory trend(100);
+  t.ImageHook = &trend;
+  poll.Step();  // module 1's image read is out
+  t.Form1.Address.Text = "9";
+  Start_Click(t);
+  // The port closes: module 1's answer cannot reach the main window's decoder as module 9's.
+  EXPECT_FALSE(port.open);
+  timMscon_Timer(t);  // the line request's time-out still comes
+  EXPECT_FALSE(poll.Running());
+  EXPECT_FALSE(poll.Records()[0].Silent) << "module 1 did not fall silent: the line was taken";
+  EXPECT_EQ(trend.Modules(), std::vector<ModuleKey>{});
+  Timer1_Timer(t);
+  EXPECT_EQ(StationOfRequest(port.last(), false).Address, 9);
+  EXPECT_FALSE(poll.Running());
+  t.ImageHook = nullptr;
+}
+
 TEST(LineModules, TheScansModulesAtTheirRatesThenTheUsersOwn) {
   FoundModule a;
   a.Address = 5;
