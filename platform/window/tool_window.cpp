@@ -101,7 +101,7 @@ ToolWindow::ToolWindow(Tool& tool) : tool_(tool) {
   form1->setStatusBar(status_);
   renderers_.push_back([this] {
     status_->draw(tool_.ScanProgress, tool_.Kept, tool_.Link);
-    status_->drawFigures(figuresText());
+    drawFigures();
     showAlert();
   });
   bindForm1();
@@ -273,6 +273,23 @@ std::string ToolWindow::figuresText() const {
   if (!tool_.Link.Watching) return {};
   const ModuleTableRecord& mt = tool_.ModuleTable;
   return FiguresText(stats_.Of({mt.Addr[mt.Current], mt.AsciiMode[mt.Current] != 0}));
+}
+
+// The figures are read, not watched: drawn once a second while they count, and at
+// once when they start, end or come to speak of another module. Each exchange would
+// otherwise lay out and paint the status bar's text again, five times a second.
+void ToolWindow::drawFigures() {
+  const ModuleTableRecord& mt = tool_.ModuleTable;
+  std::string of;
+  if (line_.Running())
+    of = "line";
+  else if (tool_.Link.Watching)
+    of = std::to_string(mt.Addr[mt.Current]) + (mt.AsciiMode[mt.Current] != 0 ? "A" : "R");
+  const int64_t now = tool_.System.MonotonicMs();
+  if (of == figuresOf_ && now - figuresDrawnMs_ < 1000 && now >= figuresDrawnMs_) return;
+  figuresOf_ = of;
+  figuresDrawnMs_ = now;
+  status_->drawFigures(figuresText());
 }
 
 void ToolWindow::showOverview() {

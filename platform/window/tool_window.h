@@ -135,6 +135,9 @@ class ToolWindow {
   // had (the traffic record).
   void installObservers();
   std::string figuresText() const;
+  void drawFigures();
+  std::string figuresOf_;          // whose figures were drawn last: "line", address and framing, or ""
+  int64_t figuresDrawnMs_ = 0;
 
   Tool& tool_;
   IoHistory history_;
