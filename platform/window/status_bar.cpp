@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QProgressBar>
-#include <algorithm>
 
 namespace {
 
@@ -18,29 +17,6 @@ QLabel* BarLabel(QWidget* parent, const char* name) {
 
 }  // namespace
 
-// The link state and the figures change every second. A label of a fixed size
-// repaints only itself as its text changes, where a label sized by its text lays
-// out the status bar and the window again each time: the label grows in steps when
-// its text (`plain`: as read, without markup) outgrows it, and never narrows while
-// shown. Measuring the plain text with the font is cheap; the label's own size hint
-// lays the text out as a document, and is asked only as the label grows. The bar
-// keeps its height, as the window does.
-void StatusBar::setTextInPlace(QLabel* label, const QString& text, const QString& plain) {
-  label->setText(text);
-  const bool shown = !text.isEmpty();
-  if (shown) {
-    const int needed = label->fontMetrics().horizontalAdvance(plain) + 2 * label->margin() + 8;
-    if (needed > label->minimumWidth() || label->isHidden()) {
-      if (isVisible()) setFixedHeight(height());
-      constexpr int kStep = 48;
-      const QSize hint = label->sizeHint();
-      const int width = std::max(needed, hint.width());
-      label->setFixedSize((width + kStep - 1) / kStep * kStep, hint.height());
-    }
-  }
-  label->setVisible(shown);
-}
-
 StatusBar::StatusBar(QWidget* parent)
     : QStatusBar(parent), text_(BarLabel(this, "ScanStatusText")), link_(BarLabel(this, "LinkStateText")) {
   setObjectName("StatusBar");
@@ -49,6 +25,7 @@ StatusBar::StatusBar(QWidget* parent)
   addWidget(text_, 1);
   // The link's few words take the room they need, and none while there is nothing to say.
   link_->setTextFormat(Qt::RichText);
+  link_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   link_->hide();
   addPermanentWidget(link_);
 }
@@ -108,9 +85,9 @@ void StatusBar::drawLink(const LinkStateRecord& link) {
   if (state == LinkState::Answering) dot = QStringLiteral("<span style=\"color:#00a000\">●</span> ");
   if (state == LinkState::Silent || state == LinkState::PortDown)
     dot = QStringLiteral("<span style=\"color:#d00000\">●</span> ");
+  link_->setText(text.empty() ? QString() : dot + words);
   link_->setToolTip(QString::fromStdString(text));
-  const QString plain = QString::fromStdString(text);
-  setTextInPlace(link_, text.empty() ? QString() : dot + words, QStringLiteral("● ") + plain);
+  link_->setVisible(!text.empty());
 }
 
 void StatusBar::drawFigures(const std::string& text) {
@@ -121,6 +98,8 @@ void StatusBar::drawFigures(const std::string& text) {
     figures_->setObjectName("Figures");
     addPermanentWidget(figures_);
   }
-  const QString shown = QString::fromStdString(text);
-  setTextInPlace(figures_, shown, shown);
+  // The window keeps its height as the figures come, as it does for the scan's bar.
+  if (!text.empty() && isVisible()) setFixedHeight(height());
+  figures_->setText(QString::fromStdString(text));
+  figures_->setVisible(!text.empty());
 }

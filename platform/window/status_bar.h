@@ -26,7 +26,6 @@ class StatusBar : public QStatusBar {
  private:
   void drawLeft(const ScanProgressRecord& progress, const KeptNoteRecord& kept);
   void drawLink(const LinkStateRecord& link);
-  void setTextInPlace(QLabel* label, const QString& text, const QString& plain);
 
   QLabel* text_;
   QLabel* link_;

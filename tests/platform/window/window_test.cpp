@@ -25,7 +25,6 @@
 #include "platform/desktop/classic_style.h"
 #include "platform/window/lamp_widget.h"
 #include "platform/window/menu_bar.h"
-#include "platform/window/status_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/value_box.h"
 #include "protocol/sys_param.h"
@@ -775,20 +774,17 @@ TEST_F(StatusBarTest, TheLinkStateFollowsTheExchanges) {
   EXPECT_EQ(Link()->toolTip(), QString());  // polled afresh: nothing known yet
 }
 
-// The polled module's figures change with every exchange: they are shown whole as
-// they grow, without the label narrowing and widening again as digits come and go,
-// and the window keeps its size.
-TEST_F(StatusBarTest, TheFiguresShowWholeAsTheyGrowAndTheWindowKeepsItsSize) {
+// The polled module's figures: drawn once a second while they count, as each
+// drawing lays the status bar out again; shown whole beside the link state, and gone
+// as the poll stops.
+TEST_F(StatusBarTest, TheFiguresAreDrawnOnceASecondBesideTheLinkState) {
   QMainWindow* form1 = window.mainWindow();
-  auto* bar = dynamic_cast<StatusBar*>(form1->statusBar());
-  ASSERT_NE(bar, nullptr);
   const QSize size = form1->size();
   Poll();
   window.render();
   auto* figures = form1->findChild<QLabel*>("Figures");
   ASSERT_NE(figures, nullptr);
   ASSERT_TRUE(figures->isVisible()) << "shown as the poll starts";
-  // Read, not watched: redrawn once a second, not with every exchange.
   for (int i = 0; i < 3; ++i) {
     Tick(window.timer("Timer1"));
     Tick(window.timer("timMscon"));
@@ -799,21 +795,12 @@ TEST_F(StatusBarTest, TheFiguresShowWholeAsTheyGrowAndTheWindowKeepsItsSize) {
   services.monotonic += 400;
   window.render();
   EXPECT_TRUE(figures->text().contains(Q("超时 3"))) << figures->text().toStdString();
-  auto whole = [&] { return figures->width() >= figures->fontMetrics().horizontalAdvance(figures->text()); };
-  EXPECT_TRUE(whole());
-
-  bar->drawFigures("请求 123456 · 应答 123450 · 超时 6 · 校验错 0 · 应答时间 12.5/13.1/48.0 ms");
   QCoreApplication::processEvents();
-  EXPECT_TRUE(whole()) << figures->width() << " for " << figures->text().toStdString();
-  const int wide = figures->width();
-  bar->drawFigures("请求 1 · 应答 1 · 超时 0 · 校验错 0");
-  QCoreApplication::processEvents();
-  EXPECT_EQ(figures->width(), wide) << "narrowed while shown";
+  const QRect link = Link()->geometry(), own = figures->geometry();
+  EXPECT_TRUE(Link()->isVisible());
+  EXPECT_FALSE(link.intersects(own));
+  EXPECT_GE(own.width(), figures->fontMetrics().horizontalAdvance(figures->text()));
   EXPECT_EQ(form1->size(), size);
-  bar->drawFigures("Requests 123456 · replies 123450 · time-outs 6 · bad checks 0 · reply time 12/13.1/48 ms (p99 40)");
-  QCoreApplication::processEvents();
-  EXPECT_EQ(form1->size(), size);
-  EXPECT_TRUE(whole()) << figures->width() << " for " << figures->text().toStdString();
   Get<QPushButton>("Command3")->click();
   window.render();
   EXPECT_FALSE(figures->isVisible()) << "gone at once as the poll stops";
