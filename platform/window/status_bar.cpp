@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +101,16 @@ void StatusBar::drawFigures(const std::string& text) {
   }
   // The window keeps its height as the figures come, as it does for the scan's bar.
   if (!text.empty() && isVisible()) setFixedHeight(height());
-  figures_->setText(QString::fromStdString(text));
+  // Nor does it widen as the counts grow: what does not fit beside the link state is
+  // cut, and the whole of it is in the tooltip.
+  const QString whole = QString::fromStdString(text);
+  QString shown = whole;
+  if (isVisible()) {
+    const int link = link_->isHidden() ? 0 : link_->sizeHint().width();
+    const int room = width() - link - 2 * figures_->margin() - 40;  // the bar's spacings and edges
+    shown = figures_->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(room, 0));
+  }
+  figures_->setText(shown);
+  figures_->setToolTip(shown == whole ? QString() : whole);
   figures_->setVisible(!text.empty());
 }

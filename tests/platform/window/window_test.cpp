@@ -25,6 +25,7 @@
 #include "platform/desktop/classic_style.h"
 #include "platform/window/lamp_widget.h"
 #include "platform/window/menu_bar.h"
+#include "platform/window/status_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/value_box.h"
 #include "protocol/sys_param.h"
@@ -801,6 +802,18 @@ TEST_F(StatusBarTest, TheFiguresAreDrawnOnceASecondBesideTheLinkState) {
   EXPECT_FALSE(link.intersects(own));
   EXPECT_GE(own.width(), figures->fontMetrics().horizontalAdvance(figures->text()));
   EXPECT_EQ(form1->size(), size);
+  EXPECT_EQ(figures->toolTip(), QString()) << "nothing cut";
+
+  // Counts of a long session in a long language: cut to the room, whole in the tooltip.
+  const std::string longest = "Requests 1234567 · replies 1234560 · time-outs 7 · bad checks 0 · reply time "
+                              "12/130.1/4800 ms (p99 4000)";
+  dynamic_cast<StatusBar*>(form1->statusBar())->drawFigures(longest);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form1->size(), size);
+  EXPECT_EQ(figures->toolTip().toStdString(), longest);
+  EXPECT_TRUE(figures->text().endsWith(QChar(0x2026))) << figures->text().toStdString();
+  EXPECT_FALSE(Link()->geometry().intersects(figures->geometry()));
+
   Get<QPushButton>("Command3")->click();
   window.render();
   EXPECT_FALSE(figures->isVisible()) << "gone at once as the poll stops";
