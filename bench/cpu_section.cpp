@@ -70,6 +70,10 @@ struct CpuRun {
   std::vector<double> PerSecondMs;
   bool Ok = false;
   std::string Why;
+
+  double UsPerRequest() const {
+    return Share / 100.0 * Seconds * 1e6 / static_cast<double>(std::max<size_t>(Requests, 1));
+  }
 };
 
 // A settings folder holding the line's list: modules 1..count added by the user,
@@ -196,8 +200,8 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   std::remove(options.linkPath.c_str());
   RemoveLineSettings(dir);
   rmdir(dir.c_str());
-  // A poll every 200 ms, or a line of many polled back to back (some 56 requests a
-  // second at 9600 bit/s): a run that polled much less measured something else.
+  // A poll every 200 ms, or a line of many polled back to back (80 to 90 requests a
+  // second here at 9600 bit/s): a run that polled much less measured something else.
   const double leastPerSecond = modules > 1 ? 30 : 5 * 0.9;
   run.Ok = run.Requests >= static_cast<size_t>(seconds * leastPerSecond);
   if (!run.Ok) run.Why = "the module heard only " + std::to_string(run.Requests) + " requests";
@@ -225,7 +229,7 @@ CpuRuns RunCpuRuns(const std::string& binDir, const std::string& display, int ru
               << ": " << (run.Ok ? Fixed(run.Share, 3) + " %" : "failed, " + run.Why) << std::endl;
     if (run.Ok) {
       shares.push_back(run.Share);
-      usPerRequest.push_back(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1));
+      usPerRequest.push_back(run.UsPerRequest());
       requestsPerSecond.push_back(static_cast<double>(run.Requests) / run.Seconds);
     }
     done.push_back(std::move(run));
@@ -244,7 +248,7 @@ CpuRuns RunCpuRuns(const std::string& binDir, const std::string& display, int ru
     }
     table.AddRow({std::to_string(r + 1), Fixed(run.Seconds, 1), std::to_string(run.Requests),
                   Fixed(run.Share, 3) + " %",
-                  Fixed(run.Share / 100.0 * run.Seconds * 1e6 / std::max<size_t>(run.Requests, 1), 0) + " µs",
+                  Fixed(run.UsPerRequest(), 0) + " µs",
                   Fixed(static_cast<double>(run.Sleeps) / std::max<size_t>(run.Requests, 1), 1)});
   }
   table.Print(std::cout);
@@ -273,9 +277,9 @@ void CompareOpen(const BenchOptions& options, const std::string& binDir, const s
                  double closedMedian, const std::string& key, const std::string& caption, const std::string& what,
                  std::vector<GoalRow>* goals) {
   const std::string title = "With the " + what + " " + caption + " open";
-  const std::vector<double> open = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {key}, title).Shares;
-  if (open.empty()) return;
-  const double openMedian = Median(open);
+  const CpuRuns open = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {key}, title);
+  if (open.Shares.empty()) return;
+  const double openMedian = open.MedianShare;
   const double ratio = closedMedian > 0 ? openMedian / closedMedian : 0;
   std::cout << "\n### The " << what << " open beside closed\n\n";
   std::string upper = what;
@@ -290,7 +294,7 @@ void CompareOpen(const BenchOptions& options, const std::string& binDir, const s
 // 总线总览 opened by Ctrl+B once the main window polls module 1: it takes the line
 // and polls 30 modules back to back, each reply also drawn in the main window.
 // Reported beside the main window polling one; no goal, as the two poll at rates
-// some fifty times apart: the CPU per request tells whether the overview's own
+// more than ten times apart: the CPU per request tells whether the overview's own
 // work (its table, its lamps, the figures) costs more than the main window's.
 void CompareOverview(const BenchOptions& options, const std::string& binDir, const std::string& display,
                      const CpuRuns& alone, std::vector<GoalRow>* goals) {
@@ -334,7 +338,7 @@ void RunCpuSection(const BenchOptions& options, const std::string& binDir, const
   const CpuRuns alone = RunCpuRuns(binDir, display, options.CpuRuns, options.CpuSeconds, {}, "");
   const std::vector<double>& shares = alone.Shares;
   if (shares.empty()) return;
-  const double median = Median(shares);
+  const double median = alone.MedianShare;
   const double worst = *std::max_element(shares.begin(), shares.end());
   goals->push_back({"CPU while polling on X11, median of runs", Fixed(median, 3) + " %", "", "≤ 0.6 %",
                     median <= 0.6});
