@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "korvex88_version.h"
@@ -166,16 +168,22 @@ TEST(SimProgram, SilencesAndWakesAModuleAtSigusr1) {
     close(c);
     kill(run.pid, SIGUSR1);
   };
+  // The signal is taken by the program's own thread, whenever the scheduler lets it
+  // run: an exchange takes well under a millisecond, so wait by the clock, not by a
+  // count of exchanges.
+  const auto within = [](std::chrono::seconds limit, auto done) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  };
   EXPECT_TRUE(answers());
   tell("silence 3\n");
-  // The signal is taken by the program's own thread: wait for it to have acted.
-  bool silent = false;
-  for (int i = 0; i < 20 && !silent; ++i) silent = !answers();
-  EXPECT_TRUE(silent);
+  EXPECT_TRUE(within(std::chrono::seconds(10), [&] { return !answers(); }));
   tell("wake 3\n");
-  bool back = false;
-  for (int i = 0; i < 20 && !back; ++i) back = answers();
-  EXPECT_TRUE(back);
+  EXPECT_TRUE(within(std::chrono::seconds(10), answers));
   close(fd);
   kill(run.pid, SIGTERM);
   EXPECT_NE(ReadLine(run.out).find("requests seen"), std::string::npos);
