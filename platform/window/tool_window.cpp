@@ -266,30 +266,27 @@ void ToolWindow::installObservers() {
   tool_.Observer = &fan_;
 }
 
-// The polled module's figures while the main window polls; the line's while the
-// overview does.
-std::string ToolWindow::figuresText() const {
-  if (line_.Running()) return Placed(Tr("Stats", "总线：%1"), {FiguresText(stats_.Line())});
+ToolWindow::FiguresOf ToolWindow::figuresOf() const {
+  if (line_.Running()) return {FiguresOf::TheLine, {}};
   if (!tool_.Link.Watching) return {};
   const ModuleTableRecord& mt = tool_.ModuleTable;
-  return FiguresText(stats_.Of({mt.Addr[mt.Current], mt.AsciiMode[mt.Current] != 0}));
+  return {FiguresOf::AStation, {mt.Addr[mt.Current], mt.AsciiMode[mt.Current] != 0}};
 }
 
 // The figures are read, not watched: drawn once a second while they count, and at
 // once when they start, end or come to speak of another module. Each exchange would
 // otherwise lay out and paint the status bar's text again, five times a second.
 void ToolWindow::drawFigures() {
-  const ModuleTableRecord& mt = tool_.ModuleTable;
-  std::string of;
-  if (line_.Running())
-    of = "line";
-  else if (tool_.Link.Watching)
-    of = std::to_string(mt.Addr[mt.Current]) + (mt.AsciiMode[mt.Current] != 0 ? "A" : "R");
+  const FiguresOf of = figuresOf();
   const int64_t now = tool_.System.MonotonicMs();
   if (of == figuresOf_ && now - figuresDrawnMs_ < 1000 && now >= figuresDrawnMs_) return;
   figuresOf_ = of;
   figuresDrawnMs_ = now;
-  status_->drawFigures(figuresText());
+  switch (of.Whose) {
+    case FiguresOf::Nobody: status_->drawFigures({}); break;
+    case FiguresOf::TheLine: status_->drawFigures(Placed(Tr("Stats", "总线：%1"), {FiguresText(stats_.Line())})); break;
+    case FiguresOf::AStation: status_->drawFigures(FiguresText(stats_.Of(of.Station))); break;
+  }
 }
 
 void ToolWindow::showOverview() {

@@ -134,9 +134,16 @@ class ToolWindow {
   // The figures and the line's poll hear the link beside whatever observer the tool
   // had (the traffic record).
   void installObservers();
-  std::string figuresText() const;
+  // Whose figures the status bar shows: the line's while the overview polls, the
+  // polled module's while the main window does, none otherwise.
+  struct FiguresOf {
+    enum Kind { Nobody, TheLine, AStation } Whose = Nobody;
+    StationKey Station;
+    bool operator==(const FiguresOf&) const = default;
+  };
+  FiguresOf figuresOf() const;
   void drawFigures();
-  std::string figuresOf_;          // whose figures were drawn last: "line", address and framing, or ""
+  FiguresOf figuresOf_;  // whose figures were drawn last
   int64_t figuresDrawnMs_ = 0;
 
   Tool& tool_;

@@ -336,7 +336,7 @@ TEST_F(SettingsTest, TheLanguagePickedIsKeptBesideTheRest) {
   }
   EXPECT_EQ(Run().settings.Language(), "zh");
 
-  for (const QByteArray junk : {QByteArray("language=\"en\\n[x]\"\n"), QByteArray("language=@ByteArray(\\0\\x1)\n")}) {
+  for (const QByteArray& junk : {QByteArray("language=\"en\\n[x]\"\n"), QByteArray("language=@ByteArray(\\0\\x1)\n")}) {
     SCOPED_TRACE(junk.toStdString());
     QFile file(File());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
