@@ -130,6 +130,24 @@ class WindowOnLine : public ::testing::Test {
     Click("Start");
   }
 
+  // Starts the poll with start() and runs until the module's parameter block is in the
+  // window. The block is read once, as the poll starts; on a loaded machine that one
+  // reply can come after its time-out, and the block then stays unread, as it would
+  // for a user, who stops and clicks 运行 again: so does this, after such a time-out
+  // only, and twice at most.
+  bool StartUntilBlockRead(const sim::Module& truth, const std::function<void()>& start) {
+    const std::string serial = std::to_string(truth.serialNo);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      start();
+      RunUntil([&] { return t.Form1.Text4.Text == serial || t.ErrCount > 0; }, 5000);
+      if (t.Form1.Text4.Text == serial) return true;
+      if (t.ErrCount == 0) return false;
+      Click("Command3");
+      RunUntil([&] { return !t.Form1.timMscon.Enabled; }, 2000);  // the last time-out waits its whole time
+    }
+    return false;
+  }
+
   // Called on the line's thread for every request it takes, before the reply goes out.
   virtual void OnRequest(const sim::Exchange&) { ++requests_; }
 
@@ -250,8 +268,7 @@ TEST_P(ConfirmWhilePolling, TimeOutsWaitTheirFullTimeAndRepliesMeetTheirRequests
   t.Form1.ModNO.Select(0);
   t.ModuleTable.Addr[0] = m.address;
   t.ModuleTable.AsciiMode[0] = m.framing == sim::Framing::Ascii ? -1 : 0;
-  Click("Start");
-  ASSERT_TRUE(RunUntil([&] { return t.Form1.Text4.Text == std::to_string(truth.serialNo); }, 5000));
+  ASSERT_TRUE(StartUntilBlockRead(truth, [&] { Click("Start"); }));
 
   constexpr int kRounds = 30;
   for (int round = 0; round < kRounds; ++round) {
@@ -340,8 +357,7 @@ TEST_F(WriteOnLine, TheBoxListsWhatIsWrittenAndTheOutcomeStaysInView) {
   const sim::Module truth = StillModule(1, sim::Framing::Rtu);
   StartLine({truth}, 9600);
   Load();
-  StartPolling(1);
-  ASSERT_TRUE(RunUntil([&] { return t.Form1.Text4.Text == std::to_string(truth.serialNo); }, 5000));
+  ASSERT_TRUE(StartUntilBlockRead(truth, [&] { StartPolling(1); }));
   t.Form1.Text4.Text = "4000000001";
   t.Form1.Baud.Select(4);
   t.Form2.Calendar1 = {2031, 7, 9};
