@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -88,17 +89,6 @@ bool WriteLineSettings(const std::string& configHome, int count) {
   return static_cast<bool>(ini.flush());
 }
 
-void RemoveLineSettings(const std::string& configHome) {
-  const std::string folder = configHome + "/korvex88";
-  // The program may have saved other choices beside the list.
-  if (DIR* dir = opendir(folder.c_str())) {
-    while (dirent* entry = readdir(dir))
-      if (entry->d_name[0] != '.') std::remove((folder + "/" + entry->d_name).c_str());
-    closedir(dir);
-  }
-  rmdir(folder.c_str());
-}
-
 CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const ClickPoints& at,
                    int seconds, const std::vector<std::string>& keysAfterStart, int modules) {
   CpuRun run;
@@ -114,6 +104,7 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   if (modules > 1) options.baud = 9600;
   if (modules > 1 && !WriteLineSettings(dir, modules)) {
     run.Why = "cannot write the line's list into " + dir;
+    std::filesystem::remove_all(dir);
     return run;
   }
   sim::PtyLine line(options);
@@ -197,9 +188,8 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   run.Share = (previous - cpuBefore) / wall * 100.0;
   EndChild(pid);
   line.stop();
-  std::remove(options.linkPath.c_str());
-  RemoveLineSettings(dir);
-  rmdir(dir.c_str());
+  // The link, the line's list and whatever else the program saved beside it.
+  std::filesystem::remove_all(dir);
   // A poll every 200 ms, or a line of many polled back to back (80 to 90 requests a
   // second here at 9600 bit/s): a run that polled much less measured something else.
   const double leastPerSecond = modules > 1 ? 30 : 5 * 0.9;
