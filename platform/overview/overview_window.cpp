@@ -231,7 +231,7 @@ void OverviewWindow::pollInMain(const QModelIndex& index) {
   const LineModule module = poll_.Records()[row].Module;
   kick_->stop();
   hooks_.raise("LinePick", [this, module](Tool& t) {
-    poll_.Stop();
+    poll_.Stop(false);
     PollInMainWindow(t, module);
   });
   refresh();

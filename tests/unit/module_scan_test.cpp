@@ -449,7 +449,9 @@ TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
     std::size_t entries;
   } cases[] = {
       {"a module at 7 answering each probe twice", false, 0, 2},
-      {"a device answering every probe twice as station 9", true, 9, 510},
+      // Listed under the station its replies name, once in each framing; never under
+      // the addresses probed.
+      {"a device answering every probe twice as station 9", true, 9, 2},
       {"a device answering every probe twice as the station probed", true, 0, 510},
   };
   for (const auto& c : cases) {
@@ -478,7 +480,7 @@ TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
     EXPECT_EQ(t.ModuleTable.Current, static_cast<int16_t>(c.entries));
     for (std::size_t k = 0; k < c.entries; ++k) {
       // Each address is probed in ASCII and then in RTU framing.
-      const int address = c.everyAddress ? static_cast<int>(k / 2 + 1) : 7;
+      const int address = c.station ? c.station : c.everyAddress ? static_cast<int>(k / 2 + 1) : 7;
       ASSERT_EQ(t.Form1.ModNO.List[k], "MOD(" + std::to_string(address) + ")") << k;
       EXPECT_EQ(t.ModuleTable.Addr[k], address) << k;
       EXPECT_EQ(t.ModuleTable.AsciiMode[k], k % 2 == 0 ? -1 : 0) << k;

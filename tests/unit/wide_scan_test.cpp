@@ -257,8 +257,8 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   EXPECT_EQ(t.ModuleTable.Current, 3);
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
 
-  // A device answering every probe twice with station 9's identity: one entry a probe,
-  // each with the address probed, as the found step takes it.
+  // A device answering every probe twice with station 9's identity: station 9 is
+  // listed once in each framing, never under the addresses probed.
   line.clear();
   for (int a = 5; a <= 10; ++a) line.push_back({a, true, true, "9600"});
   answerAs = 9;
@@ -266,9 +266,10 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   StartWide(5, 10);
   FinishScan();
   EXPECT_EQ(t.ScanProgress.Tick, 12);
-  ASSERT_EQ(t.FoundModules.size(), 12u);
-  for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(t.FoundModules[k].Address, static_cast<int16_t>(5 + k / 2)) << k;
-  EXPECT_EQ(t.ModuleTable.Current, 12);
+  ASSERT_EQ(t.FoundModules.size(), 2u);
+  for (const FoundModule& f : t.FoundModules) EXPECT_EQ(f.Address, 9);
+  EXPECT_NE(t.FoundModules[0].AsciiMode, t.FoundModules[1].AsciiMode);
+  EXPECT_EQ(t.ModuleTable.Current, 2);
 }
 
 // The port goes away in the middle of a wide scan (an adapter pulled out): the next

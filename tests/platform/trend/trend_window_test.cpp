@@ -23,10 +23,11 @@
 #include "platform/trend/trend_view.h"
 #include "platform/trend/trend_window.h"
 #include "platform/window/tool_window.h"
-#include "protocol/image_observer.h"
+#include "link/image_observer.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/image_feed.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "platform/window/status_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/value_box.h"
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
 #include "traffic/traffic_log.h"
