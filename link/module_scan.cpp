@@ -101,11 +101,15 @@ void AddFoundModule(Tool& t, const std::string& identity, const std::string& ver
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
-  // The module is the station its reply names: a reply that comes late, into the
-  // next address's probe, or from a device answering for another station lists
-  // that station, once, and never the address probed.
+  // The module is the station its reply names. A reply naming another station than
+  // the one probed is taken only as the late reply to the probe before in its framing
+  // and pass (it came after that probe's time-out, into the next probe): it lists that
+  // station, once. Any other is no module's (a device answering for another station,
+  // a frame spoilt in its address): nothing is listed for it.
   if (station == 0 || station > 255) return;  // no module answers from the broadcast address
-  if (station > 0) {
+  if (station > 0 && station != mt.Addr[mt.Current]) {
+    const Tool::ScanProbeRecord& before = t.ScanProbeBefore[t.ScanMode != 0 ? 1 : 0];
+    if (before.Address != station || before.RateIndex != t.ScanProgress.RateIndex) return;
     for (const FoundModule& f : t.FoundModules)
       if (f.Address == station && f.AsciiMode == t.ScanMode && f.RateIndex == t.ScanProgress.RateIndex) return;
     mt.Addr[mt.Current] = static_cast<int16_t>(station);

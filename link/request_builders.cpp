@@ -54,7 +54,14 @@ void SendOneBit(Tool& t, const SingleWrite& request, RequestKind kind, const cha
 
 }  // namespace
 
-void GetDeviceID(Tool& t) { SendRead(t, TR_NOOP("Link", "取设备标识信息"), RequestKind::Identity); }
+void GetDeviceID(Tool& t) {
+  if (t.ModuleTable.Scanning == -1 && StationFits(t)) {
+    const int framing = CurrentSlotIsAscii(t) ? 1 : 0;
+    t.ScanProbeBefore[framing] = t.ScanProbeNow[framing];
+    t.ScanProbeNow[framing] = {t.ModuleTable.Addr[t.ModuleTable.Current], t.ScanProgress.RateIndex};
+  }
+  SendRead(t, TR_NOOP("Link", "取设备标识信息"), RequestKind::Identity);
+}
 void GetTVALUE(Tool& t) { SendRead(t, TR_NOOP("Link", "取定时器当前值"), RequestKind::TimerValues); }
 void GetCVALUE(Tool& t) { SendRead(t, TR_NOOP("Link", "取计数器当前值"), RequestKind::CounterValues); }
 void GetTSTATE(Tool& t) { SendRead(t, TR_NOOP("Link", "取定时器位状态"), RequestKind::TimerFlags); }

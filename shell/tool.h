@@ -145,6 +145,15 @@ struct Tool {
   int32_t ErrCount = 0;   // reply time-outs, reset by Start
 
   int16_t ScanMode = 0;       // framing of the scan's current probe
+  // The scan's probes in each framing (0 RTU, 1 ASCII): the station probed now and the
+  // one probed before it, with the rate-list index of their pass; -1 none. A late
+  // identity reply lands in the next probe of its framing.
+  struct ScanProbeRecord {
+    int16_t Address = -1;
+    int RateIndex = -1;
+  };
+  std::array<ScanProbeRecord, 2> ScanProbeNow{};
+  std::array<ScanProbeRecord, 2> ScanProbeBefore{};
   bool ScanProbeListed = false;  // the scan's current probe has listed its module
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed

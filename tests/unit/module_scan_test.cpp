@@ -441,6 +441,37 @@ TEST_F(ModuleScanTest, FoundStepTakesOnlyTheExactIdentityWhileScanning) {
 // answers, and however often, each probe lists at most one module: the scan ends
 // after its 512 ticks, every entry names the address probed, and no slot past the
 // table is written.
+// Module 4 answers its RTU probe late, into the probe of 5: the scan lists module 4,
+// where it is, and no module 5. A frame naming a station no probe just asked lists nothing.
+TEST_F(ModuleScanTest, ALateIdentityReplyListsTheStationItNames) {
+  for (const int named : {4, 200}) {
+    SCOPED_TRACE(named);
+    Command2_Click(t);
+    for (int ticks = 0; ticks < 600 && t.Form1.ScanModTimer.Enabled; ++ticks) {
+      const std::size_t sent = port.written.size();
+      ScanModTimer_Timer(t);
+      if (port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(port.written.back());
+      if (address == 5 && !ascii) {
+        port.waiting = WireRtu(IdentityPdu(named));
+        Comm1_OnComm(t);
+      } else {
+        timMscon_Timer(t);
+      }
+    }
+    EXPECT_EQ(t.ModuleTable.Scanning, 0);
+    if (named == 200) {
+      EXPECT_TRUE(t.Form1.ModNO.List.empty());
+      continue;
+    }
+    ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(4)"});
+    EXPECT_EQ(t.ModuleTable.Addr[0], 4);
+    EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
+    ASSERT_EQ(t.FoundModules.size(), 1u);
+    EXPECT_EQ(t.FoundModules[0].Address, 4);
+  }
+}
+
 TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
   const struct {
     const char* device;
