@@ -203,8 +203,16 @@ TEST(SimProgram, AFifoAsTheControlFileIsRefusedAndSigtermStillEndsTheProgram) {
   Spawned run = Start({"--link", link, "--module", "1:rtu", "--control", control});
   ASSERT_EQ(ReadLine(run.out), link);
   kill(run.pid, SIGUSR1);
-  EXPECT_EQ(ReadLine(run.err),
-            "korvex88-sim: cannot use " + control + " as the control file: it is a FIFO; it is ignored");
+  // Its word on standard error, waited for by the clock: a program stuck on the FIFO
+  // says nothing.
+  std::string said;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+    pollfd p{run.err, POLLIN, 0};
+    char c;
+    if (poll(&p, 1, 50) > 0 && read(run.err, &c, 1) == 1) said += c;
+  }
+  EXPECT_EQ(said, "korvex88-sim: cannot use " + control + " as the control file: it is a FIFO; it is ignored\n");
   kill(run.pid, SIGTERM);
   // Ended by the clock's measure: a program stuck on the FIFO would never end.
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

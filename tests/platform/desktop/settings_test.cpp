@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QSettings>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -430,9 +429,10 @@ TEST_F(SettingsTest, KeysOfNoUseToTheToolAreGoneAfterASave) {
     settings.SaveLanguage("en");
   }
   QSettings saved(File(), QSettings::IniFormat);
-  const QStringList keys = saved.allKeys();
-  EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()),
-            (QSet<QString>{"line/port", "line/rate", "line/address", "line/added", "language"}));
+  QStringList keys = saved.allKeys();
+  ASSERT_EQ(keys.size(), 5);
+  keys.sort();
+  EXPECT_EQ(keys.join(' ').toStdString(), "language line/added line/address line/port line/rate");
   EXPECT_LT(QFileInfo(File()).size(), 64 * 1024);
   Run second;
   EXPECT_EQ(second.t.Form1.CommRate.Text, "19200");
