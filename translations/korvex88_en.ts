@@ -1323,6 +1323,30 @@ Commands:
         <source>设置中间变量输出为OFF</source>
         <translation>Setting V bit OFF</translation>
     </message>
+    <message>
+        <source>与 %1 的连接已断开</source>
+        <translation>The connection to %1 was lost</translation>
+    </message>
+    <message>
+        <source>%1 不再接收本工具发出的数据（待发送的已超过 %2 KiB），已断开</source>
+        <translation>%1 no longer takes what the tool sends (more than %2 KiB waiting to be sent), disconnected</translation>
+    </message>
+    <message>
+        <source>%1 接连发来 %3 条 Telnet 选项请求，却不接收本工具对它们的应答（待发送的已超过 %2 KiB），已断开</source>
+        <translation>%1 sent %3 Telnet option requests in a row but takes none of the answers (more than %2 KiB waiting to be sent), disconnected</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内未回答 RFC 2217 串口控制选项（COM-PORT-OPTION）的请求，已断开：服务器同意了二进制传输，但对串口控制不置可否</source>
+        <translation>%1 did not answer the request for the RFC 2217 com port option (COM-PORT-OPTION) within %2 s, disconnected: the server agreed to binary transmission but neither accepted nor refused com port control</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内接连发来 %3 条 Telnet 选项请求，却未完成 RFC 2217 协商，已断开</source>
+        <translation>%1 sent %3 Telnet option requests within %2 s but did not complete RFC 2217 negotiation, disconnected</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内未回答二进制传输的请求，未完成 RFC 2217 协商，已断开</source>
+        <translation>%1 did not answer the request for binary transmission within %2 s and did not complete RFC 2217 negotiation, disconnected</translation>
+    </message>
 </context>
 <context>
     <name>LogicView</name>
@@ -2012,6 +2036,10 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     <message>
         <source>串口 %1 %2，已关闭；下一条命令将重新打开</source>
         <translation>Port %1: %2; closed, the next command opens it again</translation>
+    </message>
+    <message>
+        <source>串口 %1 %2，已关闭</source>
+        <translation>Port %1: %2; closed</translation>
     </message>
 </context>
 <context>

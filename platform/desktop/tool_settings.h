@@ -19,7 +19,8 @@ class QSettings;
 // and columns, and the language chosen in 帮助 > 语言. Of what a module sends only what the scan listed is kept; a station a
 // parameter read showed is not. A first start, or one whose settings are gone or
 // unreadable, starts exactly as a tool without them; a value no control could hold
-// is taken as missing. A save replaces the file whole or leaves it as it was, and a
+// is taken as missing; a key the tool does not write, and the part of a list beyond
+// what the tool could fill, are dropped on reading and so gone from the next save. A save replaces the file whole or leaves it as it was, and a
 // failed one is told to onSaveFailed.
 class ToolSettings {
  public:

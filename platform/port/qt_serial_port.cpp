@@ -345,7 +345,8 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
     default: what = port_.errorString(); break;
   }
   const QString text =
-      QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
+      lossEndsUse_ ? QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭").arg(openPath_, what)
+                   : QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
   // Closing inside QSerialPort's own notification is not safe: close from the loop.
   const quint64 generation = generation_;
   QMetaObject::invokeMethod(
@@ -357,6 +358,11 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
         if (onError) onError(lastError_);
       },
       Qt::QueuedConnection);
+}
+
+void QtSerialPort::SetLossEndsUse(bool ends) {
+  lossEndsUse_ = ends;
+  if (network_) network_->SetLossEndsUse(ends);
 }
 
 bool QtSerialPort::OpenPending() const { return network_ && network_->OpenPending(); }
@@ -379,6 +385,7 @@ bool QtSerialPort::OpenNetworkPort(const QString& name) {
       if (onNotice) onNotice(text);
     };
   }
+  network_->SetLossEndsUse(lossEndsUse_);
   network_->SetCommPortName(name.toStdString());
   network_->SetSettings(settings_.toStdString());
   return network_->Open();
