@@ -800,11 +800,11 @@ Commands:
     </message>
     <message>
         <source>通讯次数</source>
-        <translation>Rx events</translation>
+        <translation>Received</translation>
     </message>
     <message>
         <source>出错次数</source>
-        <translation>Time-outs</translation>
+        <translation>Timeouts</translation>
     </message>
     <message>
         <source>产品系列号</source>

@@ -164,33 +164,38 @@ QStringList StatusBar::messages() const {
 // Shares the bar's width: the message first, then the link state, then the figures;
 // what is shortened keeps the whole of it in its tooltip.
 void StatusBar::fit() {
-  const QFontMetrics metrics(font());
+  // Each label measured in its own font (a label's may not be the bar's).
+  const QFontMetrics metrics = text_->fontMetrics();
+  const QFontMetrics linkMetrics = link_->fontMetrics();
+  const QFontMetrics figuresMetrics = figures_ != nullptr ? figures_->fontMetrics() : metrics;
   const bool laidOut = isVisible();
+  // The window keeps its height whatever the bar shows (a dot, a red message).
+  if (laidOut && maximumHeight() == QWIDGETSIZE_MAX) setFixedHeight(height());
   int room = contentsRect().width() - kEdges;
   if (bar_ != nullptr && !bar_->isHidden()) room -= bar_->width() + kGap;
 
   const int textNeed = wholeText_.isEmpty() ? 0 : metrics.horizontalAdvance(wholeText_) + kGap;
   const QString words = QString::fromStdString(shownLink_);
   const QString dot = Dot(shownState_);
-  const int dotWidth = dot.isEmpty() ? 0 : metrics.horizontalAdvance(QStringLiteral("● "));
-  const int linkNeed = words.isEmpty() ? 0 : dotWidth + metrics.horizontalAdvance(words) + kGap;
+  const int dotWidth = dot.isEmpty() ? 0 : linkMetrics.horizontalAdvance(QStringLiteral("● "));
+  const int linkNeed = words.isEmpty() ? 0 : dotWidth + linkMetrics.horizontalAdvance(words) + kGap;
   const QString figures = QString::fromStdString(shownFigures_);
-  const int figuresNeed = figures.isEmpty() ? 0 : metrics.horizontalAdvance(figures) + kGap;
+  const int figuresNeed = figures.isEmpty() ? 0 : figuresMetrics.horizontalAdvance(figures) + kGap;
 
   // The figures shorten first, then the link state.
   QString figuresShown = figures;
   if (laidOut && figuresNeed > room - textNeed - linkNeed) {
     const int left = room - textNeed - linkNeed - kGap;
-    figuresShown = left < kLeastUseful ? QString() : metrics.elidedText(figures, Qt::ElideRight, left);
+    figuresShown = left < kLeastUseful ? QString() : figuresMetrics.elidedText(figures, Qt::ElideRight, left);
   }
-  const int figuresWidth = figuresShown.isEmpty() ? 0 : metrics.horizontalAdvance(figuresShown) + kGap;
+  const int figuresWidth = figuresShown.isEmpty() ? 0 : figuresMetrics.horizontalAdvance(figuresShown) + kGap;
   QString wordsShown = words;
   if (laidOut && linkNeed > room - textNeed - figuresWidth) {
     const int left = room - textNeed - figuresWidth - dotWidth - kGap;
-    wordsShown = left < kLeastUseful ? QString() : metrics.elidedText(words, Qt::ElideRight, left);
+    wordsShown = left < kLeastUseful ? QString() : linkMetrics.elidedText(words, Qt::ElideRight, left);
   }
   const int linkWidth =
-      words.isEmpty() ? 0 : dotWidth + (wordsShown.isEmpty() ? 0 : metrics.horizontalAdvance(wordsShown)) + kGap;
+      words.isEmpty() ? 0 : dotWidth + (wordsShown.isEmpty() ? 0 : linkMetrics.horizontalAdvance(wordsShown)) + kGap;
   // A message longer than all the room is cut after a whole word; the list has it whole.
   const QString textShown =
       laidOut ? CutAfterWord(wholeText_, metrics, std::max(room - linkWidth - figuresWidth - kGap, 0)) : wholeText_;

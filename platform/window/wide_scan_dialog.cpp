@@ -149,12 +149,13 @@ void WideScanDialog::holdEstimateRoom() {
   for (QCheckBox* box : rates_) order << box->text();
   const QString longest = tr("共 %n 次探测，约需 %1\n波特率顺序：%2", nullptr, 255 * 2 * static_cast<int>(rates_.size()))
                               .arg(QString::fromStdString(DurationText(24LL * 3600 * 1000)), order.join(QStringLiteral(" → ")));
-  const QFontMetrics metrics(estimate_->font());
-  int width = 0;
-  for (const QString& line : longest.split(QLatin1Char('\n'))) width = std::max(width, metrics.horizontalAdvance(line));
-  for (const QString& alone : {tr("起始地址不能大于结束地址"), tr("请至少选择一种帧格式和一种波特率")})
-    width = std::max(width, metrics.horizontalAdvance(alone));
-  estimate_->setMinimumSize(width + 2 * estimate_->margin(), 2 * metrics.lineSpacing());
+  estimate_->setMinimumSize(0, 0);
+  QSize room(0, 0);
+  for (const QString& text : {longest, tr("起始地址不能大于结束地址"), tr("请至少选择一种帧格式和一种波特率")}) {
+    estimate_->setText(text);
+    room = room.expandedTo(estimate_->sizeHint());
+  }
+  estimate_->setMinimumSize(room);
 }
 
 WideScanChoice WideScanDialog::choice() const {

@@ -247,7 +247,9 @@ TEST_P(LanguageTest, TheStatusBarShowsTheKeptOutcomeWholeBesideFiguresAndLinkSta
                             {"1234567", "1234560", "7", "0", "12", "130.1", "4800", "4000"}));
     QApplication::processEvents();
     EXPECT_EQ(kept->text().toStdString(), outcome);
-    EXPECT_GE(kept->contentsRect().width(), kept->fontMetrics().horizontalAdvance(kept->text())) << outcome;
+    EXPECT_GE(kept->contentsRect().width(), kept->fontMetrics().horizontalAdvance(kept->text()))
+        << outcome << "; bar " << bar->width() << ", link " << link->geometry().x() << "+" << link->width()
+        << (link->isVisible() ? "" : " hidden") << ", kept at " << kept->geometry().x();
     auto* figures = main->findChild<QLabel*>("Figures");
     for (QLabel* other : {link, figures}) {
       if (other == nullptr || !other->isVisible()) continue;
@@ -260,8 +262,8 @@ TEST_P(LanguageTest, TheStatusBarShowsTheKeptOutcomeWholeBesideFiguresAndLinkSta
     EXPECT_EQ(main->size(), size);
   }
   // Longer than the whole bar: cut after a whole word, never inside one.
-  const std::string endless = Tr("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改") + " " +
-                              Tr("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改");
+  std::string endless = Tr("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改");
+  endless = endless + " " + endless + " " + endless;
   KeepNote(t, endless, true);
   window.render();
   QApplication::processEvents();
@@ -355,7 +357,7 @@ TEST_F(LanguageSwitch, TheMainWindowsCaptionsInEnglish) {
       {"Command1", "修改模块参数", "Write params"}, {"Command6", "制造日期", "Made on"},
       {"Command4", "运行状态", "Running"},       {"state", "模块信息", "Module"},
       {"Frame2", "通信参数", "Line"},            {"Label10", "串行口", "Port"},
-      {"Label1", "通讯次数", "Rx events"},       {"Label2", "出错次数", "Time-outs"},
+      {"Label1", "通讯次数", "Received"},        {"Label2", "出错次数", "Timeouts"},
       {"Label73", "定时器", "Timers"},           {"Label70", "发送命令", "Sent"},
   };
   for (const auto& c : captions) EXPECT_EQ(Caption(c.control), Q(c.english)) << c.control;
