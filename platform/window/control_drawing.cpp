@@ -35,10 +35,8 @@ void DrawComboBox(QComboBox* box, const ComboBox& record, ComboBox& shown) {
     box->setCurrentIndex(index);
   }
   const QString text = Q(record.Text);
-  bool replaced = listChanged || indexChanged;
   if (textChanged || typed != text) {
     if (edit->text() != text) edit->setText(text);
-    replaced = true;
   } else if (edit->text() != typed) {
     edit->setText(typed);
     if (selectionStart >= 0)
@@ -48,6 +46,7 @@ void DrawComboBox(QComboBox* box, const ComboBox& record, ComboBox& shown) {
   }
   // A name longer than the field shows its beginning ("socket://…", not
   // "/127.0.0.1:40572") while the user is not typing in it, and the whole in its tooltip.
+  const bool replaced = edit->text() != typed;
   if (replaced && !edit->hasFocus()) edit->setCursorPosition(0);
   const bool cut = edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 4;
   edit->setToolTip(cut ? edit->text() : QString());
