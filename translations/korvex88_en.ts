@@ -800,7 +800,7 @@ Commands:
     </message>
     <message>
         <source>通讯次数</source>
-        <translation>Received</translation>
+        <translation>Rx count</translation>
     </message>
     <message>
         <source>出错次数</source>

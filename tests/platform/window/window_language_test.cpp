@@ -357,7 +357,7 @@ TEST_F(LanguageSwitch, TheMainWindowsCaptionsInEnglish) {
       {"Command1", "修改模块参数", "Write params"}, {"Command6", "制造日期", "Made on"},
       {"Command4", "运行状态", "Running"},       {"state", "模块信息", "Module"},
       {"Frame2", "通信参数", "Line"},            {"Label10", "串行口", "Port"},
-      {"Label1", "通讯次数", "Received"},        {"Label2", "出错次数", "Timeouts"},
+      {"Label1", "通讯次数", "Rx count"},        {"Label2", "出错次数", "Timeouts"},
       {"Label73", "定时器", "Timers"},           {"Label70", "发送命令", "Sent"},
   };
   for (const auto& c : captions) EXPECT_EQ(Caption(c.control), Q(c.english)) << c.control;
