@@ -125,6 +125,8 @@ OverviewWindow::OverviewWindow(Tool& tool, LinePoll& poll, LineStats& stats, Ove
   QHeaderView* header = view_->horizontalHeader();
   header->setContextMenuPolicy(Qt::CustomContextMenu);
   header->setTextElideMode(Qt::ElideRight);
+  // The last column takes what room is left, so its title shows whole where it can.
+  header->setStretchLastSection(true);
   connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { offerColumns(at); });
 
   kick_ = new QTimer(this);
@@ -190,7 +192,10 @@ void OverviewWindow::fitColumns() {
     const int cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
     const int title = header->sectionSizeHint(c);
     const bool lamps = c == kColInputs || c == kColOutputs;
-    header->resizeSection(c, lamps ? std::max(cells, least) : std::max(cells, std::min(title, least)));
+    const bool last = c == kLineColumns - 1;  // its title whole: nothing beside it to make room for
+    header->resizeSection(c, lamps  ? std::max(cells, least)
+                             : last ? std::max(cells, title)
+                                    : std::max(cells, std::min(title, least)));
   }
 }
 
