@@ -124,6 +124,10 @@ void Start_Click(Tool& t) {
   t.Link.Watching = true;
   t.Link.Module = ModuleHealth();
   t.Link.RereadDue = false;
+  // The port is set up afresh, perhaps another one: whether it is there is known at
+  // its first request, not from the port before it (which showed a red 串口不可用
+  // until then).
+  t.Link.PortDown = false;
   ClosePortIfOpen(t);
   ConfigurePortFromLists(t);
   w.Timer1.Enable();

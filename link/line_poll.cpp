@@ -63,6 +63,8 @@ void LinePoll::Start() {
   cursor_ = 0;
   step_ = 0;
   rateIndex_ = -1;
+  passStartMs_ = t_.System.MonotonicMs();
+  lastPassMs_ = -1;
 }
 
 void LinePoll::Release() {
@@ -135,7 +137,16 @@ void LinePoll::NextModule() {
   if (++cursor_ >= static_cast<int>(records_.size())) {
     cursor_ = 0;
     ++cycles_;
+    PassEnded();
   }
+}
+
+// Every pass is timed as it ends: a window that reads the figure now and then sees
+// the last pass's time however many passes ended in between.
+void LinePoll::PassEnded() {
+  const int64_t now = t_.System.MonotonicMs();
+  lastPassMs_ = now - passStartMs_;
+  passStartMs_ = now;
 }
 
 // The main window's first request after its 运行 ends the line's poll before its reply comes.

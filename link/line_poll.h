@@ -75,6 +75,8 @@ class LinePoll : public LinkObserver {
 
   // Full passes over the list so far.
   int Cycles() const { return cycles_; }
+  // How long the last full pass took, in ms; -1 before the first pass of a Start ends.
+  int64_t LastPassMs() const { return lastPassMs_; }
   // The module the next request goes to, and which of its requests (0 image, 1 state).
   int Cursor() const { return cursor_; }
 
@@ -92,6 +94,7 @@ class LinePoll : public LinkObserver {
   void RefreshStation(const RequestKey& request, bool ascii);
   void NextModule();
   void Settled();
+  void PassEnded();
 
   Tool& t_;
   std::vector<LineModuleRecord> records_;
@@ -101,6 +104,8 @@ class LinePoll : public LinkObserver {
   int step_ = 0;          // its request to send next: 0 image, 1 state
   int rateIndex_ = -1;    // the rate the port is set to by the line; -1 not yet
   int cycles_ = 0;
+  int64_t passStartMs_ = 0;  // the services' clock as the pass under way began
+  int64_t lastPassMs_ = -1;
   // The main window's line as the poll found it.
   int16_t savedCurrent_ = 0;
   bool resumeWindow_ = false;  // the main window polled its module when the line was taken

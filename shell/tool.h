@@ -157,6 +157,7 @@ struct Tool {
   bool ScanProbeListed = false;  // the scan's current probe has listed its module
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
+  PortInUse PortBeforeDialog;  // the port in use when the date dialog opened
 
   ScanProgressRecord ScanProgress;
   LinkStateRecord Link;  // whether the polled module answers, and the port

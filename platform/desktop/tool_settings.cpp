@@ -29,6 +29,8 @@ const char* const kModules = "scan/modules";
 const char* const kPolled = "scan/polled";    // the entry of kModules last polled
 const char* const kMonitorGeometry = "monitor/geometry";
 const char* const kMonitorColumns = "monitor/columns";
+const char* const kOverviewGeometry = "overview/geometry";
+const char* const kOverviewColumns = "overview/columns";
 const char* const kLanguage = "language";          // "zh" or "en", as chosen in 帮助 > 语言
 const char* const kLineAdded = "line/added";
 
@@ -335,6 +337,16 @@ QByteArray ToolSettings::MonitorColumns() const { return values_.value(kMonitorC
 void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& columns) {
   values_.insert(kMonitorGeometry, geometry);
   values_.insert(kMonitorColumns, columns);
+  Save();
+}
+
+QByteArray ToolSettings::OverviewGeometry() const { return values_.value(kOverviewGeometry).toByteArray(); }
+
+QByteArray ToolSettings::OverviewColumns() const { return values_.value(kOverviewColumns).toByteArray(); }
+
+void ToolSettings::SaveOverview(const QByteArray& geometry, const QByteArray& columns) {
+  values_.insert(kOverviewGeometry, geometry);
+  values_.insert(kOverviewColumns, columns);
   Save();
 }
 

@@ -47,6 +47,10 @@ class ToolSettings {
   QByteArray MonitorGeometry() const;
   QByteArray MonitorColumns() const;
   void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
+  // 总线总览's place and size and its columns (widths, hidden ones), as it was closed.
+  QByteArray OverviewGeometry() const;
+  QByteArray OverviewColumns() const;
+  void SaveOverview(const QByteArray& geometry, const QByteArray& columns);
 
   // The language last chosen in the window ("zh", "en"), or empty when none was.
   QString Language() const;

@@ -142,7 +142,11 @@ QString QtSerialPort::PathFor(int commPort, const QString& deviceName) {
 bool QtSerialPort::Open() {
   if (PortOpen()) return true;
   const QString path = DevicePath();
-  if (NamesNetworkPort(path.toStdString())) return OpenNetworkPort(path);
+  if (NamesNetworkPort(path.toStdString())) {
+    if (!OpenNetworkPort(path)) return false;
+    NoteOpened();
+    return true;
+  }
   network_.reset();
   if (path.isEmpty()) {
     lastError_ = deviceName_.isEmpty() && commPort_ != 0
@@ -180,11 +184,16 @@ bool QtSerialPort::Open() {
     return false;
   }
   openPath_ = path;
+  NoteOpened();
   waiting_.clear();
   sentSinceDiscard_ = false;
   raised_ = false;
   ++generation_;
   return true;
+}
+
+void QtSerialPort::NoteOpened() {
+  lastOpened_ = {true, deviceName_.isEmpty() ? commPort_ : 0, deviceName_.toStdString(), settings_.toStdString()};
 }
 
 void QtSerialPort::Close() {

@@ -44,6 +44,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void SetRThreshold(int count) override;
   bool OpenPending() const override;
   int ReplyDelayMs() const override;
+  PortInUse LastOpened() const override { return lastOpened_; }
 
   // True when the waiting bytes have reached the threshold and their receive event
   // has not run yet, taking in what the system holds for the port first. The caller
@@ -93,5 +94,7 @@ class QtSerialPort : public QObject, public SerialPort {
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
   bool lossEndsUse_ = false;
   std::string lastError_;
+  PortInUse lastOpened_;
+  void NoteOpened();
   std::unique_ptr<NetworkPort> network_;  // while a network port is the one in use
 };

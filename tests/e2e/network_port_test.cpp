@@ -313,6 +313,30 @@ INSTANTIATE_TEST_SUITE_P(NetworkPort, EitherKind, ::testing::Values(Kind::Socket
 INSTANTIATE_TEST_SUITE_P(NetworkPort, HeldUpOverNetwork, ::testing::Values(Kind::Socket, Kind::Rfc2217),
                          [](const auto& info) { return info.param == Kind::Socket ? "socket" : "rfc2217"; });
 
+// The date dialog closes the network port; leaving it sets the port to that same
+// connection again (not the local device of the last scan's port), so the poll goes
+// on answered through the server.
+TEST_F(NetworkWindow, LeavingTheDateDialogGoesBackToTheSocketPort) {
+  Start({StillModule(3, sim::Framing::Rtu, 9600, 3003)});
+  TypePort(server_.SocketName());
+  Poll(3);
+  ASSERT_TRUE(Replies(8)) << t.Form1.Text6.Text;
+  const int32_t errors = t.ErrCount;
+  for (const char* leave : {"Command1", "Command2"}) {
+    Click("Command6");
+    ASSERT_TRUE(window_.dateDialog()->isVisible());
+    EXPECT_FALSE(port_.PortOpen());
+    auto* button = qobject_cast<QPushButton*>(window_.dialogControl(leave));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(RunUntil([&] { return t.Form1.Window.Visible && t.Form1.Timer1.Enabled; }, 3000));
+    EXPECT_EQ(port_.DevicePath().toStdString(), server_.SocketName());
+    ASSERT_TRUE(Replies(8)) << leave << ": " << t.Form1.Text6.Text;
+    EXPECT_TRUE(port_.PortOpen());
+  }
+  EXPECT_EQ(t.ErrCount, errors);
+}
+
 // Each pass of the wide scan moves the far port to its rate; its first probe waits
 // for ser2net's acknowledgement, so the module at 19200 answers its probe.
 TEST_F(NetworkWindow, WideScanOverRfc2217FindsAModuleAt19200AndPollsItThere) {
@@ -329,7 +353,7 @@ TEST_F(NetworkWindow, WideScanOverRfc2217FindsAModuleAt19200AndPollsItThere) {
   dialog->findChild<QPushButton*>("StartScan")->click();
   ASSERT_TRUE(RunUntil([&] { return t.ScanProgress.Running; }, 2000));
   ASSERT_TRUE(RunUntil([&] { return !t.ScanProgress.Running; }, 30000)) << t.ScanProgress.Text;
-  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) 19200"});
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) RTU 19200"});
   EXPECT_EQ(t.ErrCount, 2 * 2 * 6 - 1);
 
   auto* modules = qobject_cast<QComboBox*>(window_.control("ModNO"));

@@ -297,9 +297,12 @@ TEST_F(LinePollTest, TheTableAsCsv) {
   services.monotonic += 1500;
   const std::string csv = LineTableCsv(poll.Records(), stats, services.monotonic);
   EXPECT_EQ(csv,
-            "\xEF\xBB\xBF地址,帧格式,速率,标识,状态,输入 1-23,输出 1-12,应答,超时,校验错,最近 ms,平均 ms,最大 ms,距上次应答 s\n"
-            "1,RTU,9600,VANTROKORVEX88,运行,'10010010010010010010010,'010001000100,2,0,0,10,10.0,10,1.5\n"
-            "2,ASCII,19200,,,,,0,0,0,,,,\n");
+            "\xEF\xBB\xBF地址,帧格式,速率,标识,状态,"
+            "di1,di2,di3,di4,di5,di6,di7,di8,di9,di10,di11,di12,di13,di14,di15,di16,di17,di18,di19,di20,di21,di22,di23,"
+            "do0,do1,do2,do3,do4,do5,do6,do7,do8,do9,do10,do11,"
+            "应答,超时,校验错,最近 ms,平均 ms,最大 ms,距上次应答 s\n"
+            "1,RTU,9600,VANTROKORVEX88,运行,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,0,1,0,0,0,1,0,0,2,0,0,10,10.0,10,1.5\n"
+            "2,ASCII,19200,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,0,0,0,,,,\n");
 }
 
 }  // namespace

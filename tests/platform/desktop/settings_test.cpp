@@ -280,7 +280,7 @@ TEST_F(SettingsTest, ValuesNoControlCouldHoldAreMissing) {
       {"a module the wide scan found at its rate", "",
        "modules\\1\\address=7\nmodules\\1\\framing=rtu\nmodules\\1\\rate=19200\nmodules\\1\\wide=true\n"
        "modules\\size=1\npolled=0\n",
-       "COM1", "9600", {"MOD(7) 19200"}, 0, ""},
+       "COM1", "9600", {"MOD(7) RTU 19200"}, 0, ""},
       {"the polled one is no module", "", good + "modules\\size=1\npolled=7\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"the polled one is no number", "", good + "modules\\size=1\npolled=first\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a size far beyond the entries", "", good + "modules\\size=2147483647\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
