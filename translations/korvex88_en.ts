@@ -1359,6 +1359,10 @@ Commands:
         <source>%1 在 %2 秒内未回答二进制传输的请求，未完成 RFC 2217 协商，已断开</source>
         <translation>%1 did not answer the request for binary transmission within %2 s and did not complete RFC 2217 negotiation, disconnected</translation>
     </message>
+    <message>
+        <source>线路由总线总览轮询：点击运行收回</source>
+        <translation>Line polled by the line overview: Run takes it back</translation>
+    </message>
 </context>
 <context>
     <name>LogicView</name>
@@ -2195,6 +2199,10 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     <message>
         <source>站 %1：%2</source>
         <translation>Station %1: %2</translation>
+    </message>
+    <message>
+        <source> · 错应答 %1（他站、迟到或不符）</source>
+        <translation> · wrong replies %1 (other station, late or mismatched)</translation>
     </message>
 </context>
 <context>

@@ -37,7 +37,8 @@ const char* const kLineAdded = "line/added";
 // Every key the tool writes, beside the scan's list below: any other in the file is
 // none of the tool's and is dropped on reading.
 const char* const kKnownKeys[] = {kPort,          kRate,     kAddress,  kFraming,  kPolled,
-                                  kMonitorGeometry, kMonitorColumns, kLanguage, kLineAdded};
+                                  kMonitorGeometry, kMonitorColumns, kLanguage, kLineAdded,
+                                  kOverviewGeometry, kOverviewColumns};
 // The fields of an entry of the scan's list.
 const char* const kModuleFields[] = {"address", "framing", "rate", "wide", "identity", "version", "found"};
 // The overview's added modules are distinct (station, framing, rate): no list of them
