@@ -65,11 +65,36 @@ void OverviewModel::refresh() {
     reset();
     return;
   }
-  if (rows_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, kLineColumns - 1));
+  // Only the cells whose text, lamps or colour changed are drawn again: a row
+  // whose module said nothing new costs no repaint, and its lamps none while its
+  // bits stay as they were (its time since the last reply ticks on alone).
+  shown_.resize(static_cast<std::size_t>(rows_));
+  for (int row = 0; row < rows_; ++row) {
+    std::vector<QVariant>& cells = shown_[static_cast<std::size_t>(row)];
+    cells.resize(kLineColumns);
+    int first = -1;  // the first column of a run of changed cells
+    for (int column = 0; column <= kLineColumns; ++column) {
+      bool changed = false;
+      if (column < kLineColumns) {
+        const QModelIndex at = index(row, column);
+        const bool lamps = column == kColInputs || column == kColOutputs;
+        const QVariant now =
+            QVariantList{data(at, lamps ? BitsRole : Qt::DisplayRole), data(at, Qt::BackgroundRole)};
+        changed = now != cells[static_cast<std::size_t>(column)];
+        if (changed) cells[static_cast<std::size_t>(column)] = now;
+      }
+      if (changed && first < 0) first = column;
+      if (!changed && first >= 0) {
+        emit dataChanged(index(row, first), index(row, column - 1));
+        first = -1;
+      }
+    }
+  }
 }
 
 void OverviewModel::reset() {
   beginResetModel();
   rows_ = static_cast<int>(poll_.Records().size());
+  shown_.clear();
   endResetModel();
 }

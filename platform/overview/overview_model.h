@@ -1,13 +1,14 @@
 #pragma once
 #include <QAbstractTableModel>
 #include <functional>
+#include <vector>
 
 #include "link/line_poll.h"
 #include "link/line_stats.h"
 
 // The line's modules as a table: one row a module of the line's poll, the columns of
 // link/line_table.h. It reads the records where they are; refresh() tells the view
-// that every cell may have changed (the list itself changes only through reset()).
+// which cells changed since it was last told (the list itself changes only through reset()).
 class OverviewModel : public QAbstractTableModel {
   Q_OBJECT
 
@@ -30,4 +31,6 @@ class OverviewModel : public QAbstractTableModel {
   const LineStats& stats_;
   std::function<qint64()> nowMs_;
   int rows_ = 0;
+  // What each cell showed when the view was last told: its text or lamps, and its colour.
+  std::vector<std::vector<QVariant>> shown_;
 };

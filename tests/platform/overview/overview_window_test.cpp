@@ -189,3 +189,41 @@ TEST_F(OverviewWindowTest, ThePassTimeIsTheLastPassEvenWhenSeveralEndBetweenDraw
 }
 
 }  // namespace
+
+namespace {
+
+// A refresh tells the view only of the cells that changed: nothing for a line that
+// said nothing new, the one row (and not its lamps) whose figures moved, the lamps
+// when the bits did.
+TEST_F(OverviewWindowTest, ARefreshRedrawsOnlyTheCellsThatChanged) {
+  window->addModule({7, 0, 3});
+  window->addModule({5, 0, 3});
+  window->startPolling();
+  Visit(7, 30, true);
+  Visit(5, 20, true);
+  OverviewModel& model = window->model();
+  model.refresh();
+  std::vector<std::pair<QModelIndex, QModelIndex>> told;
+  QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                   [&](const QModelIndex& from, const QModelIndex& to) { told.emplace_back(from, to); });
+  model.refresh();
+  EXPECT_TRUE(told.empty()) << "nothing new, nothing drawn";
+
+  // Module 7 answers again with the same bits: its figures move, its lamps stay.
+  services.monotonic += 1000;
+  Visit(7, 30, true);
+  model.refresh();
+  ASSERT_FALSE(told.empty());
+  for (const auto& [from, to] : told) {
+    EXPECT_EQ(from.row(), to.row());
+    for (const int lamps : {kColInputs, kColOutputs})
+      EXPECT_FALSE(from.column() <= lamps && lamps <= to.column()) << "the lamps drew again";
+    // Module 5 said nothing: only its time since the last reply moved on.
+    if (from.row() == 1) EXPECT_TRUE(from.column() == kColSinceReply && to.column() == kColSinceReply);
+  }
+  told.clear();
+  model.refresh();
+  EXPECT_TRUE(told.empty());
+}
+
+}  // namespace
