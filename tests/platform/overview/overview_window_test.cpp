@@ -21,7 +21,7 @@ namespace {
 class OverviewWindowTest : public ::testing::Test {
  protected:
   OverviewWindowTest() {
-    EnsureQtApplication("overview_window_test");
+    App();
     Form1_Load(t);
     fan.Add(&stats);
     fan.Add(&poll);

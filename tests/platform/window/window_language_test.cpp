@@ -54,7 +54,7 @@ class DatedServices : public FakeServices {
 
 class LanguageTest : public ::testing::TestWithParam<Language> {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("window_language_test"); }
+  static void SetUpTestSuite() { App(); }
 
   DatedServices services;
   FakePort port;
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageTest, ::testing::Values(Language
 
 class LanguageSwitch : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("window_language_test"); }
+  static void SetUpTestSuite() { App(); }
 
   DatedServices services;
   FakePort port;
