@@ -201,7 +201,9 @@ TEST_P(LanguageTest, NoControlCutsItsText) {
   EXPECT_EQ(Clips(bar), std::vector<std::string>()) << "trend bar:" << Named(Clips(bar));
   // Every command of the bar is on it, none in an overflow menu.
   for (QAction* action : bar->actions())
-    if (QWidget* shown = bar->widgetForAction(action)) EXPECT_TRUE(shown->isVisible()) << action->text().toStdString();
+    if (QWidget* shown = bar->widgetForAction(action)) {
+      EXPECT_TRUE(shown->isVisible()) << action->text().toStdString();
+    }
   trend->findChild<QAction*>("pause")->toggle();  // reads 继续 now
   QApplication::processEvents();
   EXPECT_EQ(Clips(bar), std::vector<std::string>()) << "trend bar paused:" << Named(Clips(bar));
