@@ -14,7 +14,7 @@
 
 namespace {
 
-struct ReplyKind {
+struct ReplyShape {
   const char* Name;
   int16_t Code;
   // Sets up the pending write of exchange i (reads need nothing).
@@ -23,7 +23,7 @@ struct ReplyKind {
 
 // The seven reads of the poll and Start, then the four writes; each write
 // alternates its value so that the module and the window change every time.
-std::vector<ReplyKind> ReplyKinds() {
+std::vector<ReplyShape> ReplyShapes() {
   return {
       {"GetSys", kGetSys, nullptr},
       {"GetALLDVALUE", kGetALLDVALUE, nullptr},
@@ -74,7 +74,7 @@ void RunLatencySection(const BenchOptions& options, std::vector<GoalRow>* goals)
   double cpuNs = 0;
   int cpuExchanges = 0;
   auto& recorder = rig.recorder();
-  for (const ReplyKind& kind : ReplyKinds()) {
+  for (const ReplyShape& kind : ReplyShapes()) {
     for (int i = 0; i < 20; ++i) {  // warm-up: caches, the port opened again
       if (kind.Prepare) kind.Prepare(rig.tool(), i);
       rig.Exchange(kind.Code, 1000, 50);

@@ -30,6 +30,14 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// Without the white space around it, as a port name is opened.
+std::string Trimmed(const std::string& text) {
+  const char* const space = " \t\n\v\f\r";
+  const std::size_t from = text.find_first_not_of(space);
+  if (from == std::string::npos) return {};
+  return text.substr(from, text.find_last_not_of(space) - from + 1);
+}
+
 bool AllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
@@ -247,7 +255,7 @@ unsigned CommandBit(CliCommand command) {
   return 0;
 }
 
-bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
+bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, const PortAsOpened& asOpened) {
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
@@ -279,9 +287,13 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
       return false;
     }
     r.port = *port;
-    // A network port's name is checked here, before anything connects.
+  }
+  // The port as it will be opened: a COMn the environment names, the name trimmed.
+  const std::string opened = asOpened ? asOpened(r.port) : Trimmed(r.port);
+  // A network port's name is checked here, before anything connects.
+  {
     std::string why;
-    if (NamesNetworkPort(r.port) && !ParseNetworkPortName(r.port, why)) {
+    if (NamesNetworkPort(opened) && !ParseNetworkPortName(opened, why)) {
       error = CliBadPortText(why);
       return false;
     }
@@ -307,7 +319,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
     r.timeoutMs = static_cast<int>(*ms);
   }
   // Behind a socket:// port the line runs at the server's rate, which the tool cannot change.
-  if (r.allRates && NamesSocketPort(r.port)) {
+  if (r.allRates && NamesSocketPort(opened)) {
     error = CliRateAllOverSocketText();
     return false;
   }
@@ -381,7 +393,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error) {
         return false;
       }
       r.newRateIndex = *k;
-      if (*k != r.rateIndex && NamesSocketPort(r.port)) {
+      if (*k != r.rateIndex && NamesSocketPort(opened)) {
         error = CliNewRateOverSocketText();
         return false;
       }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -47,8 +48,14 @@ struct CliArgs {
   std::vector<std::string> words;
 };
 
+// The name a port will be opened under, from the name given: COM1..COM4 through the
+// environment (KORVEX88_COMn), every name trimmed. Refusals that depend on the kind of
+// port (a socket:// line's rate is the server's) judge this name, as the window does.
+using PortAsOpened = std::function<std::string(const std::string& port)>;
+
 // Fills `out` and returns true, or returns false with what is wrong in `error`.
-bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error);
+// Without `asOpened`, a name is judged trimmed.
+bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, const PortAsOpened& asOpened = {});
 
 // Texts of --help, in GNU form so that help2man reads them. The help is written in
 // English, the manual page's language, and goes through Tr (context "CliHelp") as

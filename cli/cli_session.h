@@ -138,7 +138,7 @@ class CliSession {
   // watch
   unsigned groupsSeen_ = 0;
   bool baselineShown_ = false;
-  ModuleImage image_;
+  WatchImage image_;
   std::optional<bool> answering_;  // none until the first exchange ends
   bool everAnswered_ = false;      // any exchange of the command has been answered
 };

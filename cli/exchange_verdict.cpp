@@ -12,22 +12,6 @@ namespace {
 
 std::string D(int64_t n) { return PlainDecimal(n); }
 
-int Word(const std::vector<uint8_t>& d, std::size_t at) { return d[at] * 256 + d[at + 1]; }
-
-// The data bytes a read's reply carries, by the module's sizes: the run state
-// answers with one byte, the parameter block with 14, the bit image with 7 bytes for
-// "7 registers", the values with two bytes a register, the flags one bit each.
-int ReadByteCount(const RequestKey& request) {
-  if (request.Function == 1) return (request.Count + 7) / 8;
-  switch (request.Start) {
-    case kTimerValues:
-    case kCounterValues: return 2 * request.Count;
-    case kStateRegister: return request.Count == 1 ? 1 : 2 * request.Count;
-    case kImageRegister: return request.Count;
-    default: return 2 * request.Count;
-  }
-}
-
 ExchangeVerdict Fail(ReplyError error, std::string text, int code = -1) { return {error, code, std::move(text)}; }
 
 ExchangeVerdict ExceptionVerdict(uint8_t code) {
@@ -37,38 +21,22 @@ ExchangeVerdict ExceptionVerdict(uint8_t code) {
 
 // A good frame from the station asked: is it the answer to the request?
 ExchangeVerdict JudgeFrame(const std::vector<uint8_t>& pdu, const RequestKey& request) {
-  const int function = pdu[1];
-  if (function == (request.Function | 0x80) && pdu.size() >= 3) return ExceptionVerdict(pdu[2]);
-  if (function != request.Function) {
-    return Fail(ReplyError::WrongReply,
-                Placed(Tr("Cli", "应答功能码 %1 与请求的功能码 %2 不符"), {D(function), D(request.Function)}));
-  }
-  switch (function) {
-    case 1:
-    case 3: {
+  switch (FitOf(request, pdu)) {
+    case ReplyFit::Refused: return ExceptionVerdict(pdu[2]);
+    case ReplyFit::OtherFunction:
+      return Fail(ReplyError::WrongReply,
+                  Placed(Tr("Cli", "应答功能码 %1 与请求的功能码 %2 不符"), {D(pdu[1]), D(request.Function)}));
+    case ReplyFit::WrongCount: {
       const int expected = ReadByteCount(request);
-      if (pdu.size() < 3 || pdu[2] != expected) {
-        return Fail(ReplyError::WrongReply,
-                    pdu.size() < 3 ? Placed(Tr("Cli", "应答字节数 缺失，应为 %1"), {D(expected)})
-                                   : Placed(Tr("Cli", "应答字节数 %1，应为 %2"), {D(pdu[2]), D(expected)}));
-      }
-      if (static_cast<int>(pdu.size()) < 3 + expected) {
-        const int size = static_cast<int>(pdu.size());
-        return Fail(ReplyError::Incomplete, Tr("Cli", "应答数据太短：%n 字节", nullptr, size));
-      }
-      return {};
+      return Fail(ReplyError::WrongReply, pdu.size() < 3
+                                              ? Placed(Tr("Cli", "应答字节数 缺失，应为 %1"), {D(expected)})
+                                              : Placed(Tr("Cli", "应答字节数 %1，应为 %2"), {D(pdu[2]), D(expected)}));
     }
-    case 5:
-      // The echo repeats the bit number and the one value byte.
-      if (pdu.size() < 5 || Word(pdu, 2) != request.Start || pdu[4] != request.Count)
-        return Fail(ReplyError::WrongReply, Tr("Cli", "回显与请求不符"));
-      return {};
-    case 6:
-    case 16:
-      // The register (or the block's start register) and the value (or the count).
-      if (pdu.size() < 6 || Word(pdu, 2) != request.Start || Word(pdu, 4) != request.Count)
-        return Fail(ReplyError::WrongReply, Tr("Cli", "回显与请求不符"));
-      return {};
+    case ReplyFit::Incomplete: {
+      const int size = static_cast<int>(pdu.size());
+      return Fail(ReplyError::Incomplete, Tr("Cli", "应答数据太短：%n 字节", nullptr, size));
+    }
+    case ReplyFit::NotEcho: return Fail(ReplyError::WrongReply, Tr("Cli", "回显与请求不符"));
     default: return {};
   }
 }

@@ -1,5 +1,7 @@
 #include "cli/module_report.h"
 
+#include "shell/sys_param.h"
+
 #include "frame/hex_text.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
@@ -51,8 +53,10 @@ std::string DateText(const SysParamRecord& sp) {
 std::string TimeText(const SysParamRecord& sp) { return Two(sp.Hour) + ":" + Two(sp.Minute) + ":" + Two(sp.Second); }
 
 // The product serial as the window's Label75 shows it, without its leading blank.
-std::string ProductSerial(const Tool& t) {
-  const std::string& caption = t.Form1.Label75.Caption;
+// The product serial as the module panel shows it, without its leading blank.
+std::string ProductSerial(const ModuleImage& image) {
+  if (!image.ParamsKnown()) return {};
+  const std::string caption = ProductSerialText(image.Params);
   const auto first = caption.find_first_not_of(' ');
   return first == std::string::npos ? std::string() : caption.substr(first);
 }
@@ -85,6 +89,13 @@ std::string PlaceText(const ModulePlace& p) {
 }
 
 BlockFields BlockOf(const Tool& t) { return {t.RunState, t.SysParam}; }
+BlockFields BlockOf(const ModuleImage& image) { return {image.RunState, image.Params}; }
+
+const ModuleImage& ImageAt(const Tool& t, const ModulePlace& place) {
+  static const ModuleImage none;
+  const ModuleImage* image = t.Images.Find({place.address, place.ascii});
+  return image != nullptr ? *image : none;
+}
 
 uint8_t StateByte(const BlockFields& b) { return static_cast<uint8_t>((b.sp.State & 0xFE) | (b.state & 1)); }
 
@@ -142,50 +153,50 @@ std::string FieldName(const std::string& key) {
   return key;
 }
 
-std::string ModuleText(const Tool& t, const ModulePlace& place) {
+std::string ModuleText(const ModuleImage& m, const ModulePlace& place) {
   // One line a text, its label padded so that the values stand in one column.
   const auto line = [](const std::string& text, const std::string& value) { return Placed(text, {value}) + "\n"; };
   std::string text = PlaceText(place) + "\n";
-  text += line(Tr("Cli", "运行状态：%1"), StateText(t.RunState));
-  text += line(Tr("Cli", "系统参数：%1"), BlockText(BlockOf(t)));
-  text += line(Tr("Cli", "产品系列号：%1"), ProductSerial(t));
-  text += line(Tr("Cli", "输入 DI1-DI23：          %1"), BitGroups(t.DiBit));
-  text += line(Tr("Cli", "输出 DOout0-DOout11：    %1"), BitGroups(t.DoBit));
-  text += line(Tr("Cli", "中间变量 v01-v16：       %1"), BitGroups(t.VoBit));
-  text += line(Tr("Cli", "定时器标志 1-16：        %1"), BitGroups(t.TimerBit));
-  text += line(Tr("Cli", "计数器标志 1-16：        %1"), BitGroups(t.CounterBit));
-  text += line(Tr("Cli", "定时器当前值 1-16：      %1"), Numbers(t.TimerValue));
-  text += line(Tr("Cli", "计数器当前值 1-16：      %1"), Numbers(t.CounterValue));
+  text += line(Tr("Cli", "运行状态：%1"), StateText(m.RunState));
+  text += line(Tr("Cli", "系统参数：%1"), BlockText(BlockOf(m)));
+  text += line(Tr("Cli", "产品系列号：%1"), ProductSerial(m));
+  text += line(Tr("Cli", "输入 DI1-DI23：          %1"), BitGroups(m.Di));
+  text += line(Tr("Cli", "输出 DOout0-DOout11：    %1"), BitGroups(m.Do));
+  text += line(Tr("Cli", "中间变量 v01-v16：       %1"), BitGroups(m.V));
+  text += line(Tr("Cli", "定时器标志 1-16：        %1"), BitGroups(m.TimerFlags));
+  text += line(Tr("Cli", "计数器标志 1-16：        %1"), BitGroups(m.CounterFlags));
+  text += line(Tr("Cli", "定时器当前值 1-16：      %1"), Numbers(m.TimerValues));
+  text += line(Tr("Cli", "计数器当前值 1-16：      %1"), Numbers(m.CounterValues));
   return text;
 }
 
-Json ModuleJson(const Tool& t, const ModulePlace& place) {
+Json ModuleJson(const ModuleImage& m, const ModulePlace& place) {
   Json o;
   o["ok"] = true;
   o["address"] = place.address;
   o["framing"] = FramingKey(place.ascii);
   o["rate"] = RateOf(place.rateIndex);
-  o["state"] = StateKey(t.RunState);
-  Json params = BlockJson(BlockOf(t));
+  o["state"] = StateKey(m.RunState);
+  Json params = BlockJson(BlockOf(m));
   params.erase("state");
   params.erase("state_byte");
-  params["product_serial"] = ProductSerial(t);
+  params["product_serial"] = ProductSerial(m);
   o["params"] = params;
-  o["inputs"] = Array(t.DiBit);
-  o["outputs"] = Array(t.DoBit);
-  o["v"] = Array(t.VoBit);
-  o["timer_flags"] = Array(t.TimerBit);
-  o["counter_flags"] = Array(t.CounterBit);
-  o["timer_values"] = Array(t.TimerValue);
-  o["counter_values"] = Array(t.CounterValue);
+  o["inputs"] = Array(m.Di);
+  o["outputs"] = Array(m.Do);
+  o["v"] = Array(m.V);
+  o["timer_flags"] = Array(m.TimerFlags);
+  o["counter_flags"] = Array(m.CounterFlags);
+  o["timer_values"] = Array(m.TimerValues);
+  o["counter_values"] = Array(m.CounterValues);
   return o;
 }
 
-ModuleImage ImageOf(const Tool& t) {
-  return {t.DiBit, t.DoBit, t.VoBit, t.TimerBit, t.CounterBit, t.TimerValue, t.CounterValue, t.RunState};
+WatchImage ImageOf(const ModuleImage& m) {
+  return {m.Di, m.Do, m.V, m.TimerFlags, m.CounterFlags, m.TimerValues, m.CounterValues, m.RunState};
 }
 
-std::vector<ImageChange> Changes(const ModuleImage& a, const ModuleImage& b) {
+std::vector<ImageChange> Changes(const WatchImage& a, const WatchImage& b) {
   std::vector<ImageChange> out;
   if (a.state != b.state) {
     out.push_back(

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "cli/cli_output.h"
+#include "protocol/module_image.h"
 #include "shell/tool.h"
 
 // The texts and JSON objects of what korvex88-cli read from a module, taken from the
-// tool's records as the reply decoder left them.
+// module's image: the replies that answered the command's requests.
 
 // The line a module was reached on.
 struct ModulePlace {
@@ -21,9 +22,12 @@ std::string PlaceText(const ModulePlace& place);  // "地址 5，RTU，9600 bit/
 const char* FramingKey(bool ascii);               // "rtu", "ascii"
 int RateOf(int rateIndex);                        // 9600; 0 when the index names none
 
+// The module's image at its place; an empty one before any reply answered.
+const ModuleImage& ImageAt(const Tool& t, const ModulePlace& place);
+
 // The whole module: run state, parameter block, inputs, outputs, V bits, flags, values.
-std::string ModuleText(const Tool& t, const ModulePlace& place);
-Json ModuleJson(const Tool& t, const ModulePlace& place);
+std::string ModuleText(const ModuleImage& image, const ModulePlace& place);
+Json ModuleJson(const ModuleImage& image, const ModulePlace& place);
 
 // The parameter block as written or read: the state bit and the fields of SysParam.
 struct BlockFields {
@@ -32,7 +36,9 @@ struct BlockFields {
 };
 // The block's whole state byte: the debug bit and the module's other bits.
 uint8_t StateByte(const BlockFields& block);
+// The block as the panel's records hold it (what a write carries) and as a module's image holds it (as read).
 BlockFields BlockOf(const Tool& t);
+BlockFields BlockOf(const ModuleImage& image);
 std::string BlockText(const BlockFields& block);
 Json BlockJson(const BlockFields& block);
 // The fields that differ, by their --json names ("address", "serial", ...).
@@ -44,7 +50,7 @@ std::string FieldName(const std::string& key);
 std::string FieldValue(const BlockFields& block, const std::string& key, bool stateByte = false);
 
 // What `watch` compares from one reply to the next.
-struct ModuleImage {
+struct WatchImage {
   std::array<int16_t, 23> di{};
   std::array<int16_t, 12> dout{};
   std::array<int16_t, 16> v{};
@@ -54,7 +60,7 @@ struct ModuleImage {
   std::array<int32_t, 16> counterValue{};
   int16_t state = 0;
 };
-ModuleImage ImageOf(const Tool& t);
+WatchImage ImageOf(const ModuleImage& image);
 
 struct ImageChange {
   std::string item;  // the --json name: "di4", "do3", "v12", "timer2_value", "state"
@@ -62,4 +68,4 @@ struct ImageChange {
   Json from, to;     // numbers; the state as "run" or "debug"
   std::string fromText, toText;
 };
-std::vector<ImageChange> Changes(const ModuleImage& before, const ModuleImage& after);
+std::vector<ImageChange> Changes(const WatchImage& before, const WatchImage& after);

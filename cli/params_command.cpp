@@ -5,8 +5,8 @@
 #include "cli/capture_port.h"
 #include "frame/hex_text.h"
 #include "link/port_setup.h"
-#include "protocol/request_builders.h"
-#include "protocol/sys_param.h"
+#include "link/request_builders.h"
+#include "shell/sys_param.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/startup.h"
@@ -38,7 +38,7 @@ void CliSession::ParamsRead() {
 
 // Only the fields given change; every other field is written back as it was read.
 void CliSession::ParamsApply() {
-  before_ = BlockOf(t_);
+  before_ = BlockOf(ImageAt(t_, place_));
   SysParamRecord& sp = t_.SysParam;
   if (r_.newAddress) sp.Address = static_cast<uint8_t>(*r_.newAddress);
   if (r_.newRateIndex) sp.BaudIndex = static_cast<uint8_t>(*r_.newRateIndex);
@@ -134,7 +134,7 @@ void CliSession::ParamsReadBack(int attempt) {
       Failure("read_back_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读回系统参数")}), v);
       return Finish(kExitFailed);
     }
-    readBack_ = BlockOf(t_);
+    readBack_ = BlockOf(ImageAt(t_, place_));
     ParamsCompare();
   });
 }

@@ -1,6 +1,6 @@
 #include "cli/cli_session.h"
 
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/placed_text.h"
 #include "shell/translation.h"
 
@@ -8,14 +8,14 @@
 
 namespace {
 
-struct ReadRequest {
+struct ReadStepOf {
   const char* key;   // --json "request"
   const char* what;  // as people read it, translated where it is shown
   void (*build)(Tool&);
 };
 
 // One full read, in the order the module's state is printed.
-const ReadRequest kFullRead[] = {
+const ReadStepOf kFullRead[] = {
     {"read_state", TR_NOOP("Cli", "读运行状态"), GetModState},
     {"read_params", TR_NOOP("Cli", "读系统参数"), GetSys},
     {"read_image", TR_NOOP("Cli", "读 DI/DO/V 映像"), GetALLDVALUE},
@@ -29,10 +29,10 @@ const ReadRequest kFullRead[] = {
 
 void CliSession::ReadStep(std::size_t i) {
   if (i == std::size(kFullRead)) {
-    out_.Result(ModuleText(t_, place_), ModuleJson(t_, place_));
+    out_.Result(ModuleText(ImageAt(t_, place_), place_), ModuleJson(ImageAt(t_, place_), place_));
     return Finish(kExitDone);
   }
-  const ReadRequest& step = kFullRead[i];
+  const ReadStepOf& step = kFullRead[i];
   Exchange(step.key, [this, &step] { step.build(t_); }, [this, i, &step](const ExchangeVerdict& v) {
     if (!v.ok()) {
       Failure(step.key, Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", step.what)}), v);

@@ -1,6 +1,6 @@
 #include "cli/cli_session.h"
 
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/translation.h"

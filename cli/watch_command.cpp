@@ -76,14 +76,14 @@ void CliSession::WatchEntry(const TrafficEntry& e) {
     // The first pass of the cycle gives the state every later change is told against.
     if (groupsSeen_ != kAllGroups) return;
     baselineShown_ = true;
-    image_ = ImageOf(t_);
+    image_ = ImageOf(ImageAt(t_, place_));
     Json o;
     const std::string when = Stamp(o);
-    o.update(ModuleJson(t_, place_));
-    out_.Result(when + Tr("Cli", "开始监视") + "\n" + ModuleText(t_, place_), o);
+    o.update(ModuleJson(ImageAt(t_, place_), place_));
+    out_.Result(when + Tr("Cli", "开始监视") + "\n" + ModuleText(ImageAt(t_, place_), place_), o);
     return;
   }
-  const ModuleImage now = ImageOf(t_);
+  const WatchImage now = ImageOf(ImageAt(t_, place_));
   for (const ImageChange& c : Changes(image_, now)) {
     Json o;
     const std::string when = Stamp(o);

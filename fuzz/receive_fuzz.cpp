@@ -10,8 +10,8 @@
 
 #include "history/history_csv.h"
 #include "history/io_history.h"
-#include "protocol/request_builders.h"
-#include "protocol/sys_param.h"
+#include "link/request_builders.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"

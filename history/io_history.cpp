@@ -93,9 +93,8 @@ const IoHistory::Record& IoHistory::shown() const {
   return r != nullptr ? *r : none;
 }
 
-void IoHistory::ImageWritten(const Tool& t, ImagePart part) {
-  const ModuleTableRecord& m = t.ModuleTable;
-  const ModuleKey key{m.Addr[m.Current], m.AsciiMode[m.Current] != 0};
+void IoHistory::ImageWritten(const Tool& t, const StationKey& station, const ModuleImage& image, ImagePart part) {
+  const ModuleKey key{static_cast<int16_t>(station.Address), station.Ascii};
   const bool added = !records_.contains(key);
   Record& r = records_[key];
   if (added) TrimAll();  // one record more leaves less room for rows
@@ -111,15 +110,15 @@ void IoHistory::ImageWritten(const Tool& t, ImagePart part) {
   if (wasStarted && r.startMonotonic != startBefore) ++generation_;  // its start moved up
   switch (part) {
     case ImagePart::BitImage:
-      AddBits(r, BitGroup::Inputs, at, Packed(t.DiBit));
-      AddBits(r, BitGroup::Outputs, at, Packed(t.DoBit));
-      AddBits(r, BitGroup::VBits, at, Packed(t.VoBit));
+      AddBits(r, BitGroup::Inputs, at, Packed(image.Di));
+      AddBits(r, BitGroup::Outputs, at, Packed(image.Do));
+      AddBits(r, BitGroup::VBits, at, Packed(image.V));
       break;
-    case ImagePart::TimerFlags: AddBits(r, BitGroup::TimerFlags, at, Packed(t.TimerBit)); break;
-    case ImagePart::CounterFlags: AddBits(r, BitGroup::CounterFlags, at, Packed(t.CounterBit)); break;
-    case ImagePart::RunState: AddBits(r, BitGroup::RunState, at, t.RunState != 0 ? 1u : 0u); break;
-    case ImagePart::TimerValues: AddValues(r, ValueGroup::Timers, at, t.TimerValue); break;
-    case ImagePart::CounterValues: AddValues(r, ValueGroup::Counters, at, t.CounterValue); break;
+    case ImagePart::TimerFlags: AddBits(r, BitGroup::TimerFlags, at, Packed(image.TimerFlags)); break;
+    case ImagePart::CounterFlags: AddBits(r, BitGroup::CounterFlags, at, Packed(image.CounterFlags)); break;
+    case ImagePart::RunState: AddBits(r, BitGroup::RunState, at, image.RunState != 0 ? 1u : 0u); break;
+    case ImagePart::TimerValues: AddValues(r, ValueGroup::Timers, at, image.TimerValues); break;
+    case ImagePart::CounterValues: AddValues(r, ValueGroup::Counters, at, image.CounterValues); break;
   }
   ++revision_;
   if (listener_) listener_();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "history/history_channels.h"
-#include "protocol/image_observer.h"
+#include "link/image_observer.h"
 
 // One read of a group of bits: bit j of Bits is element j of the group's array.
 // At is the time of the read in ms from the history's start.
@@ -99,7 +99,7 @@ class IoHistory : public ImageObserver {
   // rowsPerGroup: how many reads each group keeps.
   explicit IoHistory(std::size_t rowsPerGroup = kRowsPerGroup);
 
-  void ImageWritten(const Tool& t, ImagePart part) override;
+  void ImageWritten(const Tool& t, const StationKey& station, const ModuleImage& image, ImagePart part) override;
   // Forgets every record.
   void Clear();
 

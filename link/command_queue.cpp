@@ -4,8 +4,8 @@
 #include "link/port_setup.h"
 #include "link/scan_progress.h"
 #include "link/wide_scan.h"
-#include "protocol/request_builders.h"
-#include "protocol/sys_param.h"
+#include "link/request_builders.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
 #include "shell/translation.h"
@@ -124,6 +124,10 @@ void Start_Click(Tool& t) {
   t.Link.Watching = true;
   t.Link.Module = ModuleHealth();
   t.Link.RereadDue = false;
+  // The port is set up afresh, perhaps another one: whether it is there is known at
+  // its first request, not from the port before it (which showed a red 串口不可用
+  // until then).
+  t.Link.PortDown = false;
   ClosePortIfOpen(t);
   ConfigurePortFromLists(t);
   w.Timer1.Enable();

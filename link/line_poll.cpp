@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "frame/unframe.h"
 #include "link/module_list.h"
 #include "link/port_setup.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 
 int LineRateOf(int rateIndex) { return 1200 << std::clamp(rateIndex, 0, kRateCount - 1); }
@@ -31,6 +32,7 @@ void LinePoll::SetModules(const std::vector<LineModule>& modules) {
     auto it = std::find_if(records_.begin(), records_.end(), [&](const auto& r) { return r.Module == m; });
     LineModuleRecord r = it == records_.end() ? LineModuleRecord{} : *it;
     r.Module = m;
+    Refresh(r);
     next.push_back(r);
   }
   records_ = std::move(next);
@@ -42,6 +44,8 @@ void LinePoll::SetModules(const std::vector<LineModule>& modules) {
 
 void LinePoll::Start() {
   if (running_) return;
+  // The main window's poll of its module goes on when the line is given back.
+  resumeWindow_ = t_.Form1.Timer1.Enabled && t_.Link.Watching;
   // Stop as the main window's 停止 does: its poll timer and any scan.
   Command3_Click(t_);
   // The port the main window's lists name; each module's rate is set as it is visited.
@@ -53,14 +57,18 @@ void LinePoll::Start() {
   // image's observer (the trend's history) stays: each reply is recorded as the
   // module's in the line's slot, in a record of its own.
   t_.Link.Watching = false;
+  t_.Link.LineTaken = true;
   running_ = true;
   out_ = false;
   cursor_ = 0;
   step_ = 0;
   rateIndex_ = -1;
+  passStartMs_ = t_.System.MonotonicMs();
+  lastPassMs_ = -1;
 }
 
 void LinePoll::Release() {
+  t_.Link.LineTaken = false;
   running_ = false;
   out_ = false;
 }
@@ -71,7 +79,7 @@ bool LinePoll::EndIfTakenBack() {
   return true;
 }
 
-void LinePoll::Stop() {
+void LinePoll::Stop(bool resumeWindow) {
   if (!running_) return;
   if (EndIfTakenBack()) return;  // 运行 or a scan has set the line up itself
   Release();
@@ -81,6 +89,8 @@ void LinePoll::Stop() {
     ClosePortIfOpen(t_);
     ConfigurePortFromLists(t_);
   }
+  // The main window polled its module before the line was taken: it polls it again.
+  if (resumeWindow && resumeWindow_) Start_Click(t_);
 }
 
 // The main window's 运行 (its poll timer running for a polled module) or a scan. The
@@ -127,7 +137,16 @@ void LinePoll::NextModule() {
   if (++cursor_ >= static_cast<int>(records_.size())) {
     cursor_ = 0;
     ++cycles_;
+    PassEnded();
   }
+}
+
+// Every pass is timed as it ends: a window that reads the figure now and then sees
+// the last pass's time however many passes ended in between.
+void LinePoll::PassEnded() {
+  const int64_t now = t_.System.MonotonicMs();
+  lastPassMs_ = now - passStartMs_;
+  passStartMs_ = now;
 }
 
 // The main window's first request after its 运行 ends the line's poll before its reply comes.
@@ -138,22 +157,38 @@ void LinePoll::Settled() {
   if (OnDue) OnDue();
 }
 
-void LinePoll::ReplyRead(const std::vector<uint8_t>&, int, bool, bool checkPassed) {
+// The record's view of its module: the module's image as every exchange with it left
+// it, the line's and the main window's alike.
+void LinePoll::Refresh(LineModuleRecord& r) const {
+  const ModuleImage* image = t_.Images.Find({r.Module.Address, r.Module.AsciiMode != 0});
+  if (image == nullptr) return;
+  r.Image = *image;
+  r.ImageKnown = image->Known(ImagePart::BitImage);
+  r.Di = image->Di;
+  r.Do = image->Do;
+  r.StateKnown = image->Known(ImagePart::RunState);
+  r.RunState = image->RunState;
+  r.LastReplyMs = image->LastReplyMs;
+  if (!image->Identity.empty() && r.Module.Identity.empty()) r.Module.Identity = image->Identity;
+}
+
+void LinePoll::RefreshStation(const RequestKey& request, bool ascii) {
+  if (!request.Known) return;
+  for (LineModuleRecord& r : records_)
+    if (r.Module.Address == request.Address && (r.Module.AsciiMode != 0) == ascii) Refresh(r);
+}
+
+void LinePoll::ReplyRead(const std::vector<uint8_t>& read, int counted, bool ascii, bool checkPassed) {
+  // The main window's exchanges with a listed module count in its row as well.
+  RefreshStation(t_.LastRequest, ascii);
   if (!out_ || !running_ || EndIfTakenBack()) return;
   LineModuleRecord& r = records_[cursor_];
-  if (checkPassed) {
+  // Only a reply that answers the request out is the module's: a frame of another
+  // station, a late reply to the request before or one of another function is not.
+  const ReplyFit fit = checkPassed ? FitOf(t_.LastRequest, Unframe(read, counted, ascii).Pdu) : ReplyFit::Short;
+  if (fit == ReplyFit::Answers || fit == ReplyFit::Refused) {
     r.Health.Replied(t_.System.WallClock());
     r.Silent = false;
-    r.LastReplyMs = t_.System.MonotonicMs();
-    // The decoder has just written the reply into the window's image.
-    if (step_ == 0) {
-      r.Di = t_.DiBit;
-      r.Do = t_.DoBit;
-      r.ImageKnown = true;
-    } else {
-      r.RunState = t_.RunState;
-      r.StateKnown = true;
-    }
   }
   // A reply that failed its check still came: the module is there; its next request follows.
   if (++step_ > 1) NextModule();

@@ -7,6 +7,7 @@
 
 #include "link/link_health.h"
 #include "link/link_observer.h"
+#include "protocol/module_image.h"
 #include "shell/tool.h"
 
 // The modules on the line, polled one after the other through the window's own link,
@@ -42,12 +43,10 @@ struct LineModuleRecord {
   std::array<int16_t, 12> Do{};
   bool StateKnown = false;
   int16_t RunState = 0;     // 0 run, 1 debug
-  int64_t LastReplyMs = -1; // the services' monotonic clock at its last good reply
+  int64_t LastReplyMs = -1; // the services' monotonic clock at its last reply that answered
+  ModuleImage Image;        // the module's whole image as the tool knows it
 };
 
-// The slot of the module table the line's requests go out in: beyond every slot
-// the main window's Start can choose.
-constexpr int kLineSlot = kModuleSlots - 1;
 
 class LinePoll : public LinkObserver {
  public:
@@ -61,8 +60,9 @@ class LinePoll : public LinkObserver {
   // goes out at the next Step. The main window's 运行 takes it back (Step and the
   // link's steps see its poll timer running and stop the line's poll).
   void Start();
-  // Gives the line back as the main window had it: its slot, rate and time-out.
-  void Stop();
+  // Gives the line back as the main window had it: its slot, rate and time-out, and
+  // (with resumeWindow) its poll of its module if it polled when the line was taken.
+  void Stop(bool resumeWindow = true);
   bool Running() const { return running_; }
 
   // Sends the next request unless one is still out. Run it when OnDue says the line
@@ -75,6 +75,8 @@ class LinePoll : public LinkObserver {
 
   // Full passes over the list so far.
   int Cycles() const { return cycles_; }
+  // How long the last full pass took, in ms; -1 before the first pass of a Start ends.
+  int64_t LastPassMs() const { return lastPassMs_; }
   // The module the next request goes to, and which of its requests (0 image, 1 state).
   int Cursor() const { return cursor_; }
 
@@ -88,8 +90,11 @@ class LinePoll : public LinkObserver {
   // Ends the poll where the main window has taken the line back; true then.
   bool EndIfTakenBack();
   void Release();
+  void Refresh(LineModuleRecord& r) const;
+  void RefreshStation(const RequestKey& request, bool ascii);
   void NextModule();
   void Settled();
+  void PassEnded();
 
   Tool& t_;
   std::vector<LineModuleRecord> records_;
@@ -99,8 +104,11 @@ class LinePoll : public LinkObserver {
   int step_ = 0;          // its request to send next: 0 image, 1 state
   int rateIndex_ = -1;    // the rate the port is set to by the line; -1 not yet
   int cycles_ = 0;
+  int64_t passStartMs_ = 0;  // the services' clock as the pass under way began
+  int64_t lastPassMs_ = -1;
   // The main window's line as the poll found it.
   int16_t savedCurrent_ = 0;
+  bool resumeWindow_ = false;  // the main window polled its module when the line was taken
   int savedTimeout_ = 0;
 };
 

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "frame/unframe.h"
+#include "protocol/reply.h"
+#include "protocol/requests.h"
 #include "shell/placed_text.h"
 #include "shell/tool.h"
 #include "shell/translation.h"
@@ -57,22 +60,31 @@ void LineStats::Reset() {
 
 bool LineStats::Counting() const { return t_.ModuleTable.Scanning == 0 && !t_.ScanProgress.Running; }
 
-void LineStats::RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int) {
+void LineStats::RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {
   out_ = Counting();
   if (!out_) return;
   station_ = StationOfRequest(wire, ascii);
+  request_ = KeyOfWire(wire, ascii, replyLength);
   sentAt_ = t_.System.MonotonicMs();
   ++line_.Requests;
   ++stations_[station_].Requests;
 }
 
-void LineStats::ReplyRead(const std::vector<uint8_t>&, int, bool, bool checkPassed) {
+void LineStats::ReplyRead(const std::vector<uint8_t>& read, int counted, bool ascii, bool checkPassed) {
   if (!out_) return;
   out_ = false;
   ExchangeFigures& s = stations_[station_];
   if (!checkPassed) {
     ++line_.FailedChecks;
     ++s.FailedChecks;
+    return;
+  }
+  // A good frame of another station, of another function or of another length (a
+  // late reply to the request before) is no reply of the station asked.
+  const ReplyFit fit = FitOf(request_, Unframe(read, counted, ascii).Pdu);
+  if (fit != ReplyFit::Answers && fit != ReplyFit::Refused) {
+    ++line_.WrongReplies;
+    ++s.WrongReplies;
     return;
   }
   const int64_t ms = t_.System.MonotonicMs() - sentAt_;
@@ -91,13 +103,18 @@ std::string FiguresText(const ExchangeFigures& f) {
   // Tenths by hand: the C library's would follow the desktop's decimal comma.
   const auto tenths = static_cast<int64_t>(std::llround(f.MeanMs() * 10));
   const std::string mean = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+  std::string text;
   if (f.Replies == 0)
-    return Placed(Tr("Stats", "请求 %1 · 应答 0 · 超时 %2 · 校验错 %3"),
+    text = Placed(Tr("Stats", "请求 %1 · 应答 0 · 超时 %2 · 校验错 %3"),
                   {std::to_string(f.Requests), std::to_string(f.TimeOuts), std::to_string(f.FailedChecks)});
-  return Placed(Tr("Stats", "请求 %1 · 应答 %2 · 超时 %3 · 校验错 %4 · 应答时间 %5/%6/%7 ms (p99 %8)"),
-                {std::to_string(f.Requests), std::to_string(f.Replies), std::to_string(f.TimeOuts),
-                 std::to_string(f.FailedChecks), std::to_string(f.MinMs), mean, std::to_string(f.MaxMs),
-                 std::to_string(f.PercentileMs(99))});
+  else
+    text = Placed(Tr("Stats", "请求 %1 · 应答 %2 · 超时 %3 · 校验错 %4 · 应答时间 %5/%6/%7 ms (p99 %8)"),
+                  {std::to_string(f.Requests), std::to_string(f.Replies), std::to_string(f.TimeOuts),
+                   std::to_string(f.FailedChecks), std::to_string(f.MinMs), mean, std::to_string(f.MaxMs),
+                   std::to_string(f.PercentileMs(99))});
+  if (f.WrongReplies > 0)
+    text += Placed(Tr("Stats", " · 错应答 %1（他站、迟到或不符）"), {std::to_string(f.WrongReplies)});
+  return text;
 }
 
 void PrintStats(std::ostream& out, const ExchangeFigures& f, bool json) {
@@ -109,6 +126,7 @@ void PrintStats(std::ostream& out, const ExchangeFigures& f, bool json) {
                       {"replies", f.Replies},
                       {"timeouts", f.TimeOuts},
                       {"failed_checks", f.FailedChecks},
+                      {"wrong_replies", f.WrongReplies},
                       {"reply_ms", nullptr}};
   if (f.Replies > 0) {
     const double mean = static_cast<double>(std::llround(f.MeanMs() * 10)) / 10;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "link/link_observer.h"
+#include "protocol/module_image.h"
+#include "protocol/request_key.h"
 
 struct Tool;
 
@@ -17,6 +19,7 @@ struct ExchangeFigures {
   int64_t Replies = 0;
   int64_t TimeOuts = 0;
   int64_t FailedChecks = 0;
+  int64_t WrongReplies = 0;  // good frames that were no answer: another station's, late, another function
   int64_t LastMs = -1;  // -1: no reply yet
   int64_t MinMs = -1;
   int64_t MaxMs = -1;
@@ -31,12 +34,6 @@ struct ExchangeFigures {
   int64_t PercentileMs(double percent) const;
 };
 
-// A station as the line knows it: its address and framing.
-struct StationKey {
-  int Address = 0;
-  bool Ascii = false;
-  auto operator<=>(const StationKey&) const = default;
-};
 
 // The station a request on the wire goes to (RTU: byte 0; ASCII: the two digits
 // after ':'); nullopt-like {-1} for a frame too short to say.
@@ -66,6 +63,7 @@ class LineStats : public LinkObserver {
   std::map<StationKey, ExchangeFigures> stations_;
   bool out_ = false;  // a counted request waits for its reply
   StationKey station_;
+  RequestKey request_;
   int64_t sentAt_ = 0;
 };
 

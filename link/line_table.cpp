@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "history/history_channels.h"
 #include "shell/csv_text.h"
 #include "shell/translation.h"
 
@@ -92,17 +93,40 @@ double LineCellOrder(const LineModuleRecord& r, const ExchangeFigures& f, int co
   }
 }
 
+// The inputs and the outputs take a column each, 0 or 1 (empty before the image is
+// read), under the regular names of the trend's CSV and korvex88-cli: di1.., do0..
 std::string LineTableCsv(const std::vector<LineModuleRecord>& records, const LineStats& stats, int64_t nowMs) {
   std::string csv = kUtf8Bom;
-  for (int c = 0; c < kLineColumns; ++c) csv += (c ? "," : "") + CsvField(LineColumnTitle(c));
+  const auto bitKeys = [](BitGroup group, int bits) {
+    std::string keys;
+    for (int i = 0; i < bits; ++i) keys += "," + BitChannelKey(BitChannelOf(group, i));
+    return keys;
+  };
+  for (int c = 0; c < kLineColumns; ++c) {
+    if (c == kColInputs) {
+      csv += bitKeys(BitGroup::Inputs, 23);
+    } else if (c == kColOutputs) {
+      csv += bitKeys(BitGroup::Outputs, 12);
+    } else {
+      csv += (c ? "," : "") + CsvField(LineColumnTitle(c));
+    }
+  }
   csv += "\n";
   for (const LineModuleRecord& r : records) {
     const ExchangeFigures& f = stats.Of(StationOf(r.Module));
+    const auto bitCells = [&](const auto& bits) {
+      std::string cells;
+      for (int16_t b : bits) cells += r.ImageKnown ? (b != 0 ? ",1" : ",0") : ",";
+      return cells;
+    };
     for (int c = 0; c < kLineColumns; ++c) {
-      std::string cell = LineCellText(r, f, c, nowMs);
-      // A bit string would be read as a number by a spreadsheet: its leading zeros kept as text.
-      if ((c == kColInputs || c == kColOutputs) && !cell.empty()) cell = "'" + cell;
-      csv += (c ? "," : "") + CsvField(cell);
+      if (c == kColInputs) {
+        csv += bitCells(r.Di);
+      } else if (c == kColOutputs) {
+        csv += bitCells(r.Do);
+      } else {
+        csv += (c ? "," : "") + CsvField(LineCellText(r, f, c, nowMs));
+      }
     }
     csv += "\n";
   }

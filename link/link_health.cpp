@@ -18,6 +18,7 @@ void ModuleHealth::TimedOut(WallTime at) {
 
 LinkState LinkStateOf(const LinkStateRecord& link) {
   if (link.PortDown) return LinkState::PortDown;
+  if (link.LineTaken) return LinkState::LineTaken;
   if (!link.Watching) return LinkState::None;
   if (link.Module.TimeOutsInRow > 0) return LinkState::Silent;
   if (link.Module.EverAnswered) return LinkState::Answering;
@@ -37,6 +38,7 @@ std::string LinkStateText(const LinkStateRecord& link) {
       return Placed(Tr("Link", "无应答：自 %1 起连续超时 %n 次", nullptr, link.Module.TimeOutsInRow),
                     {Clock(link.Module.SilentSince)});
     case LinkState::PortDown: return Placed(Tr("Link", "串口不可用：自 %1 起"), {Clock(link.PortDownSince)});
+    case LinkState::LineTaken: return Tr("Link", "线路由总线总览轮询：点击运行收回");
     case LinkState::None: break;
   }
   return {};

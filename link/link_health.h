@@ -28,14 +28,17 @@ struct LinkStateRecord {
   // it was silent long enough, or the port was away, for another module to have
   // taken its place.
   bool RereadDue = false;
+  // 总线总览 polls the line: the main window shows its module as it last read it
+  // until 运行 takes the line back.
+  bool LineTaken = false;
 };
 
 // Time-outs in a row after which a module that answers again is read afresh.
 constexpr int kSilenceBeforeReread = 2;
 
-enum class LinkState { None, Answering, Silent, PortDown };
+enum class LinkState { None, Answering, Silent, PortDown, LineTaken };
 LinkState LinkStateOf(const LinkStateRecord& link);
 
 // What the status bar says: "在线：最后应答 09:41:07", "无应答：自 09:41:05 起连续超时 12 次",
-// "串口不可用：自 09:41:05 起"; empty while nothing is polled.
+// "串口不可用：自 09:41:05 起", "线路由总线总览轮询：点击运行收回"; empty while nothing is polled.
 std::string LinkStateText(const LinkStateRecord& link);

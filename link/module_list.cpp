@@ -10,9 +10,13 @@
 const char* const kBadModuleText =
     TR_NOOP("Link", "模块号无效：请从列表中选择模块，或输入地址和帧格式，如 3A（ASCII）或 3R（RTU）");
 
+std::string ModuleName(int address, bool ascii, const std::string& rate) {
+  return "MOD(" + PlainDecimal(address) + ") " + (ascii ? "ASCII" : "RTU") + (rate.empty() ? std::string() : " " + rate);
+}
+
 std::string ModuleEntryCaption(const FoundModule& module) {
-  const std::string digits = module.Address == 0 ? std::string() : PlainDecimal(module.Address);
-  return "MOD(" + digits + ")" + (module.ListedWithRate ? " " + module.Rate : std::string());
+  if (module.ListedWithRate) return ModuleName(module.Address, module.AsciiMode != 0, module.Rate);
+  return "MOD(" + (module.Address == 0 ? std::string() : PlainDecimal(module.Address)) + ")";
 }
 
 std::optional<TypedModule> ParseTypedModule(const std::string& text) {
@@ -34,9 +38,7 @@ bool TypedIntoList(const ComboBox& list) {
   return list.Text.find_first_not_of(" \t") != std::string::npos && list.IndexOf(list.Text) < 0;
 }
 
-std::string TypedModuleText(const TypedModule& module) {
-  return "MOD(" + PlainDecimal(module.Address) + ") " + (module.AsciiMode != 0 ? "ASCII" : "RTU");
-}
+std::string TypedModuleText(const TypedModule& module) { return ModuleName(module.Address, module.AsciiMode != 0); }
 
 void ListKeptModules(Tool& t, const std::vector<FoundModule>& modules, int selected) {
   MainWindow& w = t.Form1;

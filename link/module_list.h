@@ -9,7 +9,12 @@
 // The module list ModNO beyond what a scan adds to it: what an entry says, a module
 // typed into its edit field, and a list put back as an earlier run left it.
 
-// An entry's caption: "MOD(3)", or with the rate the wide scan found it at, "MOD(7) 19200".
+// A module as the lists beyond 扫描模块's own name it, one way everywhere: address,
+// framing and, where known, rate: "MOD(7) RTU 19200", "MOD(3) ASCII".
+std::string ModuleName(int address, bool ascii, const std::string& rate = {});
+
+// An entry's caption: "MOD(3)" as 扫描模块 lists it, or as the wide scan found it,
+// with its framing and rate: "MOD(7) RTU 19200".
 std::string ModuleEntryCaption(const FoundModule& module);
 
 // A station and its framing, as typed into the list's edit field: "3A", "A3",

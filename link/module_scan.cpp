@@ -4,7 +4,7 @@
 #include "link/port_setup.h"
 #include "link/scan_progress.h"
 #include "link/wide_scan.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
@@ -97,10 +97,23 @@ void ScanProbeSettled(Tool& t) {
   }
 }
 
-void AddFoundModule(Tool& t, const std::string& identity, const std::string& version) {
+void AddFoundModule(Tool& t, const std::string& identity, const std::string& version, int station) {
   ModuleTableRecord& mt = t.ModuleTable;
   MainWindow& w = t.Form1;
   if (mt.Scanning != -1 || identity != "VANTROKORVEX88") return;
+  // The module is the station its reply names. A reply naming another station than
+  // the one probed is taken only as the late reply to the probe before in its framing
+  // and pass (it came after that probe's time-out, into the next probe): it lists that
+  // station, once. Any other is no module's (a device answering for another station,
+  // a frame spoilt in its address): nothing is listed for it.
+  if (station == 0 || station > 255) return;  // no module answers from the broadcast address
+  if (station > 0 && station != mt.Addr[mt.Current]) {
+    const Tool::ScanProbeRecord& before = t.ScanProbeBefore[t.ScanMode != 0 ? 1 : 0];
+    if (before.Address != station || before.RateIndex != t.ScanProgress.RateIndex) return;
+    for (const FoundModule& f : t.FoundModules)
+      if (f.Address == station && f.AsciiMode == t.ScanMode && f.RateIndex == t.ScanProgress.RateIndex) return;
+    mt.Addr[mt.Current] = static_cast<int16_t>(station);
+  }
   // A module that answers a probe twice (or a second device answering with it) raises
   // the receive event twice: the probe has its entry already. The slot after it must
   // stay in the table for the next probe.

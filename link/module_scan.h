@@ -3,9 +3,10 @@
 
 #include "shell/tool.h"
 
-// The found step of the scan, given the 14-character identity text of a reply and
-// the module's version as the identity line shows it ("1.0").
-void AddFoundModule(Tool& t, const std::string& identity, const std::string& version = "");
+// The found step of the scan, given the 14-character identity text of a reply, the
+// module's version as the identity line shows it ("1.0") and the station its reply
+// names (-1: the address probed).
+void AddFoundModule(Tool& t, const std::string& identity, const std::string& version = "", int station = -1);
 
 // Called when an exchange has ended, by a receive or by the time-out: the scan
 // learns that its last probe has been answered or given up.

@@ -58,6 +58,20 @@ std::string ConnectionLostText(const std::string& name) {
   return FillText(Tr("Link", "与 %1 的连接已断开；下一条命令将重新连接"), {name});
 }
 
+std::string ConnectionLostEndedText(const std::string& name) {
+  return FillText(Tr("Link", "与 %1 的连接已断开"), {name});
+}
+
+std::string SendBacklogText(const std::string& name, int kib) {
+  return FillText(Tr("Link", "%1 不再接收本工具发出的数据（待发送的已超过 %2 KiB），已断开"), {name, N(kib)});
+}
+
+std::string OptionFloodBacklogText(const std::string& name, int kib, const std::string& optionCommands) {
+  return FillText(
+      Tr("Link", "%1 接连发来 %3 条 Telnet 选项请求，却不接收本工具对它们的应答（待发送的已超过 %2 KiB），已断开"),
+      {name, N(kib), optionCommands});
+}
+
 std::string NotConnectedText(const std::string& name) { return FillText(Tr("Link", "%1 未连接，无法发送"), {name}); }
 
 std::string ConnectedText(const std::string& name, const std::string& roundTripMs) {
@@ -67,6 +81,22 @@ std::string ConnectedText(const std::string& name, const std::string& roundTripM
 std::string NeverNegotiatedText(const std::string& name, int seconds) {
   return FillText(Tr("Link", "%1 在 %2 秒内未完成 RFC 2217 协商，已断开：服务器接受了连接却不应答"),
                   {name, N(seconds)});
+}
+
+std::string ComPortUnansweredText(const std::string& name, int seconds) {
+  return FillText(Tr("Link",
+                     "%1 在 %2 秒内未回答 RFC 2217 串口控制选项（COM-PORT-OPTION）的请求，已断开："
+                     "服务器同意了二进制传输，但对串口控制不置可否"),
+                  {name, N(seconds)});
+}
+
+std::string OptionFloodText(const std::string& name, int seconds, const std::string& optionCommands) {
+  return FillText(Tr("Link", "%1 在 %2 秒内接连发来 %3 条 Telnet 选项请求，却未完成 RFC 2217 协商，已断开"),
+                  {name, N(seconds), optionCommands});
+}
+
+std::string BinaryUnansweredText(const std::string& name, int seconds) {
+  return FillText(Tr("Link", "%1 在 %2 秒内未回答二进制传输的请求，未完成 RFC 2217 协商，已断开"), {name, N(seconds)});
 }
 
 std::string BinaryRefusedText(const std::string& name) {

@@ -10,9 +10,6 @@ constexpr uint8_t kPurgeReceived = 1;  // the server's buffer of what its port r
 // A subnegotiation longer than this is not one of the option's: it is read to its
 // end and dropped.
 constexpr std::size_t kLongestSubnegotiation = 64;
-// A server that has left this many purges unanswered does not acknowledge them (or
-// has lost one): data is no longer held back for them.
-constexpr int kPurgesNeverAnswered = 4;
 
 void AppendSubnegotiation(std::vector<uint8_t>& send, uint8_t command, const std::vector<uint8_t>& value) {
   send.insert(send.end(), {Rfc2217Client::kIac, Rfc2217Client::kSb, Rfc2217Client::kComPortOption, command});
@@ -61,20 +58,21 @@ void Rfc2217Client::AppendData(const std::vector<uint8_t>& bytes, std::vector<ui
 
 void Rfc2217Client::Receive(const uint8_t* bytes, std::size_t count, std::vector<uint8_t>& data,
                             std::vector<uint8_t>& send) {
+  bytesReceived_ += count;
   for (std::size_t i = 0; i < count; ++i) {
     const uint8_t b = bytes[i];
     switch (state_) {
       case State::Data:
         if (b == kIac) {
           state_ = State::Iac;
-        } else if (!HoldingForPurge()) {
+        } else {
           data.push_back(b);
         }
         break;
       case State::Iac:
         state_ = State::Data;
         if (b == kIac) {
-          if (!HoldingForPurge()) data.push_back(b);
+          data.push_back(b);
         } else if (b >= kWill && b <= kDont) {
           verb_ = b;
           state_ = State::Verb;
@@ -85,6 +83,7 @@ void Rfc2217Client::Receive(const uint8_t* bytes, std::size_t count, std::vector
         break;
       case State::Verb:
         state_ = State::Data;
+        ++optionCommands_;
         Command(verb_, b, send);
         break;
       case State::Sb:
@@ -157,7 +156,6 @@ void Rfc2217Client::Command(uint8_t verb, uint8_t option, std::vector<uint8_t>& 
     // Refused, or withdrawn: nothing asked will be acknowledged.
     settingsHeld_ = false;
     unacknowledged_ = {};
-    purgesUnanswered_ = 0;
   }
 }
 
@@ -190,12 +188,10 @@ void Rfc2217Client::Subnegotiation() {
       acknowledged_.StopBits = value[0];
       settle(3);
       break;
-    case kServerOffset + kPurgeData:
-      purgesAcknowledged_ = true;
-      if (purgesUnanswered_ > 0) --purgesUnanswered_;
-      break;
     default:
-      break;  // notifications of the line and modem state, the signature: nothing asked for
+      // A purge's acknowledgement, notifications of the line and modem state, the
+      // signature: nothing waits for them.
+      break;
   }
 }
 
@@ -223,8 +219,7 @@ void Rfc2217Client::SetLine(const ComPortSettings& settings, std::vector<uint8_t
   }
 }
 
-// What the port received at the old settings is of no use at the new ones; the purge
-// also shows whether the server acknowledges purges.
+// What the port received at the old settings is of no use at the new ones.
 void Rfc2217Client::SendSettings(std::vector<uint8_t>& send) {
   Purge(send);
   const uint32_t r = asked_.Rate;
@@ -240,9 +235,4 @@ void Rfc2217Client::SendSettings(std::vector<uint8_t>& send) {
 void Rfc2217Client::Purge(std::vector<uint8_t>& send) {
   if (ComPortOption() != Agreement::Agreed) return;
   AppendSubnegotiation(send, kPurgeData, {kPurgeReceived});
-  ++purgesUnanswered_;
-  if (purgesUnanswered_ > kPurgesNeverAnswered) {
-    purgesAcknowledged_ = false;
-    purgesUnanswered_ = 0;
-  }
 }

@@ -23,7 +23,10 @@
 //   rate in force and is answered like a setting.
 // - The acknowledgement of a purge comes after the data the device had sent before
 //   the purge and before any it sends after it: the reply to a request written after
-//   the purge follows the acknowledgement.
+//   the purge follows the acknowledgement. Other servers acknowledge a purge late,
+//   after the reply, or never: data is never held back for an acknowledgement, so the
+//   bytes that come after a request are its reply whatever the purge's
+//   acknowledgement does.
 // - A reply longer than 64 bytes (its buffer from the device to the network) comes in
 //   pieces a millisecond or so apart; so may an acknowledgement.
 // - A connection made while it is still closing the last one to the same device is
@@ -57,9 +60,7 @@ class Rfc2217Client {
   // Asks the server to set its port, at once once it has agreed to the option, else
   // as soon as it does. Every setting is pending until acknowledged.
   void SetLine(const ComPortSettings& settings, std::vector<uint8_t>& send);
-  // Asks the server to drop what its port has received and not yet sent on. Once the
-  // server has shown that it acknowledges purges, data that comes before the
-  // acknowledgement is dropped here too: it left the device before the purge.
+  // Asks the server to drop what its port has received and not yet sent on.
   void Purge(std::vector<uint8_t>& send);
 
   // The line's bytes as they must travel: each 0xFF doubled.
@@ -77,8 +78,11 @@ class Rfc2217Client {
   // acknowledgements (zero where none came yet).
   const ComPortSettings& Asked() const { return asked_; }
   const ComPortSettings& Acknowledged() const { return acknowledged_; }
-  // Whether data is being dropped until a purge is acknowledged.
-  bool HoldingForPurge() const { return purgesAcknowledged_ && purgesUnanswered_ > 0; }
+  // What the server has sent so far: bytes of any kind, and option commands (WILL,
+  // WONT, DO, DONT). A server that never completes the negotiation is told apart by
+  // these: silent, or flooding options.
+  uint64_t BytesReceived() const { return bytesReceived_; }
+  uint64_t OptionCommandsReceived() const { return optionCommands_; }
 
  private:
   enum class Q : uint8_t { No, Yes, WantYes, WantNo };
@@ -105,6 +109,6 @@ class Rfc2217Client {
   ComPortSettings acknowledged_{0, 0, 0, 0};
   bool settingsHeld_ = false;  // asked before the server agreed to the option
   std::array<int, 4> unacknowledged_{};  // per setting: rate, data bits, parity, stop bits
-  int purgesUnanswered_ = 0;
-  bool purgesAcknowledged_ = false;
+  uint64_t bytesReceived_ = 0;
+  uint64_t optionCommands_ = 0;
 };

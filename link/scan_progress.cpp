@@ -62,6 +62,8 @@ void BeginScanProgress(Tool& t, const ScanPlan& plan, bool wide) {
   p.MsLeft = ScanMsLeft(plan, 0);
   p.StartMs = t.System.MonotonicMs();
   t.FoundModules.clear();
+  t.ScanProbeNow = {};
+  t.ScanProbeBefore = {};
   // Polling has stopped for the scan: its probes say nothing of the module polled.
   t.Link.Watching = false;
   RefreshRunningText(t);

@@ -2,7 +2,6 @@
 
 #include "shell/csv_text.h"
 #include "shell/number_text.h"
-#include "shell/translation.h"
 
 namespace {
 
@@ -14,8 +13,9 @@ std::string TimeText(const DateTime& d) {
 }  // namespace
 
 std::string ScanResultsCsv(const std::vector<FoundModule>& found) {
-  //: The column names of the scan results file, separated by commas (no comma inside a name).
-  std::string csv = std::string(kUtf8Bom) + Tr("Scan", "地址,格式,波特率,设备标识,版本,发现时间") + "\n";
+  // Regular names, the same in every language, as the trend's CSV and korvex88-cli's
+  // --json have them, so that a script reads any of the tool's files alike.
+  std::string csv = std::string(kUtf8Bom) + "address,framing,rate,identity,version,found" + "\n";
   for (const FoundModule& m : found) {
     const std::string fields[] = {PlainDecimal(m.Address), m.AsciiMode == 0 ? "RTU" : "ASCII", m.Rate,
                                   m.Identity, m.Version, TimeText(m.FoundAt)};

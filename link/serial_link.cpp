@@ -8,16 +8,24 @@
 #include "link/command_queue.h"
 #include "link/link_observer.h"
 #include "link/module_scan.h"
+#include "frame/unframe.h"
+#include "link/image_observer.h"
 #include "protocol/address_map.h"
-#include "protocol/reply_decoder.h"
-#include "protocol/sys_param.h"
+#include "protocol/requests.h"
+#include "shell/reply_decoder.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "shell/number_text.h"
 #include "shell/translation.h"
-#include "traffic/traffic_meaning.h"
 
 bool CurrentSlotIsAscii(const Tool& t) {
   return t.ModuleTable.AsciiMode[t.ModuleTable.Current] != 0;
+}
+
+bool WindowsExchange(const Tool& t) { return t.ModuleTable.Current != kLineSlot; }
+
+void SayStatus(Tool& t, const std::string& text) {
+  if (WindowsExchange(t)) t.Form1.Text6.Text = text;
 }
 
 namespace {
@@ -39,6 +47,13 @@ void PortUp(Tool& t) {
   if (!t.Link.PortDown) return;
   t.Link.PortDown = false;
   if (t.Observer) t.Observer->PortReopened();
+}
+
+// Files a reply that passed its check under its station's image when it answers the
+// request out, and tells the image's observer what it wrote.
+void TakeIntoImage(Tool& t, const std::vector<uint8_t>& pdu, bool ascii) {
+  const ModuleImages::Taken taken = t.Images.Take(t.LastRequest, ascii, pdu, t.System.MonotonicMs());
+  if (taken.Part && taken.Image && t.ImageHook) t.ImageHook->ImageWritten(t, taken.Station, *taken.Image, *taken.Part);
 }
 
 // The reply just decoded was the parameter block itself.
@@ -70,24 +85,30 @@ void SendCommand(Tool& t) {
   FrameBufferRecord& fb = t.FrameBuffer;
   CommandStateRecord& cs = t.CommandState;
   fb.Length = static_cast<int16_t>(cs.SendLen - 2);
+  // The request as its reply will be read against it: the PDU before framing.
+  const int pdu = std::clamp<int>(cs.SendLen - 2, 0, static_cast<int>(fb.Data.size()));
+  t.LastRequest = KeyOfPdu(std::vector<uint8_t>(fb.Data.begin(), fb.Data.begin() + pdu), cs.ReplyLen);
+  // The line's poll (总线总览) shows its frames in its own window, not in the main one's.
+  const bool windows = WindowsExchange(t);
   if (!CurrentSlotIsAscii(t)) {
     FrameRtuRequest(fb, cs.SendLen);
-    t.Form1.Text3.Text = TurnByteToString(fb);
+    if (windows) t.Form1.Text3.Text = TurnByteToString(fb);
   } else {
     BytesToAsciiFrame(fb, cs.ReplyLen);
-    t.Form1.Text3.Text = BytesAsCharacters(fb.Data, 0, fb.Length);
+    if (windows) t.Form1.Text3.Text = BytesAsCharacters(fb.Data, 0, fb.Length);
   }
   // A port that will not open or write sends nothing and arms no time-out; the
   // status line says why and the next request tries again.
   if (!t.Comm1.PortOpen() && !t.Comm1.Open()) {
-    t.Form1.Text6.Text = t.Comm1.LastError();
-    PortDown(t, t.Form1.Text6.Text);
+    SayStatus(t, t.Comm1.LastError());
+    PortDown(t, t.Comm1.LastError());
     return;
   }
   if (!t.Comm1.Output(fb.Data)) {
-    t.Form1.Text6.Text = t.Comm1.LastError();
+    const std::string why = t.Comm1.LastError();
+    SayStatus(t, why);
     t.Comm1.Close();
-    PortDown(t, t.Form1.Text6.Text);
+    PortDown(t, why);
     return;
   }
   PortUp(t);
@@ -100,8 +121,11 @@ void SendCommand(Tool& t) {
 }
 
 void Comm1_OnComm(Tool& t) {
-  ++t.CommCount;
-  t.Form1.Text1.Text = PlainDecimal(t.CommCount);
+  const bool windows = WindowsExchange(t);
+  if (windows) {
+    ++t.CommCount;
+    t.Form1.Text1.Text = PlainDecimal(t.CommCount);
+  }
   t.Form1.timMscon.Disable();
 
   FrameBufferRecord& fb = t.FrameBuffer;
@@ -110,30 +134,32 @@ void Comm1_OnComm(Tool& t) {
   // Bytes that arrived after the count are read and ignored; a port that gave fewer
   // than it counted leaves Length at what was really read.
   fb.Length = static_cast<int16_t>(std::min<int>(waiting, static_cast<int>(fb.Data.size())));
-  // What came off the line, for an observer: un-framing rewrites Data in place.
+  // What came off the line, for an observer and the module's image: un-framing
+  // rewrites Data in place.
   const bool ascii = CurrentSlotIsAscii(t);
-  const std::vector<uint8_t> read = t.Observer || t.ParamWrite.Pending ? fb.Data : std::vector<uint8_t>();
+  const std::vector<uint8_t> read = fb.Data;
   const int counted = fb.Length;
 
-  if (!CurrentSlotIsAscii(t)) {
-    t.Form1.Text5.Text = TurnByteToString(fb);
+  if (!ascii) {
+    if (windows) t.Form1.Text5.Text = TurnByteToString(fb);
     CheckRtuReply(fb);
   } else {
-    t.Form1.Text5.Text = BytesAsCharacters(fb.Data, 0, fb.Length - 1);
+    if (windows) t.Form1.Text5.Text = BytesAsCharacters(fb.Data, 0, fb.Length - 1);
     AsciiFrameToBytes(fb);
   }
   const bool passed = fb.Check == 0;
-  if (fb.Check != 0) {
-    t.Form1.Text6.Text = Tr("Link", "CRC 校验错误");
-  } else {
-    t.Form1.Text6.Text = "";
-    DecodeReply(t);
+  const UnframedBytes reply = Unframe(read, counted, ascii);
+  if (passed) TakeIntoImage(t, reply.Pdu, ascii);
+  if (windows) {
+    if (!passed) {
+      t.Form1.Text6.Text = Tr("Link", "CRC 校验错误");
+    } else {
+      t.Form1.Text6.Text = "";
+      DecodeReply(t);
+    }
   }
   ScanProbeSettled(t);
-  if (t.ParamWrite.Pending) {
-    const UnframedBytes reply = Unframe(read, counted, ascii);
-    ParamWriteSettled(t, reply.Pdu, reply.CheckPassed);
-  }
+  if (t.ParamWrite.Pending) ParamWriteSettled(t, reply.Pdu, reply.CheckPassed);
   if (passed && Polling(t)) {
     t.Link.Module.Replied(t.System.WallClock());
     if (t.Link.RereadDue) {
@@ -146,8 +172,10 @@ void Comm1_OnComm(Tool& t) {
 
 void timMscon_Timer(Tool& t) {
   t.Form1.timMscon.Disable();
-  ++t.ErrCount;
-  t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
+  if (WindowsExchange(t)) {
+    ++t.ErrCount;
+    t.Form1.Text2.Text = BlankDecimal(t.ErrCount);
+  }
   // An exception reply is shorter than any reply waited for and never raises the
   // receive event: what is waiting now is the observer's only sight of it.
   // The same goes for a parameter write that the module refused.

@@ -7,6 +7,15 @@
 // platform/ realises it over QSerialPort; tests use a fake. The port raises its
 // receive event by calling Comm1_OnComm once the waiting bytes reach RThreshold,
 // and reports a lost or failed port through Comm1_OnError (both in shell/events.h).
+// The port choice and line settings of the last open that succeeded: COM1..COM4 by
+// Number, else a device or network port by Name; Opened false until a first open.
+struct PortInUse {
+  bool Opened = false;
+  int Number = 0;
+  std::string Name;
+  std::string Settings;
+};
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -43,4 +52,6 @@ class SerialPort {
   // How much later than over a local port a reply comes: the round trip of the
   // network connection, measured as it opened. 0 for a local port.
   virtual int ReplyDelayMs() const { return 0; }
+  // What the port was last opened on, kept after it closes.
+  virtual PortInUse LastOpened() const { return {}; }
 };

@@ -3,7 +3,7 @@
 #include "link/module_scan.h"
 #include "link/port_setup.h"
 #include "link/scan_progress.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "shell/translation.h"
 

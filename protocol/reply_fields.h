@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "shell/tool.h"
+#include "protocol/param_block.h"
 
 // The fields of the module's replies, read from the reply's bytes as they stand after
 // un-framing: station address at 0, function at 1, byte count at 2, data from 3 on.
 // Each reads only its fixed positions; the caller has made sure the reply reaches
-// them (the kBytes... counts below). The reply decoder writes these fields into the
-// window; the traffic record puts them into words.
+// them (the kBytes... counts below). The reply decoder reads them into a typed result;
+// the traffic record puts them into words.
 
 // How many reply bytes (address first, check excluded) each layout reads.
 constexpr int kFlagReplyBytes = 5;       // two flag bytes
 constexpr int kImageReplyBytes = 10;     // seven bytes: 3 DI, 2 DO, 2 V
 constexpr int kRunStateReplyBytes = 4;   // one state byte
 constexpr int kSysBlockStart = 3;        // the 14-byte parameter block from here on
-constexpr int kSysBlockSize = 14;
+constexpr int kSysBlockSize = kParamBlockSize;
 constexpr int kSysReplyBytes = kSysBlockStart + kSysBlockSize;
 constexpr int kIdentityReplyBytes = 19;  // 14 identity characters and two version numbers
 constexpr int kMaxValues = 16;           // the module has 16 timers and 16 counters
@@ -52,7 +52,3 @@ int16_t RunStateOf(const std::vector<uint8_t>& d);
 // The identity reply's 14 characters, and its version as "major.minor".
 std::string IdentityText(const std::vector<uint8_t>& d);
 std::string VersionText(const std::vector<uint8_t>& d);
-
-// The 14-byte parameter block that starts at d[at] (in the read reply and in the write
-// request alike): fills `sp` and returns the run/debug bit (1 debug, 0 run).
-int16_t ParseSysBlock(const std::vector<uint8_t>& d, int at, SysParamRecord& sp);

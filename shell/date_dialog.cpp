@@ -7,6 +7,7 @@ void Command6_Click(Tool& t) {
   w.timMscon.Disable();
   w.Timer1.Disable();
   w.DisTimer.Disable();
+  t.PortBeforeDialog = t.Comm1.LastOpened();
   ClosePortIfOpen(t);
   // With the time-out stopped, a scan's last probe can no longer settle.
   ScanProbeSettled(t);
@@ -31,13 +32,23 @@ void EndTimer_Timer(Tool& t) {
   ScanProbeSettled(t);
   w.Timer1.Enable();
   w.DisTimer.Enable();
-  // Back on the port of the last scan at 9600, whatever the lists show; the port is
-  // neither closed nor opened here, the next request opens it. Port list entries 0
-  // to 3 are COM1 to COM4, so this is port ScanPortIndex + 1; a scan on a typed
-  // device returns to that device.
-  SelectPort(t, t.ScanPortIndex, t.ScanPortText);
-  t.Comm1.SetSettings(LineSettings("9600"));
-  t.Comm1.SetInputModeBinary();
+  // Back on the port and rate in use before the dialog opened (a network port stays
+  // one), or, where nothing had been opened yet, on what the lists show: the port of
+  // the last scan at 9600 would move the poll to another line or rate behind the
+  // boxes' back, and a parameter write would go to a module there. The port is
+  // neither closed nor opened here; the next request opens it.
+  const PortInUse& before = t.PortBeforeDialog;
+  if (before.Opened) {
+    if (before.Number != 0) {
+      t.Comm1.SetCommPort(before.Number);
+    } else {
+      t.Comm1.SetCommPortName(before.Name);
+    }
+    t.Comm1.SetSettings(before.Settings);
+    t.Comm1.SetInputModeBinary();
+  } else {
+    ConfigurePortFromLists(t);
+  }
   t.Form2.EndTimer.Disable();
 }
 

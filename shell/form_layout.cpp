@@ -103,8 +103,10 @@ void AddInputFrame(std::vector<ControlLayout>& c) {
 void AddOutputFrame(std::vector<ControlLayout>& c) {
   const std::string f = "Frame4";
   c.push_back(Single(f, K::Frame, TR_NOOP("Form1", "DO输出V区"), 240, 3120, 10695, 1260));
-  const char* const doCaptions[12] = {"DOout0", "DOout1", "DOout2", "DOou3",  "DOout4",  "DOout5",
-                                      "DOout6", "DOout7", "DOou8",  "DOou9",  "DOout10", "DOout11"};
+  // Three captions of the window read "DOou": kept so in Chinese, whole in English.
+  const char* const doCaptions[12] = {"DOout0", "DOout1", "DOout2", TR_NOOP("Form1", "DOou3"),
+                                      "DOout4", "DOout5", "DOout6", "DOout7",
+                                      TR_NOOP("Form1", "DOou8"), TR_NOOP("Form1", "DOou9"), "DOout10", "DOout11"};
   for (int i = 0; i < 12; ++i) {
     const int left = i <= 10 ? 120 + 861 * i : 9720;
     const int width = i <= 9 ? 735 : 855;

@@ -6,8 +6,11 @@
 
 #include "frame/frame_buffer.h"
 #include "link/link_health.h"
+#include "link/module_images.h"
 #include "link/scan_plan.h"
 #include "link/serial_port.h"
+#include "protocol/param_block.h"
+#include "protocol/request_key.h"
 #include "shell/main_window.h"
 #include "shell/services.h"
 
@@ -23,6 +26,10 @@ struct CommandStateRecord {
 };
 
 constexpr int kModuleSlots = 513;
+
+// The slot of the module table the line's poll (总线总览) sends in: beyond every slot
+// the main window's Start can choose. An exchange in it is not the main window's.
+constexpr int kLineSlot = kModuleSlots - 1;
 
 struct ModuleTableRecord {
   std::array<int16_t, kModuleSlots> Addr{};       // station address per slot
@@ -75,18 +82,6 @@ struct WideScanChoice {
 struct SingleWrite {
   int16_t Value = 0;
   int16_t Index = 0;
-};
-
-// The module's system parameters as last read or edited. SerialNo and Year are
-// wider than the block's signed fields so that any 4-byte serial and 2-byte year
-// read from a module shows as the unsigned number it is.
-struct SysParamRecord {
-  int64_t SerialNo = 0;
-  uint8_t BaudIndex = 0;
-  uint8_t Address = 0;
-  int32_t Year = 0;
-  uint8_t Month = 0, Day = 0, Hour = 0, Minute = 0, Second = 0;
-  uint8_t State = 0;  // the block's state byte as read: bit 0 the debug bit, the rest the module's own
 };
 
 // A parameter write from its confirmation to the end of its exchange. The block is
@@ -142,13 +137,27 @@ struct Tool {
   SysParamRecord SysParam;
   ParamWriteRecord ParamWrite;
 
+  // Every module the tool talks to, from the replies that answered its requests.
+  ModuleImages Images;
+  RequestKey LastRequest;  // the request out last, as its reply is read against it
+
   int32_t CommCount = 0;  // receive events since start, never reset
   int32_t ErrCount = 0;   // reply time-outs, reset by Start
 
   int16_t ScanMode = 0;       // framing of the scan's current probe
+  // The scan's probes in each framing (0 RTU, 1 ASCII): the station probed now and the
+  // one probed before it, with the rate-list index of their pass; -1 none. A late
+  // identity reply lands in the next probe of its framing.
+  struct ScanProbeRecord {
+    int16_t Address = -1;
+    int RateIndex = -1;
+  };
+  std::array<ScanProbeRecord, 2> ScanProbeNow{};
+  std::array<ScanProbeRecord, 2> ScanProbeBefore{};
   bool ScanProbeListed = false;  // the scan's current probe has listed its module
   int16_t ScanPortIndex = 0;  // ComPort index saved at the last scan start
   std::string ScanPortText;   // the ComPort text then: the device when it was typed
+  PortInUse PortBeforeDialog;  // the port in use when the date dialog opened
 
   ScanProgressRecord ScanProgress;
   LinkStateRecord Link;  // whether the polled module answers, and the port
@@ -157,5 +166,5 @@ struct Tool {
   WideScanChoice WideScan;
 
   LinkObserver* Observer = nullptr;    // told of every frame on the line; none by default
-  ImageObserver* ImageHook = nullptr;  // told of each part of the image a reply writes; none by default
+  ImageObserver* ImageHook = nullptr;  // told of each part of a module's image a reply writes; none by default
 };

@@ -1,8 +1,6 @@
 // korvex88-sim: a line of simulated KORVEX88 modules on a pseudo-terminal pair.
 #include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <iostream>
 
 #include "sim/cli_options.h"
@@ -57,12 +55,11 @@ int main(int argc, char** argv) {
   int signal = 0;
   while (sigwait(&stopSignals, &signal) == 0 && signal == SIGUSR1) {
     if (options.control.empty()) continue;
-    std::ifstream file(options.control);
-    std::stringstream text;
-    text << file.rdbuf();
+    const sim::ControlText control = sim::ReadControlFile(options.control);
     std::string problems;
-    line.withLine([&](sim::Line& l) { sim::ApplyControl(l, text.str(), &problems); });
-    if (!file) problems += "cannot read " + options.control + "\n";
+    if (!control.problem.empty()) problems += control.problem + "\n";
+    if (!control.text.empty())
+      line.withLine([&](sim::Line& l) { sim::ApplyControl(l, control.text, &problems); });
     if (!problems.empty()) std::cerr << "korvex88-sim: " << problems << std::flush;
   }
   line.stop();

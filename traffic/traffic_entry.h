@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/request_key.h"
+
 enum class TrafficDirection : uint8_t {
   Sent,      // a request the tool wrote
   Received,  // bytes a receive event read
@@ -18,17 +20,6 @@ enum class TrafficCheck : uint8_t {
   Lrc,    // ASCII: the LRC does not match, or the frame does not begin with a colon
   Short,  // fewer bytes than the reply waited for and no good frame in them, or a good
           // frame that ends before the positions its function reads
-};
-
-// What a reply or a time-out is read against: the request sent last before it. A reply
-// carries neither its start register nor its count, so its meaning depends on them.
-struct RequestKey {
-  bool Known = false;    // a request had been sent, and its frame could be read
-  uint8_t Address = 0;
-  uint8_t Function = 0;
-  uint16_t Start = 0;    // start register or bit (functions 1, 3, 5, 6, 16)
-  uint16_t Count = 0;    // count (functions 1, 3), value (5, 6)
-  int16_t ReplyLength = 0;  // what the reply was waited for with: bytes, or characters in ASCII
 };
 
 // One frame on the line, or one time-out. The meaning in words is not kept: it is

@@ -8,6 +8,7 @@
 #include "frame/frame_buffer.h"
 #include "frame/rtu_frame.h"
 #include "protocol/address_map.h"
+#include "protocol/function_codes.h"
 #include "protocol/reply_fields.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
@@ -122,47 +123,34 @@ std::string RequestMeaning(const std::vector<uint8_t>& d) {
 }
 
 std::string ReadReplyMeaning(const std::vector<uint8_t>& d, const RequestKey& request) {
-  if (request.Function == 1) {
-    if (request.Start != kTimerFlags && request.Start != kCounterFlags) {
-      return Placed(Tr("Meaning", "读位应答，起始 %1，字节数 %2"), {D(request.Start), D(d[2])});
-    }
-    std::array<int16_t, 16> flags{};
-    UnpackFlags(d, flags);
-    // Numbered as the window's timers and counters, from 1.
-    return Placed(request.Start == kTimerFlags ? Tr("Meaning", "定时器标志置位：%1") : Tr("Meaning", "计数器标志置位：%1"),
-                  {SetList(flags, "", 1)});
-  }
-  switch (request.Start) {
-    case kTimerValues:
-    case kCounterValues: {
-      std::array<int32_t, 16> values{};
-      const int m = ValueCount(d);
-      UnpackValues(d, m, values);
+  const ReplyResult r = DecodeReplyPdu(request.Start, d);
+  switch (r.Kind) {
+    case ReplyKind::TimerFlags:
+    case ReplyKind::CounterFlags:
+      // Numbered as the window's timers and counters, from 1.
+      return Placed(r.Kind == ReplyKind::TimerFlags ? Tr("Meaning", "定时器标志置位：%1") : Tr("Meaning", "计数器标志置位：%1"),
+                    {SetList(r.Flags, "", 1)});
+    case ReplyKind::TimerValues:
+    case ReplyKind::CounterValues: {
       std::string list;
-      for (int k = 0; k < m; ++k) list += (k ? " " : "") + D(k + 1) + "=" + D(values[k]);
-      return Placed(request.Start == kTimerValues ? Tr("Meaning", "定时器值：%1") : Tr("Meaning", "计数器值：%1"),
-                    {m == 0 ? Tr("Meaning", "无") : list});
+      for (int k = 0; k < r.ValueCount; ++k) list += (k ? " " : "") + D(k + 1) + "=" + D(r.Values[k]);
+      return Placed(r.Kind == ReplyKind::TimerValues ? Tr("Meaning", "定时器值：%1") : Tr("Meaning", "计数器值：%1"),
+                    {r.ValueCount == 0 ? Tr("Meaning", "无") : list});
     }
-    case kStateRegister:
-      if (d[2] == kSysBlockSize) {
-        SysParamRecord sp;
-        const int16_t state = ParseSysBlock(d, kSysBlockStart, sp);
-        return Placed(state ? Tr("Meaning", "系统参数：调试状态，%1") : Tr("Meaning", "系统参数：运行状态，%1"),
-                      {BlockText(sp)});
-      }
-      if (d[2] == 1) return RunStateOf(d) ? Tr("Meaning", "调试状态") : Tr("Meaning", "运行状态");
-      return Placed(Tr("Meaning", "字节数 %1，既非运行状态也非系统参数"), {D(d[2])});
-    case kImageRegister: {
-      std::array<int16_t, 23> inputs{};
-      std::array<int16_t, 12> outputs{};
-      std::array<int16_t, 16> vBits{};
-      UnpackBitImage(d, inputs, outputs, vBits);
+    case ReplyKind::ParamBlock:
+      return Placed(r.RunState ? Tr("Meaning", "系统参数：调试状态，%1") : Tr("Meaning", "系统参数：运行状态，%1"),
+                    {BlockText(r.Params)});
+    case ReplyKind::RunState: return r.RunState ? Tr("Meaning", "调试状态") : Tr("Meaning", "运行状态");
+    case ReplyKind::Image:
       // Inputs numbered as their lamps (1 .. 23), outputs and V bits as their buttons.
       return Placed(Tr("Meaning", "输入 %1；输出 %2；V 区 %3"),
-                    {SetList(inputs, "DI", 1), SetList(outputs, "DO", 0), SetList(vBits, "V", 1)});
-    }
-    default: return Placed(Tr("Meaning", "读寄存器应答，起始 %1，字节数 %2"), {D(request.Start), D(d[2])});
+                    {SetList(r.Di, "DI", 1), SetList(r.Do, "DO", 0), SetList(r.V, "V", 1)});
+    default: break;
   }
+  if (request.Function == kReadBits) return Placed(Tr("Meaning", "读位应答，起始 %1，字节数 %2"), {D(request.Start), D(d[2])});
+  if (request.Start == kStateRegister)
+    return Placed(Tr("Meaning", "字节数 %1，既非运行状态也非系统参数"), {D(d[2])});
+  return Placed(Tr("Meaning", "读寄存器应答，起始 %1，字节数 %2"), {D(request.Start), D(d[2])});
 }
 
 // A reply whose frame checks out and holds what its layout reads.
@@ -243,62 +231,6 @@ std::string ReplyMeaning(const TrafficEntry& e) {
 }
 
 }  // namespace
-
-UnframedBytes Unframe(const std::vector<uint8_t>& bytes, int counted, bool ascii) {
-  FrameBufferRecord fb;
-  fb.Data = bytes;
-  fb.Length = static_cast<int16_t>(std::clamp<int>(counted, 0, std::min<int>(32767, static_cast<int>(bytes.size()))));
-  int pdu = 0;
-  if (ascii) {
-    AsciiFrameToBytes(fb);
-    pdu = UsableLength(fb) - 1;  // the LRC byte follows the PDU
-  } else {
-    CheckRtuReply(fb);
-    pdu = UsableLength(fb) - 2;  // the CRC's two bytes
-  }
-  UnframedBytes out;
-  out.CheckPassed = fb.Check == 0;
-  if (pdu > 0) out.Pdu.assign(fb.Data.begin(), fb.Data.begin() + pdu);
-  return out;
-}
-
-RequestKey RequestKeyOf(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {
-  RequestKey key;
-  key.ReplyLength = static_cast<int16_t>(std::clamp(replyLength, 0, 32767));
-  const UnframedBytes frame = Unframe(wire, static_cast<int>(wire.size()), ascii);
-  const std::vector<uint8_t>& d = frame.Pdu;
-  if (!frame.CheckPassed || d.size() < 2) return key;
-  key.Known = true;
-  key.Address = d[0];
-  key.Function = d[1];
-  if (d.size() >= 4) key.Start = static_cast<uint16_t>(Word(d, 2));
-  if (key.Function == 5 && d.size() >= 5) key.Count = d[4];
-  else if (d.size() >= 6) key.Count = static_cast<uint16_t>(Word(d, 4));
-  return key;
-}
-
-int ReplyBytesNeeded(const std::vector<uint8_t>& d, const RequestKey& request) {
-  if (d.size() < 2) return 2;
-  const int function = d[1];
-  if (function & 0x80) return 3;  // the exception code
-  if (request.Known && function != request.Function) return 2;
-  switch (function) {
-    case 1:
-      return request.Known && (request.Start == kTimerFlags || request.Start == kCounterFlags) ? kFlagReplyBytes
-                                                                                                : 3;
-    case 3:
-      if (d.size() < 3 || !request.Known) return 3;
-      switch (request.Start) {
-        case kTimerValues:
-        case kCounterValues: return 3 + 2 * ValueCount(d);
-        case kStateRegister: return d[2] == kSysBlockSize ? kSysReplyBytes : d[2] == 1 ? kRunStateReplyBytes : 3;
-        case kImageRegister: return kImageReplyBytes;
-        default: return 3;
-      }
-    case 17: return kIdentityReplyBytes;
-    default: return 2;  // the writes' echoes: their function is all that is read
-  }
-}
 
 TrafficCheck ReplyVerdict(const std::vector<uint8_t>& bytes, int counted, bool ascii, bool checkPassed,
                           const RequestKey& request) {

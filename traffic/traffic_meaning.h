@@ -3,23 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/unframe.h"
+#include "protocol/reply.h"
+#include "protocol/requests.h"
 #include "traffic/traffic_entry.h"
-
-// A frame as it came off the line, un-framed and checked by the frame layer: the PDU
-// (station address first, the CRC or LRC taken off) and whether the check passed.
-// Only the first `counted` bytes are the frame.
-struct UnframedBytes {
-  std::vector<uint8_t> Pdu;
-  bool CheckPassed = false;
-};
-UnframedBytes Unframe(const std::vector<uint8_t>& bytes, int counted, bool ascii);
-
-// The request a written frame carries, for reading the replies that follow it.
-RequestKey RequestKeyOf(const std::vector<uint8_t>& wire, bool ascii, int replyLength);
-
-// How many PDU bytes the reply's layout reads, as the reply decoder reads it: the
-// function picks the layout, and for functions 1 and 3 the request's start register.
-int ReplyBytesNeeded(const std::vector<uint8_t>& pdu, const RequestKey& request);
 
 // The verdict on the first `counted` bytes of a reply to `request`, given whether
 // the link's check passed over them.

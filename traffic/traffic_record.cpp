@@ -55,7 +55,7 @@ void TrafficRecord::Append(TrafficEntry&& entry) {
 
 void TrafficRecord::RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {
   TrafficEntry e = Begin(TrafficDirection::Sent, ascii);
-  lastRequest_ = RequestKeyOf(wire, ascii, replyLength);
+  lastRequest_ = KeyOfWire(wire, ascii, replyLength);
   lastRequestAt_ = clock_.MonotonicMs();
   if (lastRequest_.Known) e.Address = lastRequest_.Address;
   e.Request = lastRequest_;

@@ -800,11 +800,11 @@ Commands:
     </message>
     <message>
         <source>通讯次数</source>
-        <translation>Replies</translation>
+        <translation>Rx count</translation>
     </message>
     <message>
         <source>出错次数</source>
-        <translation>Errors</translation>
+        <translation>Timeouts</translation>
     </message>
     <message>
         <source>产品系列号</source>
@@ -1098,6 +1098,18 @@ Commands:
         <source>总线总览(&amp;B)</source>
         <translation>Line &amp;overview</translation>
     </message>
+    <message>
+        <source>DOou3</source>
+        <translation>DOout3</translation>
+    </message>
+    <message>
+        <source>DOou8</source>
+        <translation>DOout8</translation>
+    </message>
+    <message>
+        <source>DOou9</source>
+        <translation>DOout9</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -1322,6 +1334,34 @@ Commands:
     <message>
         <source>设置中间变量输出为OFF</source>
         <translation>Setting V bit OFF</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接已断开</source>
+        <translation>The connection to %1 was lost</translation>
+    </message>
+    <message>
+        <source>%1 不再接收本工具发出的数据（待发送的已超过 %2 KiB），已断开</source>
+        <translation>%1 no longer takes what the tool sends (more than %2 KiB waiting to be sent), disconnected</translation>
+    </message>
+    <message>
+        <source>%1 接连发来 %3 条 Telnet 选项请求，却不接收本工具对它们的应答（待发送的已超过 %2 KiB），已断开</source>
+        <translation>%1 sent %3 Telnet option requests in a row but takes none of the answers (more than %2 KiB waiting to be sent), disconnected</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内未回答 RFC 2217 串口控制选项（COM-PORT-OPTION）的请求，已断开：服务器同意了二进制传输，但对串口控制不置可否</source>
+        <translation>%1 did not answer the request for the RFC 2217 com port option (COM-PORT-OPTION) within %2 s, disconnected: the server agreed to binary transmission but neither accepted nor refused com port control</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内接连发来 %3 条 Telnet 选项请求，却未完成 RFC 2217 协商，已断开</source>
+        <translation>%1 sent %3 Telnet option requests within %2 s but did not complete RFC 2217 negotiation, disconnected</translation>
+    </message>
+    <message>
+        <source>%1 在 %2 秒内未回答二进制传输的请求，未完成 RFC 2217 协商，已断开</source>
+        <translation>%1 did not answer the request for binary transmission within %2 s and did not complete RFC 2217 negotiation, disconnected</translation>
+    </message>
+    <message>
+        <source>线路由总线总览轮询：点击运行收回</source>
+        <translation>Line polled by the line overview: Run takes it back</translation>
     </message>
 </context>
 <context>
@@ -1801,6 +1841,13 @@ Released under the MIT licence.</translation>
     </message>
 </context>
 <context>
+    <name>OverviewModel</name>
+    <message>
+        <source>右键单击表头可隐藏或显示列</source>
+        <translation>Right-click the header to hide or show columns</translation>
+    </message>
+</context>
+<context>
     <name>OverviewWindow</name>
     <message>
         <source>总线总览</source>
@@ -1849,6 +1896,10 @@ Released under the MIT licence.</translation>
     <message>
         <source>CSV 文件 (*.csv)</source>
         <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>总线上还没有模块：先在主窗口用“扫描模块”或“工具 &gt; 全面扫描”找到模块，或在上面输入地址、帧格式和速率后点“添加”。</source>
+        <translation>No modules on the line yet: find them with “Scan” or “Tools &gt; Wide Scan” in the main window, or enter an address, framing and rate above and click “Add”.</translation>
     </message>
 </context>
 <context>
@@ -2013,6 +2064,10 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
         <source>串口 %1 %2，已关闭；下一条命令将重新打开</source>
         <translation>Port %1: %2; closed, the next command opens it again</translation>
     </message>
+    <message>
+        <source>串口 %1 %2，已关闭</source>
+        <translation>Port %1: %2; closed</translation>
+    </message>
 </context>
 <context>
     <name>Scan</name>
@@ -2097,11 +2152,6 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
         </translation>
     </message>
     <message>
-        <source>地址,格式,波特率,设备标识,版本,发现时间</source>
-        <extracomment>The column names of the scan results file, separated by commas (no comma inside a name).</extracomment>
-        <translation>Address,Framing,Baud rate,Identity,Version,Found at</translation>
-    </message>
-    <message>
         <source>未扫描：请选择地址范围（1 到 255）、至少一种帧格式和一种波特率</source>
         <translation>Not scanned: choose an address range (1 to 255), at least one framing and one baud rate</translation>
     </message>
@@ -2146,6 +2196,29 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
         <source>总线：%1</source>
         <translation>Line: %1</translation>
     </message>
+    <message>
+        <source>站 %1：%2</source>
+        <translation>Station %1: %2</translation>
+    </message>
+    <message>
+        <source> · 错应答 %1（他站、迟到或不符）</source>
+        <translation> · wrong replies %1 (other station, late or mismatched)</translation>
+    </message>
+</context>
+<context>
+    <name>StatusBar</name>
+    <message>
+        <source>单击查看最近的消息</source>
+        <translation>Click to see the latest messages</translation>
+    </message>
+    <message>
+        <source>最近的消息</source>
+        <translation>Latest messages</translation>
+    </message>
+    <message>
+        <source>还没有消息</source>
+        <translation>No messages yet</translation>
+    </message>
 </context>
 <context>
     <name>ToolSettings</name>
@@ -2159,6 +2232,14 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     <message>
         <source>选择扫描到的模块；或输入地址和帧格式后点“运行”，如 3A（ASCII）、3R（RTU）</source>
         <translation>Pick a module the scan found, or type an address and framing and click Run: 3A (ASCII), 3R (RTU)</translation>
+    </message>
+    <message>
+        <source>接收事件次数（自程序启动起，含校验错的应答）</source>
+        <translation>Receive events (since the program started, replies that failed their check included)</translation>
+    </message>
+    <message>
+        <source>应答超时次数（自上次点“运行”起）</source>
+        <translation>Reply time-outs (since “Run” was last clicked)</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,8 @@
 
 #include "cli/cli_args.h"
 #include "korvex88_version.h"
+#include "link/port_setup.h"
+#include "platform/port/qt_serial_port.h"
 #include "platform/language/language.h"
 
 namespace {
@@ -129,7 +131,15 @@ std::optional<int> ParseCliCommandLine(int argc, char** argv, CliRequest& out, c
     if (entry->valueName) args.values.emplace_back(entry->name, all.parser.value(option).toStdString());
     else args.flags.emplace_back(entry->name);
   }
+  // The port as the session will open it: the text typed into the window's port box,
+  // which names COM1..COM4 by their entries.
+  const auto asOpened = [](const std::string& port) {
+    ComboBox box;
+    box.List = {"COM1", "COM2", "COM3", "COM4"};
+    const PortChoice choice = PortChoiceOf(box, -1, port);
+    return QtSerialPort::PathFor(choice.Number, QString::fromStdString(choice.Name)).toStdString();
+  };
   std::string error;
-  if (!CheckCliArgs(args, out, error)) return BadUsage(Q(error), command);
+  if (!CheckCliArgs(args, out, error, asOpened)) return BadUsage(Q(error), command);
   return std::nullopt;
 }

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
     return *exitCode;
 
   QtSerialPort port;
+  // Only watch goes on after the port failed (its next poll opens it again): for
+  // every other command the failure is the end.
+  port.SetLossEndsUse(request.command != CliCommand::Watch);
   SystemServices services;
   Tool tool(port, services);
   // Only the latest entries are kept: each exchange is judged from the one that ended

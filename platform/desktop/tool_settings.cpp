@@ -29,8 +29,39 @@ const char* const kModules = "scan/modules";
 const char* const kPolled = "scan/polled";    // the entry of kModules last polled
 const char* const kMonitorGeometry = "monitor/geometry";
 const char* const kMonitorColumns = "monitor/columns";
+const char* const kOverviewGeometry = "overview/geometry";
+const char* const kOverviewColumns = "overview/columns";
 const char* const kLanguage = "language";          // "zh" or "en", as chosen in 帮助 > 语言
 const char* const kLineAdded = "line/added";
+
+// Every key the tool writes, beside the scan's list below: any other in the file is
+// none of the tool's and is dropped on reading.
+const char* const kKnownKeys[] = {kPort,          kRate,     kAddress,  kFraming,  kPolled,
+                                  kMonitorGeometry, kMonitorColumns, kLanguage, kLineAdded,
+                                  kOverviewGeometry, kOverviewColumns};
+// The fields of an entry of the scan's list.
+const char* const kModuleFields[] = {"address", "framing", "rate", "wide", "identity", "version", "found"};
+// The overview's added modules are distinct (station, framing, rate): no list of them
+// is longer than this.
+constexpr int kLongestAddedList = 255 * 2 * kRateCount;
+
+// A key of the tool's: one of kKnownKeys, the scan list's size, or a field of one of
+// its first kScanListLimit entries ("scan/modules/3/rate").
+bool Known(const QString& key) {
+  for (const char* known : kKnownKeys)
+    if (key == QLatin1String(known)) return true;
+  const QString list = QLatin1String(kModules) + QLatin1Char('/');
+  if (!key.startsWith(list)) return false;
+  const QStringList parts = key.mid(list.size()).split(QLatin1Char('/'));
+  if (parts.size() == 1) return parts[0] == QLatin1String("size");
+  bool whole = false;
+  const int entry = parts[0].toInt(&whole);
+  if (parts.size() != 2 || !whole || entry < 1 || entry > kScanListLimit || parts[0] != QString::number(entry))
+    return false;
+  for (const char* field : kModuleFields)
+    if (parts[1] == QLatin1String(field)) return true;
+  return false;
+}
 
 QSettings* OpenSettings() {
   return new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("korvex88"),
@@ -180,7 +211,18 @@ bool WriteSettingsWhole(const QString& path, const QVariantMap& values) {
 
 ToolSettings::ToolSettings() : settings_(OpenSettings()) {
   if (!Readable()) return;
-  for (const QString& key : settings_->allKeys()) values_.insert(key, settings_->value(key));
+  // Only what the tool reads is kept, so a damaged file costs one slow start: the
+  // next save writes the keys of the tables above and nothing else.
+  for (const QString& key : settings_->allKeys()) {
+    if (!Known(key)) continue;
+    QVariant value = settings_->value(key);
+    if (key == QLatin1String(kLineAdded)) {
+      QStringList list = value.toStringList();
+      if (list.size() > kLongestAddedList) list.erase(list.begin() + kLongestAddedList, list.end());
+      value = list;
+    }
+    values_.insert(key, value);
+  }
 }
 
 ToolSettings::~ToolSettings() = default;
@@ -296,6 +338,16 @@ QByteArray ToolSettings::MonitorColumns() const { return values_.value(kMonitorC
 void ToolSettings::SaveMonitor(const QByteArray& geometry, const QByteArray& columns) {
   values_.insert(kMonitorGeometry, geometry);
   values_.insert(kMonitorColumns, columns);
+  Save();
+}
+
+QByteArray ToolSettings::OverviewGeometry() const { return values_.value(kOverviewGeometry).toByteArray(); }
+
+QByteArray ToolSettings::OverviewColumns() const { return values_.value(kOverviewColumns).toByteArray(); }
+
+void ToolSettings::SaveOverview(const QByteArray& geometry, const QByteArray& columns) {
+  values_.insert(kOverviewGeometry, geometry);
+  values_.insert(kOverviewColumns, columns);
   Save();
 }
 

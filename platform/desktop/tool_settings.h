@@ -19,7 +19,8 @@ class QSettings;
 // and columns, and the language chosen in 帮助 > 语言. Of what a module sends only what the scan listed is kept; a station a
 // parameter read showed is not. A first start, or one whose settings are gone or
 // unreadable, starts exactly as a tool without them; a value no control could hold
-// is taken as missing. A save replaces the file whole or leaves it as it was, and a
+// is taken as missing; a key the tool does not write, and the part of a list beyond
+// what the tool could fill, are dropped on reading and so gone from the next save. A save replaces the file whole or leaves it as it was, and a
 // failed one is told to onSaveFailed.
 class ToolSettings {
  public:
@@ -46,6 +47,10 @@ class ToolSettings {
   QByteArray MonitorGeometry() const;
   QByteArray MonitorColumns() const;
   void SaveMonitor(const QByteArray& geometry, const QByteArray& columns);
+  // 总线总览's place and size and its columns (widths, hidden ones), as it was closed.
+  QByteArray OverviewGeometry() const;
+  QByteArray OverviewColumns() const;
+  void SaveOverview(const QByteArray& geometry, const QByteArray& columns);
 
   // The language last chosen in the window ("zh", "en"), or empty when none was.
   QString Language() const;

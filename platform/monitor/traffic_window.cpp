@@ -287,6 +287,11 @@ void TrafficWindow::translate() {
   hideScan_->setToolTip(tr("不显示扫描模块的探测请求、应答和超时，只看轮询"));
   static_cast<CachedTextDelegate*>(cells_)->forget();
   model_->textsChanged();
+  // Each column at least as wide as its title in this language ("Delay(ms)" is wider
+  // than 延时(ms)); the last one stretches anyway.
+  QHeaderView* columns = view_->horizontalHeader();
+  for (int c = 0; c + 1 < static_cast<int>(std::size(kColumnWidths)); ++c)
+    if (columns->sectionSize(c) < columns->sectionSizeHint(c)) columns->resizeSection(c, columns->sectionSizeHint(c));
   view_->viewport()->update();
   updateStatus();
 }

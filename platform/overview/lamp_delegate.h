@@ -9,6 +9,6 @@ class LampDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  static constexpr int kLamp = 8;  // a lamp's diameter in pixels
-  static constexpr int kGap = 2;
+  static constexpr int kLamp = 7;  // a lamp's diameter in pixels
+  static constexpr int kGap = 1;
 };

@@ -51,8 +51,12 @@ QVariant OverviewModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
-  return QString::fromStdString(LineColumnTitle(section));
+  // A title narrowed with its column is whole in its tooltip.
+  if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    return QAbstractTableModel::headerData(section, orientation, role);
+  const QString title = QString::fromStdString(LineColumnTitle(section));
+  if (role == Qt::DisplayRole) return title;
+  return title + QLatin1Char('\n') + tr("右键单击表头可隐藏或显示列");
 }
 
 void OverviewModel::refresh() {

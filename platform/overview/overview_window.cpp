@@ -1,5 +1,6 @@
 #include "platform/overview/overview_window.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -9,9 +10,13 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QHeaderView>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTableView>
@@ -70,7 +75,6 @@ OverviewWindow::OverviewWindow(Tool& tool, LinePoll& poll, LineStats& stats, Ove
   connect(stop_, &QPushButton::clicked, this, [this] { stopPolling(); });
   connect(reset_, &QPushButton::clicked, this, [this] {
     stats_.Reset();
-    lastCycleMs_ = -1;
     refresh();
   });
   connect(export_, &QPushButton::clicked, this, [this] { exportCsv(); });
@@ -95,17 +99,35 @@ OverviewWindow::OverviewWindow(Tool& tool, LinePoll& poll, LineStats& stats, Ove
   });
   connect(remove_, &QPushButton::clicked, this, [this] { removeSelected(); });
 
+  // The commands in two rows, so that neither widens the window beyond the table.
   auto* top = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{run_, stop_, reset_, export_}) top->addWidget(w);
   top->addStretch(1);
+  auto* adding = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{addLabel_, address_, framing_, rate_, add_, remove_})
-    top->addWidget(w);
+    adding->addWidget(w);
+  adding->addStretch(1);
   figures_ = new QLabel;
   figures_->setObjectName("OverviewFigures");
+  figures_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  empty_ = new QLabel;
+  empty_->setObjectName("OverviewEmpty");
+  empty_->setWordWrap(true);
+  empty_->hide();
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
+  layout->addLayout(adding);
+  layout->addWidget(empty_);
   layout->addWidget(view_, 1);
   layout->addWidget(figures_);
+
+  // Columns a user does without are hidden from the header's menu.
+  QHeaderView* header = view_->horizontalHeader();
+  header->setContextMenuPolicy(Qt::CustomContextMenu);
+  header->setTextElideMode(Qt::ElideRight);
+  // The last column takes what room is left, so its title shows whole where it can.
+  header->setStretchLastSection(true);
+  connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { offerColumns(at); });
 
   kick_ = new QTimer(this);
   kick_->setInterval(kKickMs);
@@ -132,7 +154,10 @@ void OverviewWindow::retranslate() {
   addLabel_->setText(tr("添加模块："));
   add_->setText(tr("添加"));
   remove_->setText(tr("删除所选"));
+  empty_->setText(tr("总线上还没有模块：先在主窗口用“扫描模块”或“工具 > 全面扫描”找到模块，"
+                     "或在上面输入地址、帧格式和速率后点“添加”。"));
   model_->reset();
+  fitColumns();
   refresh();
 }
 
@@ -150,11 +175,62 @@ void OverviewWindow::reloadModules() {
   const auto modules = LineModulesOf(tool_.FoundModules, added_);
   hooks_.raise("LineModules", [this, modules](Tool&) { poll_.SetModules(modules); });
   model_->reset();
-  view_->resizeColumnsToContents();
-  // Every column in view where the screen has room.
-  const int wanted = view_->horizontalHeader()->length() + view_->frameWidth() * 2 + 24;
-  if (!isVisible() && width() < wanted) resize(wanted, height());
+  if (!isVisible()) {
+    fitColumns();
+    fitToScreen();
+  }
+  refresh();
 }
+
+// Each column as wide as what it holds, its title narrowed to that where it is longer
+// (whole in its tooltip), within a few characters' room: the table fits a screen.
+void OverviewWindow::fitColumns() {
+  if (placed_) return;  // the widths the user left
+  QHeaderView* header = view_->horizontalHeader();
+  const int least = view_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8;
+  for (int c = 0; c < kLineColumns; ++c) {
+    const int cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
+    const int title = header->sectionSizeHint(c);
+    const bool lamps = c == kColInputs || c == kColOutputs;
+    const bool last = c == kLineColumns - 1;  // its title whole: nothing beside it to make room for
+    header->resizeSection(c, lamps  ? std::max(cells, least)
+                             : last ? std::max(cells, title)
+                                    : std::max(cells, std::min(title, least)));
+  }
+}
+
+// The window opens within the screen's available width (and height), as wide as the
+// table where the screen has room.
+void OverviewWindow::fitToScreen() {
+  if (placed_) return;
+  const QRect screen = (this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const int wanted = view_->horizontalHeader()->length() + view_->frameWidth() * 2 +
+                     view_->verticalScrollBar()->sizeHint().width() + layout()->contentsMargins().left() +
+                     layout()->contentsMargins().right();
+  constexpr int kFrame = 16;  // the window manager's frame, either side
+  resize(std::min(std::max(wanted, width()), screen.width() - kFrame), std::min(height(), screen.height() - 2 * kFrame));
+}
+
+void OverviewWindow::offerColumns(const QPoint& at) {
+  QMenu menu(this);
+  for (int c = 0; c < kLineColumns; ++c) {
+    QAction* action = menu.addAction(QString::fromStdString(LineColumnTitle(c)));
+    action->setCheckable(true);
+    action->setChecked(!view_->isColumnHidden(c));
+    // The address says which module a row is: it stays.
+    action->setEnabled(c != kColAddress);
+    connect(action, &QAction::toggled, this, [this, c](bool shown) { view_->setColumnHidden(c, !shown); });
+  }
+  menu.exec(view_->horizontalHeader()->mapToGlobal(at));
+}
+
+void OverviewWindow::restorePlace(const QByteArray& geometry, const QByteArray& columns) {
+  if (!columns.isEmpty() && view_->horizontalHeader()->restoreState(columns)) placed_ = true;
+  view_->horizontalHeader()->setSectionHidden(kColAddress, false);
+  if (!geometry.isEmpty() && restoreGeometry(geometry)) placed_ = true;
+}
+
+QByteArray OverviewWindow::columnsState() const { return view_->horizontalHeader()->saveState(); }
 
 void OverviewWindow::addModule(const LineModule& module) {
   LineModule m = module;
@@ -204,22 +280,15 @@ void OverviewWindow::step() {
 }
 
 void OverviewWindow::refresh() {
-  // A full pass over the line: how long it took.
-  const qint64 now = tool_.System.MonotonicMs();
-  if (poll_.Cycles() != shownCycles_) {
-    if (cycleStartMs_ >= 0 && poll_.Cycles() == shownCycles_ + 1) lastCycleMs_ = now - cycleStartMs_;
-    shownCycles_ = poll_.Cycles();
-    cycleStartMs_ = now;
-  }
-  if (!poll_.Running()) {
-    cycleStartMs_ = -1;
-    if (kick_->isActive()) kick_->stop();  // the main window took the line back
-  }
+  if (!poll_.Running() && kick_->isActive()) kick_->stop();  // the main window took the line back
   run_->setEnabled(!poll_.Running());
   stop_->setEnabled(poll_.Running());
   model_->refresh();
+  const bool none = poll_.Records().empty();
+  empty_->setVisible(none);
   QString text = QString::fromStdString(FiguresText(stats_.Line()));
-  if (lastCycleMs_ >= 0) text = tr("%1 · 周期 %2 ms").arg(text).arg(lastCycleMs_);
+  // A full pass over the line: how long the last one took, as the poll timed it.
+  if (poll_.LastPassMs() >= 0) text = tr("%1 · 周期 %2 ms").arg(text).arg(poll_.LastPassMs());
   figures_->setText(text);
 }
 
@@ -231,7 +300,7 @@ void OverviewWindow::pollInMain(const QModelIndex& index) {
   const LineModule module = poll_.Records()[row].Module;
   kick_->stop();
   hooks_.raise("LinePick", [this, module](Tool& t) {
-    poll_.Stop();
+    poll_.Stop(false);
     PollInMainWindow(t, module);
   });
   refresh();
@@ -260,6 +329,7 @@ void OverviewWindow::showEvent(QShowEvent* event) {
 }
 
 void OverviewWindow::hideEvent(QHideEvent* event) {
+  if (!event->spontaneous() && hooks_.keepPlace) hooks_.keepPlace(saveGeometry(), columnsState());
   // A closed overview holds no line: the main window gets it back to poll. (Made
   // into an icon, it goes on.)
   if (!event->spontaneous() && poll_.Running()) stopPolling();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,8 @@ struct OverviewHooks {
   std::function<void(const std::vector<LineModule>&)> keepAdded;
   // A row was double-clicked and the main window polls that module now: bring it up.
   std::function<void()> showMain;
+  // The window was closed: keep its place and size and its columns (hidden, widths).
+  std::function<void(const QByteArray& geometry, const QByteArray& columns)> keepPlace;
 };
 
 // 总线总览: every module of the line in one table, polled one after the other while
@@ -40,6 +43,10 @@ class OverviewWindow : public QWidget {
   OverviewWindow(Tool& tool, LinePoll& poll, LineStats& stats, OverviewHooks hooks);
   ~OverviewWindow() override;
 
+  // The place, size and columns kept from an earlier run; an empty one is left alone.
+  void restorePlace(const QByteArray& geometry, const QByteArray& columns);
+  QByteArray columnsState() const;
+
   // The modules the user added, as kept from an earlier run.
   void setAdded(const std::vector<LineModule>& added);
   const std::vector<LineModule>& added() const { return added_; }
@@ -52,6 +59,8 @@ class OverviewWindow : public QWidget {
   void addModule(const LineModule& module);
 
   bool saveCsv(const QString& path, QString* error) const;
+  // Draws the table and the figures again, as the redraw timer does while polling.
+  void refresh();
 
   OverviewModel& model() { return *model_; }
   QTableView& view() { return *view_; }
@@ -65,11 +74,13 @@ class OverviewWindow : public QWidget {
 
  private:
   void step();
-  void refresh();
   void exportCsv();
   void removeSelected();
   void pollInMain(const QModelIndex& index);
   void retranslate();
+  void fitColumns();
+  void fitToScreen();
+  void offerColumns(const QPoint& at);
 
   Tool& tool_;
   LinePoll& poll_;
@@ -90,9 +101,8 @@ class OverviewWindow : public QWidget {
   QComboBox* rate_;
   QLabel* addLabel_;
   QLabel* figures_;
+  QLabel* empty_;       // what to do while the line's list is empty
+  bool placed_ = false;  // its place and size came from the settings or the user
   QTimer* kick_;     // sends the next request where no reply or time-out said so
   QTimer* redraw_;
-  int shownCycles_ = 0;
-  qint64 cycleStartMs_ = -1;
-  qint64 lastCycleMs_ = -1;
 };

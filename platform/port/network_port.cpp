@@ -198,10 +198,20 @@ void NetworkPort::Connected() {
   Write(send);
 }
 
-void NetworkPort::Write(const std::vector<uint8_t>& bytes) {
-  if (!socket_ || bytes.empty()) return;
+// False when the connection was dropped for what waits to be sent.
+bool NetworkPort::Write(const std::vector<uint8_t>& bytes) {
+  if (!socket_) return false;
+  if (bytes.empty()) return true;
+  if (socket_->bytesToWrite() + static_cast<qint64>(bytes.size()) > kLongestUnsent) {
+    const uint64_t options = telnet_.OptionCommandsReceived();
+    const int kib = static_cast<int>(kLongestUnsent / 1024);
+    Fail(IsRfc2217() && options >= kOptionFlood ? OptionFloodBacklogText(connectedName_, kib, std::to_string(options))
+                                                : SendBacklogText(connectedName_, kib));
+    return false;
+  }
   socket_->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
   socket_->flush();  // to the system now rather than at the next event
+  return true;
 }
 
 void NetworkPort::SocketFailed() {
@@ -223,7 +233,7 @@ void NetworkPort::SocketFailed() {
         stage_ = Stage::Idle;
         return;
       }
-      return Fail(ConnectionLostText(name));
+      return Fail(lossEndsUse_ ? ConnectionLostEndedText(name) : ConnectionLostText(name));
     case Stage::Idle:
       return;
   }
@@ -232,13 +242,27 @@ void NetworkPort::SocketFailed() {
 void NetworkPort::LimitPassed() {
   switch (stage_) {
     case Stage::Connecting: return Fail(ConnectTookTooLongText(connectedName_, kConnectLimitMs / 1000));
-    case Stage::Negotiating: return Fail(NeverNegotiatedText(connectedName_, kNegotiationLimitMs / 1000));
+    case Stage::Negotiating: return Fail(UnfinishedNegotiationText());
     case Stage::Ready:
       if (IsRfc2217() && telnet_.SettingsPending())
         Fail(SettingNotAcknowledgedText(connectedName_, SettingsText(telnet_.Asked()), kNegotiationLimitMs / 1000));
       return;
     case Stage::Idle: return;
   }
+}
+
+// Why the negotiation did not end in time, from what the server did meanwhile.
+std::string NetworkPort::UnfinishedNegotiationText() const {
+  const std::string& name = connectedName_;
+  const int seconds = kNegotiationLimitMs / 1000;
+  using A = Rfc2217Client::Agreement;
+  const uint64_t options = telnet_.OptionCommandsReceived();
+  if (options >= kOptionFlood) return OptionFloodText(name, seconds, std::to_string(options));
+  if (telnet_.BytesReceived() == 0) return NeverNegotiatedText(name, seconds);
+  if (telnet_.BinaryToServer() == A::Asked || telnet_.BinaryFromServer() == A::Asked)
+    return BinaryUnansweredText(name, seconds);
+  if (telnet_.ComPortOption() == A::Asked) return ComPortUnansweredText(name, seconds);
+  return SettingNotAcknowledgedText(name, SettingsText(telnet_.Asked()), seconds);
 }
 
 void NetworkPort::Fail(const std::string& why) {
@@ -276,7 +300,7 @@ void NetworkPort::TakeArrivedBytes() {
   std::vector<uint8_t> data, send;
   telnet_.Receive(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()), data,
                   send);
-  Write(send);
+  if (!Write(send)) return;
   if (taking) waiting_.append(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
   Progress();
 }
@@ -326,8 +350,7 @@ void NetworkPort::ApplySettings() {
   if (telnet_.Asked() == settings_) return;
   std::vector<uint8_t> send;
   telnet_.SetLine(settings_, send);
-  Write(send);
-  limit_.start(kNegotiationLimitMs);
+  if (Write(send)) limit_.start(kNegotiationLimitMs);
 }
 
 void NetworkPort::Announce() {

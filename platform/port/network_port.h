@@ -39,6 +39,13 @@ class NetworkPort : public QObject, public SerialPort {
   static constexpr int kConnectLimitMs = 5000;
   static constexpr int kNegotiationLimitMs = 3000;  // also for a setting's acknowledgement
   static constexpr int kLongestAllowanceMs = 2000;
+  // What may wait to be sent: a request is a few hundred bytes at most and the
+  // negotiation less. A server that reads nothing while it sends (each option request
+  // it floods is answered) would have it grow without end: past this the connection
+  // is dropped.
+  static constexpr qint64 kLongestUnsent = 64 * 1024;
+  // More option requests than any server's negotiation takes: a flood.
+  static constexpr uint64_t kOptionFlood = 1000;
 
   explicit NetworkPort(QObject* parent = nullptr);
   ~NetworkPort() override;
@@ -68,13 +75,18 @@ class NetworkPort : public QObject, public SerialPort {
   bool TakeDueReceiveEvent();
   // Ends the connection, kept or under way, and forgets a failed one.
   void Release();
+  // Whether a lost connection ends what the port was opened for (korvex88-cli's one
+  // command), so that its text promises no next command; by default the window's next
+  // command connects again.
+  void SetLossEndsUse(bool ends) { lossEndsUse_ = ends; }
 
  private:
   enum class Stage { Idle, Connecting, Negotiating, Ready };
 
   void Connect();
   void DropSocket();
-  void Write(const std::vector<uint8_t>& bytes);
+  bool Write(const std::vector<uint8_t>& bytes);
+  std::string UnfinishedNegotiationText() const;
   void Connected();
   void SocketFailed();
   void LimitPassed();
@@ -111,6 +123,7 @@ class NetworkPort : public QObject, public SerialPort {
   bool comPortRefused_ = false;           // rfc2217:// going on as socket://
   uint32_t runningRate_ = 0;              // the rate it went on at then
   std::string failure_;                   // why the last try failed; empty once one succeeds
+  bool lossEndsUse_ = false;
 
   // The link's port
   bool open_ = false;

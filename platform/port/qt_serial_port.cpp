@@ -142,7 +142,11 @@ QString QtSerialPort::PathFor(int commPort, const QString& deviceName) {
 bool QtSerialPort::Open() {
   if (PortOpen()) return true;
   const QString path = DevicePath();
-  if (NamesNetworkPort(path.toStdString())) return OpenNetworkPort(path);
+  if (NamesNetworkPort(path.toStdString())) {
+    if (!OpenNetworkPort(path)) return false;
+    NoteOpened();
+    return true;
+  }
   network_.reset();
   if (path.isEmpty()) {
     lastError_ = deviceName_.isEmpty() && commPort_ != 0
@@ -180,11 +184,16 @@ bool QtSerialPort::Open() {
     return false;
   }
   openPath_ = path;
+  NoteOpened();
   waiting_.clear();
   sentSinceDiscard_ = false;
   raised_ = false;
   ++generation_;
   return true;
+}
+
+void QtSerialPort::NoteOpened() {
+  lastOpened_ = {true, deviceName_.isEmpty() ? commPort_ : 0, deviceName_.toStdString(), settings_.toStdString()};
 }
 
 void QtSerialPort::Close() {
@@ -345,7 +354,8 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
     default: what = port_.errorString(); break;
   }
   const QString text =
-      QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
+      lossEndsUse_ ? QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭").arg(openPath_, what)
+                   : QCoreApplication::translate("QtSerialPort", "串口 %1 %2，已关闭；下一条命令将重新打开").arg(openPath_, what);
   // Closing inside QSerialPort's own notification is not safe: close from the loop.
   const quint64 generation = generation_;
   QMetaObject::invokeMethod(
@@ -357,6 +367,11 @@ void QtSerialPort::PortFailed(QSerialPort::SerialPortError error) {
         if (onError) onError(lastError_);
       },
       Qt::QueuedConnection);
+}
+
+void QtSerialPort::SetLossEndsUse(bool ends) {
+  lossEndsUse_ = ends;
+  if (network_) network_->SetLossEndsUse(ends);
 }
 
 bool QtSerialPort::OpenPending() const { return network_ && network_->OpenPending(); }
@@ -379,6 +394,7 @@ bool QtSerialPort::OpenNetworkPort(const QString& name) {
       if (onNotice) onNotice(text);
     };
   }
+  network_->SetLossEndsUse(lossEndsUse_);
   network_->SetCommPortName(name.toStdString());
   network_->SetSettings(settings_.toStdString());
   return network_->Open();

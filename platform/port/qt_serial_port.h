@@ -44,6 +44,7 @@ class QtSerialPort : public QObject, public SerialPort {
   void SetRThreshold(int count) override;
   bool OpenPending() const override;
   int ReplyDelayMs() const override;
+  PortInUse LastOpened() const override { return lastOpened_; }
 
   // True when the waiting bytes have reached the threshold and their receive event
   // has not run yet, taking in what the system holds for the port first. The caller
@@ -52,6 +53,11 @@ class QtSerialPort : public QObject, public SerialPort {
   // a reply that came while the window's thread was held up is taken before the
   // time-out or the next send that would count it lost or discard it.
   bool TakeDueReceiveEvent();
+  // Whether a port that fails ends what it was opened for (korvex88-cli's one
+  // command): its text then promises no next command. By default the window's next
+  // command opens it again.
+  void SetLossEndsUse(bool ends);
+
   // Names of the serial devices present on this machine (such as "ttyUSB0"), sorted.
   // Listing goes through udev and takes some 15 ms of a core.
   static std::vector<std::string> ListDevices();
@@ -86,6 +92,9 @@ class QtSerialPort : public QObject, public SerialPort {
   bool sentSinceDiscard_ = false;  // a request went out, its old input already dropped
   std::unique_ptr<QThread> lister_;  // ListDevicesInBackground's thread
   bool inCall_ = false;     // inside Open or Output: failures go to the caller
+  bool lossEndsUse_ = false;
   std::string lastError_;
+  PortInUse lastOpened_;
+  void NoteOpened();
   std::unique_ptr<NetworkPort> network_;  // while a network port is the one in use
 };

@@ -58,6 +58,26 @@ QPen ValueChart::penOf(int place) const {
   return pen;
 }
 
+// The moment the legend speaks of: the cursor where one rests in view, else the end
+// of the span drawn (the newest read, where the view reaches it). A chart paused or
+// scrolled back, or saved as a picture, thus shows the values where its lines end.
+uint32_t ValueChart::legendAt() const {
+  const std::optional<double> cursor = axis_.cursor();
+  if (cursor && *cursor >= axis_.from() && *cursor <= axis_.to()) return static_cast<uint32_t>(std::max(0.0, *cursor));
+  const double end = std::clamp(axis_.to(), 0.0, static_cast<double>(history_.Latest()));
+  return static_cast<uint32_t>(end);
+}
+
+QStringList ValueChart::legendTexts() const {
+  const uint32_t at = legendAt();
+  QStringList texts;
+  for (const int channel : values_) {
+    const auto value = history_.ValueAt(channel, at);
+    texts << Q(ValueChannelName(channel)) + "  " + (value ? QString::number(*value) : QString("–"));
+  }
+  return texts;
+}
+
 int ValueChart::legendHeight() const {
   const int perRow = std::max(1, (width() - margin_ - kRightMargin) / kLegendEntry);
   const int rows = values_.empty() ? 1 : (static_cast<int>(values_.size()) + perRow - 1) / perRow;
@@ -156,24 +176,19 @@ void ValueChart::paintEvent(QPaintEvent* event) {
   p.drawLine(plot.left() - 1, plot.top(), plot.left() - 1, plot.bottom());
   p.drawLine(plot.left(), plot.bottom() + 1, plot.right(), plot.bottom() + 1);
 
-  // The legend: each value's colour and name, and its value at the cursor (or,
-  // with no cursor in view, at the newest read).
-  const std::optional<double> cursor = axis_.cursor();
-  const bool inView = cursor && *cursor >= axis_.from() && *cursor <= axis_.to();
-  const uint32_t at = inView ? static_cast<uint32_t>(std::max(0.0, *cursor)) : history_.Latest();
+  // The legend: each value's colour and name, and its value at the cursor or the end
+  // of the span drawn.
+  const QStringList legend = legendTexts();
   const int perRow = std::max(1, (width() - margin_ - kRightMargin) / kLegendEntry);
   for (int place = 0; place < static_cast<int>(values_.size()); ++place) {
-    const int channel = values_[place];
     const int x = margin_ + (place % perRow) * kLegendEntry;
     const int yy = 4 + (place / perRow) * kLegendRow;
     QPen pen = penOf(place);
     pen.setWidth(2);
     p.setPen(pen);
     p.drawLine(x, yy + kLegendRow / 2, x + 18, yy + kLegendRow / 2);
-    const auto value = history_.ValueAt(channel, at);
     p.setPen(kText);
-    p.drawText(QRect(x + 22, yy, kLegendEntry - 24, kLegendRow), Qt::AlignLeft | Qt::AlignVCenter,
-               Q(ValueChannelName(channel)) + "  " + (value ? QString::number(*value) : QString("–")));
+    p.drawText(QRect(x + 22, yy, kLegendEntry - 24, kLegendRow), Qt::AlignLeft | Qt::AlignVCenter, legend[place]);
   }
   drawCursor(p, plot, axisLabels);
 }

@@ -2,8 +2,10 @@
 #include <QColor>
 #include <QPen>
 #include <QStaticText>
+#include <QStringList>
 #include <QWidget>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -119,6 +121,9 @@ class ValueChart : public TimeView {
   void shifted() override;
   // The colour and dash of the value shown in this place.
   QPen penOf(int place) const;
+  // The legend's entries in the order of values(): "定时器1  150".
+  QStringList legendTexts() const;
+  uint32_t legendAt() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

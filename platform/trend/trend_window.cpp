@@ -26,6 +26,7 @@
 #include "history/history_csv.h"
 #include "history/io_history.h"
 #include "history/time_text.h"
+#include "link/module_list.h"
 #include "platform/desktop/save_whole.h"
 #include "platform/trend/trend_axis.h"
 #include "platform/trend/trend_view.h"
@@ -388,9 +389,9 @@ void TrendWindow::updateModuleChoice() {
   if (!same) {
     const QSignalBlocker quiet(module_);
     module_->clear();
-    // The same in every language, as the module's own name.
+    // The same in every language, as the module's own name; the history keeps no rate.
     for (const ModuleKey& m : modules)
-      module_->addItem(QString("MOD(%1) %2").arg(m.Address).arg(m.Ascii ? "ASCII" : "RTU"), packed(m));
+      module_->addItem(QString::fromStdString(ModuleName(m.Address, m.Ascii)), packed(m));
   }
   const int shown = history_.Shown() ? module_->findData(packed(*history_.Shown())) : -1;
   if (module_->currentIndex() != shown) {
@@ -477,6 +478,12 @@ QImage TrendWindow::picture() const {
   logic.render(&image, QPoint(0, titleHeight));
   chart.render(&image, QPoint(0, titleHeight + logic.height()));
   return image;
+}
+
+QStringList TrendWindow::pictureLegend() const {
+  ValueChart chart(history_, *axis_);
+  chart.setValues(chart_->values());
+  return chart.legendTexts();
 }
 
 bool TrendWindow::saveImage(const QString& path, QString* error) {

@@ -45,6 +45,8 @@ class TrendWindow : public QMainWindow {
   // chosen and the chart, without scroll bars.
   QImage picture() const;
   QString pictureTitle() const;
+  // The legend of the picture's chart: the values where its span ends, or at the cursor.
+  QStringList pictureLegend() const;
   // What 保存图片 and 导出 CSV write, replacing a file there whole or not at all; false
   // with the reason in *error when the file cannot be written.
   bool saveImage(const QString& path, QString* error = nullptr);

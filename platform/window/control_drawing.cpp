@@ -44,6 +44,12 @@ void DrawComboBox(QComboBox* box, const ComboBox& record, ComboBox& shown) {
     else
       edit->setCursorPosition(cursor);
   }
+  // A name longer than the field shows its beginning ("socket://…", not
+  // "/127.0.0.1:40572") while the user is not typing in it, and the whole in its tooltip.
+  const bool replaced = edit->text() != typed;
+  if (replaced && !edit->hasFocus()) edit->setCursorPosition(0);
+  const bool cut = edit->fontMetrics().horizontalAdvance(edit->text()) > edit->contentsRect().width() - 4;
+  edit->setToolTip(cut ? edit->text() : QString());
   shown = record;
 }
 

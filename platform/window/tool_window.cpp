@@ -174,6 +174,12 @@ void ToolWindow::translateTips() {
   // Typing a module with its framing polls it without a scan: say so where it is typed.
   control("ModNO")->setToolTip(QCoreApplication::translate(
       "ToolWindow", "选择扫描到的模块；或输入地址和帧格式后点“运行”，如 3A（ASCII）、3R（RTU）"));
+  // The two boxes count what the window always counted; their tips say what that is,
+  // so that neither is read as the status bar's replies or time-outs of one module.
+  const QString received = QCoreApplication::translate("ToolWindow", "接收事件次数（自程序启动起，含校验错的应答）");
+  const QString timedOut = QCoreApplication::translate("ToolWindow", "应答超时次数（自上次点“运行”起）");
+  for (const char* name : {"Label1", "Text1"}) control(name)->setToolTip(received);
+  for (const char* name : {"Label2", "Text2"}) control(name)->setToolTip(timedOut);
 }
 
 void ToolWindow::render() { render(true); }
@@ -285,7 +291,11 @@ void ToolWindow::drawFigures() {
   switch (of.Whose) {
     case FiguresOf::Nobody: status_->drawFigures({}); break;
     case FiguresOf::TheLine: status_->drawFigures(Placed(Tr("Stats", "总线：%1"), {FiguresText(stats_.Line())})); break;
-    case FiguresOf::AStation: status_->drawFigures(FiguresText(stats_.Of(of.Station))); break;
+    // Whose figures they are, so that none reads as the boxes' counts of the window.
+    case FiguresOf::AStation:
+      status_->drawFigures(
+          Placed(Tr("Stats", "站 %1：%2"), {std::to_string(of.Station.Address), FiguresText(stats_.Of(of.Station))}));
+      break;
   }
 }
 
@@ -302,9 +312,15 @@ void ToolWindow::showOverview() {
       form1_->raise();
       form1_->activateWindow();
     };
+    hooks.keepPlace = [this](const QByteArray& geometry, const QByteArray& columns) {
+      if (settings_ != nullptr) settings_->SaveOverview(geometry, columns);
+    };
     overview_ = std::make_unique<OverviewWindow>(tool_, line_, stats_, std::move(hooks));
     overview_->setFont(form1_->font());
-    if (settings_ != nullptr) overview_->setAdded(settings_->LineAdded());
+    if (settings_ != nullptr) {
+      overview_->setAdded(settings_->LineAdded());
+      overview_->restorePlace(settings_->OverviewGeometry(), settings_->OverviewColumns());
+    }
   }
   // The trend keeps showing its module while the line's modules are read; its
   // chooser shows any other.
@@ -341,6 +357,8 @@ void ToolWindow::connectPort(QtSerialPort& port) {
     raise("Comm1.Error", [why](Tool& t) { Comm1_OnError(t, why); });
   };
   port.onNotice = [this](const std::string& text) {
+    // The status line moves on within a second; the bar keeps the connection's text.
+    status_->noteConnection(text);
     raise("Comm1.Notice", [text](Tool& t) { Comm1_OnNotice(t, text); });
   };
   // The port list's devices come once the window is on the screen: listing them

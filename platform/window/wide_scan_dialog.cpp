@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "link/network_port_texts.h"
 #include "link/scan_progress.h"
@@ -136,7 +137,25 @@ void WideScanDialog::translate() {
   buttons_->findChild<QPushButton*>("StartScan")->setText(tr("开始扫描"));
   buttons_->findChild<QPushButton*>("CancelScan")->setText(tr("取消"));
   showRateNote();
+  holdEstimateRoom();
   showEstimate();
+}
+
+// The estimate takes the room of its longest text (every rate in its order, the most
+// probes) from the start, so that ticking a rate neither widens nor narrows the dialog
+// and the next click lands on the box the user aimed at.
+void WideScanDialog::holdEstimateRoom() {
+  QStringList order;
+  for (QCheckBox* box : rates_) order << box->text();
+  const QString longest = tr("共 %n 次探测，约需 %1\n波特率顺序：%2", nullptr, 255 * 2 * static_cast<int>(rates_.size()))
+                              .arg(QString::fromStdString(DurationText(24LL * 3600 * 1000)), order.join(QStringLiteral(" → ")));
+  estimate_->setMinimumSize(0, 0);
+  QSize room(0, 0);
+  for (const QString& text : {longest, tr("起始地址不能大于结束地址"), tr("请至少选择一种帧格式和一种波特率")}) {
+    estimate_->setText(text);
+    room = room.expandedTo(estimate_->sizeHint());
+  }
+  estimate_->setMinimumSize(room);
 }
 
 WideScanChoice WideScanDialog::choice() const {

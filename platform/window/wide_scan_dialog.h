@@ -39,6 +39,7 @@ class WideScanDialog : public QDialog {
   void translate();
   void showRateNote();
   void showEstimate();
+  void holdEstimateRoom();
 
   QSpinBox* first_;
   QSpinBox* last_;

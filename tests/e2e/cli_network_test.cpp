@@ -5,10 +5,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "link/network_port_texts.h"
@@ -19,11 +21,18 @@
 
 namespace {
 
-// korvex88-cli with these arguments, in the test's own environment.
-Ran RunCli(const std::vector<std::string>& args) {
+// korvex88-cli with these arguments, in the test's own environment and these variables
+// more ("NAME=VALUE", each taking the place of one the environment has).
+Ran RunCli(const std::vector<std::string>& args, const std::vector<std::string>& variables = {}) {
   Spawn run;
   run.args = {KORVEX88_CLI_PROGRAM};
   run.args.insert(run.args.end(), args.begin(), args.end());
+  run.env = variables;
+  for (const std::string& entry : OwnEnvironment()) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    if (std::none_of(variables.begin(), variables.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }))
+      run.env.push_back(entry);
+  }
   run.deadline = std::chrono::seconds(90);
   return RunProgram(run);
 }
@@ -124,6 +133,7 @@ TEST_F(CliOverNetwork, ANameOrARateThePortCannotTakeIsBadUsage) {
   struct Case {
     std::vector<std::string> args;
     std::string why;
+    std::vector<std::string> environment = {};
   } cases[] = {
       {{"--port", "socket://127.0.0.1:0", "read", "--address", "1"},
        CliBadPortText(BadPortNumberText("socket://127.0.0.1:0"))},
@@ -132,12 +142,55 @@ TEST_F(CliOverNetwork, ANameOrARateThePortCannotTakeIsBadUsage) {
       {{"--port", "socket://127.0.0.1:4001", "scan", "--rate", "all"}, CliRateAllOverSocketText()},
       {{"--port", "socket://127.0.0.1:4001", "params", "--address", "1", "--new-rate", "19200"},
        CliNewRateOverSocketText()},
+      // The name as it will be opened is judged: trimmed, and COMn as the environment
+      // names it.
+      {{"--port", " socket://127.0.0.1:4001", "scan", "--rate", "all"}, CliRateAllOverSocketText()},
+      {{"--port", "socket://127.0.0.1:4001\t", "params", "--address", "1", "--new-rate", "19200"},
+       CliNewRateOverSocketText()},
+      {{"scan", "--rate", "all"}, CliRateAllOverSocketText(), {"KORVEX88_COM1=socket://127.0.0.1:4001"}},
+      {{"--port", "COM3", "params", "--address", "1", "--new-rate", "19200"},
+       CliNewRateOverSocketText(),
+       {"KORVEX88_COM3= socket://127.0.0.1:4001"}},
+      {{"--port", "COM2", "read", "--address", "1"},
+       CliBadPortText(BadPortNumberText("socket://127.0.0.1")),
+       {"KORVEX88_COM2=socket://127.0.0.1"}},
   };
   for (const Case& c : cases) {
-    const Ran ran = RunCli(c.args);
+    const Ran ran = RunCli(c.args, c.environment);
     EXPECT_EQ(ran.status, 2) << c.why;
     EXPECT_EQ(ran.err.rfind("korvex88-cli: " + c.why + "\n", 0), 0u) << ran.err;
   }
+}
+
+// A connection lost in the middle of a command ends it: the text says what happened
+// and promises no next command.
+TEST_F(CliOverNetwork, AConnectionLostMidCommandEndsItSayingSo) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof a;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(listener, 4), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+  const std::string name = "socket://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+  // Takes the first request and hangs up.
+  std::thread server([listener] {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) return;
+    const int c = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return;
+    pollfd q{c, POLLIN, 0};
+    char request[64];
+    if (poll(&q, 1, 30000) > 0) [[maybe_unused]] const ssize_t n = read(c, request, sizeof request);
+    close(c);
+  });
+  const Ran ran = RunCli({"--port", name, "read", "--address", "1"});
+  server.join();
+  close(listener);
+  EXPECT_EQ(ran.status, 3) << ran.err;
+  EXPECT_NE(ran.err.find(ConnectionLostEndedText(name) + "\n"), std::string::npos) << ran.err;
+  EXPECT_EQ(ran.err.find(ConnectionLostText(name)), std::string::npos) << ran.err;
 }
 
 }  // namespace

@@ -6,7 +6,11 @@
 // that never negotiates, one that refuses the com port option, and the window
 // answering all the while.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,7 +23,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -34,6 +40,7 @@
 #include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "shell/tool.h"
+#include "sim/line.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
@@ -286,6 +293,30 @@ INSTANTIATE_TEST_SUITE_P(NetworkPort, EitherKind, ::testing::Values(Kind::Socket
 INSTANTIATE_TEST_SUITE_P(NetworkPort, HeldUpOverNetwork, ::testing::Values(Kind::Socket, Kind::Rfc2217),
                          [](const auto& info) { return info.param == Kind::Socket ? "socket" : "rfc2217"; });
 
+// The date dialog closes the network port; leaving it sets the port to that same
+// connection again (not the local device of the last scan's port), so the poll goes
+// on answered through the server.
+TEST_F(NetworkWindow, LeavingTheDateDialogGoesBackToTheSocketPort) {
+  Start({StillModule(3, sim::Framing::Rtu, 9600, 3003)});
+  TypePort(server_.SocketName());
+  Poll(3);
+  ASSERT_TRUE(Replies(8)) << t.Form1.Text6.Text;
+  const int32_t errors = t.ErrCount;
+  for (const char* leave : {"Command1", "Command2"}) {
+    Click("Command6");
+    ASSERT_TRUE(window_.dateDialog()->isVisible());
+    EXPECT_FALSE(port_.PortOpen());
+    auto* button = qobject_cast<QPushButton*>(window_.dialogControl(leave));
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(RunUntil([&] { return t.Form1.Window.Visible && t.Form1.Timer1.Enabled; }, 3000));
+    EXPECT_EQ(port_.DevicePath().toStdString(), server_.SocketName());
+    ASSERT_TRUE(Replies(8)) << leave << ": " << t.Form1.Text6.Text;
+    EXPECT_TRUE(port_.PortOpen());
+  }
+  EXPECT_EQ(t.ErrCount, errors);
+}
+
 // Each pass of the wide scan moves the far port to its rate; its first probe waits
 // for ser2net's acknowledgement, so the module at 19200 answers its probe.
 TEST_F(NetworkWindow, WideScanOverRfc2217FindsAModuleAt19200AndPollsItThere) {
@@ -302,7 +333,7 @@ TEST_F(NetworkWindow, WideScanOverRfc2217FindsAModuleAt19200AndPollsItThere) {
   dialog->findChild<QPushButton*>("StartScan")->click();
   ASSERT_TRUE(RunUntil([&] { return t.ScanProgress.Running; }, 2000));
   ASSERT_TRUE(RunUntil([&] { return !t.ScanProgress.Running; }, 30000)) << t.ScanProgress.Text;
-  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) 19200"});
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) RTU 19200"});
   EXPECT_EQ(t.ErrCount, 2 * 2 * 6 - 1);
 
   auto* modules = qobject_cast<QComboBox*>(window_.control("ModNO"));
@@ -485,5 +516,244 @@ TEST_F(NetworkWindow, NoFrameGoesOutBetweenASettingAndItsAcknowledgement) {
   EXPECT_GT(std::count(server.log.begin(), server.log.end(), "data"), 8);
   EXPECT_LT(longestGapMs_, 200);
 }
+
+}  // namespace
+
+namespace {
+
+// A Telnet server of the test's own for what ser2net never does: it says its opening
+// once connected, reads and drops whatever comes, and says nothing more.
+class ScriptedTelnetServer {
+ public:
+  explicit ScriptedTelnetServer(QByteArray opening) : opening_(std::move(opening)) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      while (server_.hasPendingConnections()) {
+        QTcpSocket* client = server_.nextPendingConnection();
+        QObject::connect(client, &QTcpSocket::readyRead, client, [client] { client->readAll(); });
+        client->write(opening_);
+      }
+    });
+  }
+  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+ private:
+  QByteArray opening_;
+  QTcpServer server_;
+};
+
+// A negotiation that does not end says what the server did meanwhile: nothing, binary
+// agreed and the com port option never answered, or a flood of option requests.
+TEST_F(NetworkWindow, ANegotiationThatNeverEndsSaysWhatTheServerDid) {
+  Start({});
+  ScriptedTelnetServer binaryOnly(QByteArray("\xFF\xFB\x00\xFF\xFD\x00", 6));
+  QByteArray flood;
+  for (int i = 0; i < 3000; ++i) flood.append("\xFF\xFB\x01", 3);  // WILL ECHO, each refused
+  ScriptedTelnetServer flooding(flood);
+  ScriptedTelnetServer talkative(QByteArray("\xFF\xFB\x03hello", 8));  // WILL SGA, then words
+  struct Case {
+    std::string name, text;
+  } cases[] = {
+      {binaryOnly.Name(), ComPortUnansweredText(binaryOnly.Name(), 3)},
+      {flooding.Name(), OptionFloodText(flooding.Name(), 3, "3000")},
+      {talkative.Name(), BinaryUnansweredText(talkative.Name(), 3)},
+  };
+  for (const Case& c : cases) {
+    TypePort(c.name);
+    Poll(1);
+    ASSERT_TRUE(RunUntil([&] { return t.Form1.Text6.Text == c.text; }, 8000)) << c.name << ": " << t.Form1.Text6.Text;
+    EXPECT_NE(c.text, NeverNegotiatedText(c.name, 3));
+    Click("Command3");
+  }
+}
+
+// A com port server that completes the negotiation, then floods WILL ECHO and reads
+// nothing more: each WILL is answered, and the answers cannot leave. It runs on a
+// thread of its own, as a server elsewhere would, until it is destroyed.
+class FloodingServer {
+ public:
+  FloodingServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener_, 4);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &size);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FloodingServer() {
+    stop_ = true;
+    thread_.join();
+    close(listener_);
+  }
+  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  bool Wait(int fd, short events) {
+    while (!stop_) {
+      pollfd p{fd, events, 0};
+      if (poll(&p, 1, 50) > 0) return true;
+    }
+    return false;
+  }
+  void Serve() {
+    if (!Wait(listener_, POLLIN)) return;
+    const int c = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (c < 0) return;
+    auto say = [c](std::initializer_list<uint8_t> bytes) {
+      const std::vector<uint8_t> b(bytes);
+      return send(c, b.data(), b.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(b.size());
+    };
+    say({255, 251, 0, 255, 253, 0, 255, 253, 44});
+    // Each setting acknowledged with the value asked, until the stop size has been.
+    std::vector<uint8_t> in;
+    bool settled = false;
+    while (!settled && Wait(c, POLLIN)) {
+      uint8_t chunk[256];
+      const ssize_t n = recv(c, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      in.insert(in.end(), chunk, chunk + n);
+      for (std::size_t i = 0; i + 4 < in.size(); ++i) {
+        if (in[i] != 255 || in[i + 1] != 250 || in[i + 2] != 44) continue;
+        std::size_t end = i + 3;
+        while (end + 1 < in.size() && !(in[end] == 255 && in[end + 1] == 240)) ++end;
+        if (end + 1 >= in.size()) break;
+        std::vector<uint8_t> ack = {255, 250, 44, static_cast<uint8_t>(in[i + 3] + 100)};
+        ack.insert(ack.end(), in.begin() + static_cast<long>(i) + 4, in.begin() + static_cast<long>(end) + 2);
+        send(c, ack.data(), ack.size(), MSG_NOSIGNAL);
+        if (in[i + 3] == 4) settled = true;
+        in.erase(in.begin(), in.begin() + static_cast<long>(end) + 2);
+        i = static_cast<std::size_t>(-1);
+      }
+    }
+    // From here on nothing is read, and nothing waits for the tool.
+    fcntl(c, F_SETFL, fcntl(c, F_GETFL) | O_NONBLOCK);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 4096; ++i) flood.insert(flood.end(), {255, 251, 1});
+    while (Wait(c, POLLOUT)) {
+      if (send(c, flood.data(), flood.size(), MSG_NOSIGNAL) < 0 && errno != EAGAIN) break;
+    }
+    close(c);
+  }
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// What waits to be sent is bounded: past it the connection is dropped, and the text
+// says the server flooded options and took none of the answers.
+TEST_F(NetworkWindow, AServerFloodingOptionsAndReadingNothingIsDroppedWithItsReason) {
+  Start({});
+  FloodingServer server;
+  TypePort(server.Name());
+  Poll(1);
+  const std::string mark = OptionFloodBacklogText(server.Name(), 64, "\x01");
+  const std::string before = mark.substr(0, mark.find('\x01')), after = mark.substr(mark.find('\x01') + 1);
+  auto flooded = [&] {
+    return std::any_of(told_.begin(), told_.end(), [&](const std::string& s) {
+      return s.size() > before.size() + after.size() && s.rfind(before, 0) == 0 &&
+             s.compare(s.size() - after.size(), after.size(), after) == 0;
+    });
+  };
+  ASSERT_TRUE(RunUntil(flooded, 20000)) << t.Form1.Text6.Text;
+  EXPECT_FALSE(port_.PortOpen());
+  EXPECT_LT(longestGapMs_, 500);
+  Click("Command3");
+}
+
+// A com port server in front of a line of its own that answers each request at once
+// and acknowledges each purge late (after the reply), or never.
+class LatePurgeServer {
+ public:
+  LatePurgeServer(std::vector<sim::Module> modules, int purgeAckMs) : line_(std::move(modules)), delayMs_(purgeAckMs) {
+    line_.setLiving(false);
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+      client_.reset(server_.nextPendingConnection());
+      const char opening[] = {'\xFF', '\xFD', 44, '\xFF', '\xFD', 0, '\xFF', '\xFB', 0};
+      client_->write(opening, sizeof opening);
+      QObject::connect(client_.get(), &QTcpSocket::readyRead, client_.get(), [this] { Read(); });
+    });
+  }
+  std::string Name() const { return "rfc2217://127.0.0.1:" + std::to_string(server_.serverPort()); }
+  int replies = 0;
+
+ private:
+  void Read() {
+    sim::Bytes data;
+    for (char c : client_->readAll()) {
+      const auto b = static_cast<uint8_t>(c);
+      if (state_ == 0) {
+        if (b == 255) state_ = 1;
+        else data.push_back(b);
+      } else if (state_ == 1) {
+        state_ = b == 250 ? 3 : b >= 251 ? 2 : 0;
+        if (b == 255) data.push_back(b);
+      } else if (state_ == 2) {
+        state_ = 0;
+      } else if (state_ == 3) {
+        if (b == 255) state_ = 4;
+        else sb_.push_back(b);
+      } else {
+        if (b == 240) Subnegotiation();
+        else sb_.push_back(b);
+        state_ = b == 240 ? 0 : 3;
+      }
+    }
+    if (data.empty()) return;
+    for (const sim::Exchange& e : line_.receive(data)) {
+      if (e.reply.empty()) continue;
+      ++replies;
+      QByteArray out;
+      for (uint8_t b : e.reply) {
+        out.append(static_cast<char>(b));
+        if (b == 255) out.append(static_cast<char>(b));
+      }
+      client_->write(out);
+    }
+  }
+  void Subnegotiation() {
+    const std::vector<uint8_t> sb = std::move(sb_);
+    sb_.clear();
+    if (sb.size() < 3 || sb[0] != 44) return;
+    QByteArray ack("\xFF\xFA\x2C", 3);
+    ack.append(static_cast<char>(sb[1] + 100));
+    ack.append(reinterpret_cast<const char*>(sb.data() + 2), static_cast<qsizetype>(sb.size() - 2));
+    ack.append("\xFF\xF0", 2);
+    if (sb[1] != 12) {
+      client_->write(ack);
+    } else if (delayMs_ >= 0) {
+      QTimer::singleShot(delayMs_, client_.get(), [this, ack] { client_->write(ack); });
+    }
+  }
+  sim::Line line_;
+  int delayMs_;
+  QTcpServer server_;
+  std::unique_ptr<QTcpSocket> client_;
+  int state_ = 0;
+  std::vector<uint8_t> sb_;
+};
+
+class LatePurge : public NetworkWindow, public ::testing::WithParamInterface<int> {};
+
+// The bytes after a request are its reply, whatever the purge ahead of it is doing.
+TEST_P(LatePurge, EveryReplyIsTakenWhenThePurgeIsAcknowledgedLateOrNever) {
+  Start({});
+  LatePurgeServer server({StillModule(1, sim::Framing::Rtu, 9600, 1001)}, GetParam());
+  TypePort(server.Name());
+  Poll(1);
+  ASSERT_TRUE(Replies(20)) << t.Form1.Text6.Text << "; the server sent " << server.replies << " replies";
+  EXPECT_EQ(t.SysParam.SerialNo, 1001);
+  EXPECT_EQ(t.ErrCount, 0);
+  Click("Command3");
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkPort, LatePurge, ::testing::Values(5, 50, -1), [](const auto& info) {
+  return info.param < 0 ? std::string("never") : std::to_string(info.param) + "ms";
+});
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "link/line_table.h"
+#include "link/link_health.h"
 #include "link/link_observer.h"
 #include "platform/desktop/qt_services.h"
 #include "platform/overview/overview_model.h"
@@ -173,6 +174,69 @@ TEST_F(OverviewOnLine, DoubleClickPollsThatModuleInTheMainWindow) {
   ASSERT_TRUE(RunUntil([&] { return t.Link.Module.EverAnswered; }, 5000));
   EXPECT_EQ(t.ModuleTable.Addr[t.ModuleTable.Current], 2);
   EXPECT_NE(t.ModuleTable.AsciiMode[t.ModuleTable.Current], 0);
+}
+
+// While 总线总览 polls, the main window keeps showing its own module as it last read it
+// (its address, lamps, frame boxes and counters) and says where the line is; each
+// row carries its own module's image; closing the overview gives the line back to
+// the main window's poll.
+TEST_F(OverviewOnLine, TheMainWindowKeepsItsModuleWhileTheLineIsPolled) {
+  line_->editModule(3, [](sim::Module& m) {
+    m.di.fill(false);
+    m.di[5] = true;
+    m.dout.fill(true);
+    m.v.fill(false);
+    m.v[7] = true;
+  });
+  t.Form1.ModNO.ListIndex = -1;
+  t.Form1.Address.Text = "1";
+  auto* start = qobject_cast<QPushButton*>(window_.control("Start"));
+  ASSERT_NE(start, nullptr);
+  start->click();
+  ASSERT_TRUE(RunUntil([&] { return t.DiBit[0] == 1 && t.TimerValue[1] == 1257; }, 8000));
+  const auto di = t.DiBit;
+  const auto doBits = t.DoBit;
+  const auto lamp0 = t.Form1.DI[0].FillColor;
+  const std::string sent = t.Form1.Text3.Text, received = t.Form1.Text5.Text;
+  const int32_t comm = t.CommCount;
+
+  window_.showOverview();
+  OverviewWindow* overview = window_.overviewWindow();
+  ASSERT_NE(overview, nullptr);
+  overview->addModule({1, 0, 3});
+  overview->addModule({3, 0, 3});
+  ASSERT_TRUE(RunUntil([&] { return Cycles() >= 2; }, 10000));
+
+  EXPECT_EQ(t.Form1.Address.Text, "1");
+  EXPECT_EQ(t.DiBit, di);
+  EXPECT_EQ(t.DoBit, doBits);
+  EXPECT_EQ(t.Form1.DI[0].FillColor, lamp0);
+  EXPECT_EQ(t.Form1.Text3.Text, sent);
+  EXPECT_EQ(t.Form1.Text5.Text, received);
+  EXPECT_EQ(t.CommCount, comm);
+  EXPECT_NE(LinkStateText(t.Link).find("总线总览"), std::string::npos) << LinkStateText(t.Link);
+
+  // Each row is its own module's: module 3's inputs, outputs and V bits, not module 1's.
+  const ModuleImage& three = Row(1).Image;
+  EXPECT_EQ(three.Di[0], 0);
+  EXPECT_EQ(three.Di[5], 1);
+  for (int j = 0; j < 12; ++j) EXPECT_EQ(three.Do[j], 1) << j;
+  EXPECT_EQ(three.V[7], 1);
+  EXPECT_EQ(Row(0).Image.Do[1], 1);
+  EXPECT_EQ(Row(0).Image.Do[0], 0);
+  // What the main window read of module 1 counts in its row: its timers, which the
+  // overview does not read.
+  EXPECT_TRUE(Row(0).Image.Known(ImagePart::TimerValues));
+  EXPECT_EQ(Row(0).Image.TimerValues[1], 1257);
+  EXPECT_FALSE(Row(1).Image.Known(ImagePart::TimerValues));
+
+  // Closed, the overview gives the line back to the main window's poll of module 1.
+  overview->close();
+  ASSERT_TRUE(RunUntil([&] { return t.CommCount > comm + 3; }, 5000));
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
+  EXPECT_TRUE(t.Link.Watching);
+  EXPECT_EQ(LinkStateText(t.Link).find("总线总览"), std::string::npos);
+  EXPECT_EQ(t.ModuleTable.Addr[t.ModuleTable.Current], 1);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST_F(WideScanLine, TheWideScanFindsBothAtTheirRatesAndPickingEitherPollsIt) {
   WideScanStart_Click(t);
   ASSERT_TRUE(t.ScanProgress.Wide);
   EXPECT_EQ(RunScan(), 3060);
-  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) 19200", "MOD(200) 4800"}));
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) RTU 19200", "MOD(200) ASCII 4800"}));
   EXPECT_EQ(t.CommCount, 2);
   EXPECT_EQ(t.ErrCount, 3058);
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 2 个模块", 0), 0u) << t.ScanProgress.Text;
@@ -82,6 +82,34 @@ TEST_F(WideScanLine, TheWideScanFindsBothAtTheirRatesAndPickingEitherPollsIt) {
   EXPECT_EQ(t.Form1.Baud.Text, "4800");
 }
 
+// A module found by the wide scan at 19200 and polled there: the date dialog closes the
+// port and, as it is left, sets it again to that line at 19200, so the poll goes on
+// answered and a parameter write after it reaches this module, not one on another
+// line or at another rate.
+TEST_F(WideScanLine, LeavingTheDateDialogKeepsPollingTheModuleAt19200) {
+  sim::Module rtu = StillModule(5, sim::Framing::Rtu);
+  ASSERT_TRUE(rtu.setRate(19200));
+  StartLine({rtu});
+  t.WideScan.FirstAddress = 4;
+  t.WideScan.LastAddress = 6;
+  WideScanStart_Click(t);
+  RunScan();
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(5) RTU 19200"});
+  PickAndPoll(0);
+  ASSERT_EQ(t.ErrCount, 0);
+  t.Form1.CommRate.Select(0);  // the box shows another rate, not yet used
+  for (const auto leave : {Form2_Command1_Click, Form2_Command2_Click}) {
+    Command6_Click(t);
+    EXPECT_FALSE(port_.PortOpen());
+    leave(t);
+    EndTimer_Timer(t);
+    const int32_t errors = t.ErrCount;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(PollTick(), Settled::Received) << "tick " << i << ": " << t.Form1.Text6.Text;
+    EXPECT_EQ(t.ErrCount, errors);
+    EXPECT_EQ(port_.DevicePath().toStdString(), LinkPath());
+  }
+}
+
 // The line drops in the middle of a wide scan (an adapter pulled out): the scan ends
 // as stopped with the reason the port gives, keeping the module it found, rather than
 // running its ticks through with nothing sent and claiming to have finished.
@@ -91,7 +119,7 @@ TEST_F(WideScanLine, AScanWhoseLineIsLostEndsAsStoppedWithTheReason) {
   t.WideScan.LastAddress = 20;
   WideScanStart_Click(t);
   for (int i = 0; i < 10; ++i) ScanTick();
-  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+  ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) RTU 9600"});
   ASSERT_TRUE(Line().dropLine());
   RunUntil([&] { return PortErrors() > 0; }, std::chrono::milliseconds(200));
   for (int i = 0; i < 3 && t.Form1.ScanModTimer.Enabled; ++i) ScanTick();
@@ -102,7 +130,7 @@ TEST_F(WideScanLine, AScanWhoseLineIsLostEndsAsStoppedWithTheReason) {
   EXPECT_EQ(end.rfind("扫描已停止：", 0), 0u) << end;
   EXPECT_NE(end.find(LinkPath()), std::string::npos) << end;
   EXPECT_NE(end.find("；找到 1 个模块，用时 "), std::string::npos) << end;
-  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) RTU 9600"});
 }
 
 }  // namespace

@@ -192,4 +192,44 @@ TEST(SimProgram, SilencesAndWakesAModuleAtSigusr1) {
   rmdir(dir);
 }
 
+// A FIFO named as the control file is refused with a text at SIGUSR1, not waited on:
+// SIGTERM still ends the program at once.
+TEST(SimProgram, AFifoAsTheControlFileIsRefusedAndSigtermStillEndsTheProgram) {
+  char dir[] = "/tmp/korvex88-sim-program-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string link = std::string(dir) + "/line";
+  const std::string control = std::string(dir) + "/control";
+  ASSERT_EQ(mkfifo(control.c_str(), 0600), 0);
+  Spawned run = Start({"--link", link, "--module", "1:rtu", "--control", control});
+  ASSERT_EQ(ReadLine(run.out), link);
+  kill(run.pid, SIGUSR1);
+  // Its word on standard error, waited for by the clock: a program stuck on the FIFO
+  // says nothing.
+  std::string said;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (said.find('\n') == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
+    pollfd p{run.err, POLLIN, 0};
+    char c;
+    if (poll(&p, 1, 50) > 0 && read(run.err, &c, 1) == 1) said += c;
+  }
+  EXPECT_EQ(said, "korvex88-sim: cannot use " + control + " as the control file: it is a FIFO; it is ignored\n");
+  kill(run.pid, SIGTERM);
+  // Ended by the clock's measure: a program stuck on the FIFO would never end.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(run.pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (ended == 0) {
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, &status, 0);
+  }
+  EXPECT_EQ(ended, run.pid) << "SIGTERM did not end the program";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  close(run.out);
+  close(run.err);
+  unlink(control.c_str());
+  rmdir(dir);
+}
+
 }  // namespace

@@ -20,6 +20,7 @@ class FakePort : public SerialPort {
   // State and history
   bool open = false;
   std::string openSettings;  // the settings the port was last opened with: the line's rate
+  PortInUse lastOpened;
   int opens = 0;
   int closes = 0;
   int discards = 0;
@@ -54,6 +55,7 @@ class FakePort : public SerialPort {
     if (refuseOpen) return false;
     open = true;
     openSettings = settings;
+    lastOpened = {true, commPort, commPortName, settings};
     ++opens;
     return true;
   }
@@ -86,6 +88,7 @@ class FakePort : public SerialPort {
     return bytes;
   }
   std::vector<uint8_t> PeekInput() override { return waiting; }
+  PortInUse LastOpened() const override { return lastOpened; }
   void SetRThreshold(int count) override {
     Note("threshold");
     threshold = count;

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -271,7 +273,7 @@ TEST_F(SettingsTest, ValuesNoControlCouldHoldAreMissing) {
       {"a module the wide scan found at its rate", "",
        "modules\\1\\address=7\nmodules\\1\\framing=rtu\nmodules\\1\\rate=19200\nmodules\\1\\wide=true\n"
        "modules\\size=1\npolled=0\n",
-       "COM1", "9600", {"MOD(7) 19200"}, 0, ""},
+       "COM1", "9600", {"MOD(7) RTU 19200"}, 0, ""},
       {"the polled one is no module", "", good + "modules\\size=1\npolled=7\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"the polled one is no number", "", good + "modules\\size=1\npolled=first\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
       {"a size far beyond the entries", "", good + "modules\\size=2147483647\n", "COM1", "9600", {"MOD(3)"}, -1, ""},
@@ -393,6 +395,41 @@ TEST_F(SettingsTest, TheLinesAddedModulesAreKept) {
   ASSERT_EQ(added.size(), 2u);
   EXPECT_EQ(added[0], (LineModule{1, 0, 3}));
   EXPECT_EQ(added[1], (LineModule{5, -1, 5}));
+}
+
+// A file grown with keys of no use to the tool (150 000 of them) keeps, after one
+// save, only the tool's own, with their values; lists beyond their bound are cut.
+TEST_F(SettingsTest, KeysOfNoUseToTheToolAreGoneAfterASave) {
+  {
+    Run first;
+    first.t.Form1.CommRate.Select(4);
+    first.TypeAddress("17");
+    first.window.raise("Start", Start_Click);
+  }
+  QFile file(File());
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  QByteArray junk = "[junk]\n";
+  for (int i = 0; i < 150000; ++i) junk += "k" + QByteArray::number(i) + "=" + QByteArray(8, 'x') + "\n";
+  junk += "[scan]\nmodules\\600\\address=3\nmodules\\1\\colour=red\n";
+  QByteArray added = "[line]\nadded=";
+  for (int i = 0; i < 5000; ++i) added += "1:rtu:9600, ";
+  junk += added + "1:rtu:9600\n";
+  file.write(junk);
+  file.close();
+  {
+    ToolSettings settings;
+    EXPECT_EQ(settings.LineAdded().size(), 255u * 2 * 6);
+    settings.SaveLanguage("en");
+  }
+  QSettings saved(File(), QSettings::IniFormat);
+  QStringList keys = saved.allKeys();
+  ASSERT_EQ(keys.size(), 5);
+  keys.sort();
+  EXPECT_EQ(keys.join(' ').toStdString(), "language line/added line/address line/port line/rate");
+  EXPECT_LT(QFileInfo(File()).size(), 64 * 1024);
+  Run second;
+  EXPECT_EQ(second.t.Form1.CommRate.Text, "19200");
+  EXPECT_EQ(second.t.Form1.Address.Text, "17");
 }
 
 }  // namespace

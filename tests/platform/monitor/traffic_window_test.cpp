@@ -28,7 +28,7 @@
 #include "platform/monitor/traffic_window.h"
 #include "platform/port/qt_serial_port.h"
 #include "platform/window/tool_window.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_port.h"

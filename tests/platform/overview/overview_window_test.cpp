@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QLabel>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "link/line_table.h"
 #include "link/observer_fan.h"
+#include "platform/language/language.h"
 #include "platform/overview/overview_model.h"
 #include "platform/overview/overview_window.h"
 #include "shell/events.h"
@@ -18,9 +24,24 @@
 
 namespace {
 
+// The program's windows on one screen of 1280 × 1024, as a user's: the offscreen
+// platform is told so before the application is made.
+void UseScreenOf1280() {
+  if (qApp != nullptr) return;
+  static QTemporaryDir dir;
+  const QString path = dir.filePath("screen.json");
+  QFile file(path);
+  if (file.open(QIODevice::WriteOnly))
+    file.write(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1280, "height": 1024,
+                   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  file.close();
+  qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path).toLocal8Bit());
+}
+
 class OverviewWindowTest : public ::testing::Test {
  protected:
   OverviewWindowTest() {
+    UseScreenOf1280();
     App();
     Form1_Load(t);
     fan.Add(&stats);
@@ -97,10 +118,74 @@ TEST_F(OverviewWindowTest, SortsByAnyColumnAndSavesItsTableAsCsv) {
   const QByteArray saved = file.readAll();
   EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(saved.toStdString(), LineTableCsv(poll.Records(), stats, services.monotonic));
-  EXPECT_NE(saved.indexOf("\n7,RTU,9600,,运行,'10100000000000000000000,"), -1) << saved.toStdString();
+  EXPECT_NE(saved.indexOf("\n7,RTU,9600,,运行,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"), -1) << saved.toStdString();
 
   window->stopPolling();
   EXPECT_FALSE(poll.Running());
+}
+
+// On a screen of 1280 px the window opens within the screen, in either language, with
+// 添加 and every column's edge in view; with no module it says how to get some.
+TEST_F(OverviewWindowTest, OpensWithinTheScreenInBothLanguagesAndSaysWhatToDoWhenEmpty) {
+  ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().width(), 1280);
+  for (const Language language : {Language::Chinese, Language::English}) {
+    UseLanguage(language);
+    OverviewHooks hooks;
+    hooks.raise = [this](const std::string&, std::function<void(Tool&)> handler) { handler(t); };
+    OverviewWindow fresh(t, poll, stats, hooks);
+    fresh.show();
+    QApplication::processEvents();
+    auto* empty = fresh.findChild<QLabel*>("OverviewEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible()) << "the line's list is empty";
+    EXPECT_FALSE(empty->text().isEmpty());
+    fresh.hide();
+
+    fresh.addModule({7, 0, 4, "VANTROKORVEX88"});
+    fresh.addModule({200, -1, 5});
+    fresh.startPolling();
+    Visit(7, 123, true);
+    Visit(200, 45, true);
+    fresh.refresh();
+    fresh.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(empty->isVisible());
+    const int screen = fresh.screen()->availableGeometry().width();
+    EXPECT_LE(fresh.frameGeometry().width(), screen) << (language == Language::English ? "English" : "Chinese");
+    EXPECT_LE(fresh.minimumSizeHint().width(), screen);
+    auto* add = fresh.findChild<QPushButton*>("OverviewAdd");
+    ASSERT_NE(add, nullptr);
+    EXPECT_LE(add->mapTo(&fresh, add->rect().topRight()).x(), fresh.width());
+    EXPECT_LE(fresh.view().horizontalHeader()->length() + 2 * fresh.view().frameWidth(), fresh.view().width())
+        << "every column in view";
+    fresh.stopPolling();
+    fresh.hide();
+  }
+  UseLanguage(Language::Chinese);
+}
+
+// Passes of a few ms each, several between two drawings of the figures: the figure is
+// the last pass's time, never the time since the figures were last drawn.
+TEST_F(OverviewWindowTest, ThePassTimeIsTheLastPassEvenWhenSeveralEndBetweenDrawings) {
+  window->addModule({7, 0, 3});
+  window->addModule({5, 0, 3});
+  window->startPolling();
+  auto* figures = window->findChild<QLabel*>("OverviewFigures");
+  ASSERT_NE(figures, nullptr);
+  const struct {
+    int passes;  // between two drawings
+    int ms;      // each reply's time: a pass is four of them
+  } cases[] = {{1, 5}, {3, 5}, {5, 2}, {2, 40}};
+  for (const auto& c : cases) {
+    for (int k = 0; k < c.passes; ++k) {
+      Visit(7, c.ms, true);
+      Visit(5, c.ms, true);
+    }
+    window->refresh();
+    EXPECT_TRUE(figures->text().endsWith(QString(" · 周期 %1 ms").arg(4 * c.ms)))
+        << c.passes << " passes of " << 4 * c.ms << " ms: " << figures->text().toStdString();
+  }
+  window->stopPolling();
 }
 
 }  // namespace

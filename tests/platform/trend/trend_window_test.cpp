@@ -23,10 +23,11 @@
 #include "platform/trend/trend_view.h"
 #include "platform/trend/trend_window.h"
 #include "platform/window/tool_window.h"
-#include "protocol/image_observer.h"
+#include "link/image_observer.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/image_feed.h"
 
 namespace {
 
@@ -419,6 +420,45 @@ TEST_F(TrendWindowTest, SavesThePictureAndTheCsv) {
 
   EXPECT_TRUE(trend->saveCsv(dir.filePath("all.csv"), false));
   EXPECT_FALSE(trend->saveCsv(dir.filePath("no/such/folder.csv"), false));
+}
+
+// The picture's legend speaks of the moment its lines end, as the CSV of the span
+// shown ends: reads went on after the span (timer 1 at 150 by then), the legend
+// still gives the span's last value, and the cursor's where one rests.
+TEST_F(TrendWindowTest, ThePicturesLegendIsOfTheEndOfTheSpanDrawnAsTheCsvsLastRow) {
+  Poll(0, 4);  // timer 1 is 100 in even seconds, 150 in odd ones; the last read at 3800
+  TrendWindow* trend = Open();
+  const std::vector<int> values = trend->valueChart()->values();
+  ASSERT_FALSE(values.empty());
+  ASSERT_EQ(values.front(), kTimer1);
+  QTemporaryDir dir;
+  const struct {
+    double from, to;
+    const char* value;
+  } spans[] = {{1000, 2000, "100"}, {0, 1400, "150"}, {2000, 3400, "150"}};
+  for (const auto& span : spans) {
+    trend->axis().showSpan(span.from, span.to);
+    const QString csv = dir.filePath("span.csv");
+    ASSERT_TRUE(trend->saveCsv(csv, true));
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    const QList<QByteArray> header = lines.front().trimmed().split(',');
+    const QList<QByteArray> last = lines.back().trimmed().split(',');
+    const int column = static_cast<int>(header.indexOf("timer1_value"));
+    ASSERT_GE(column, 0);
+    ASSERT_LT(column, last.size());
+    EXPECT_EQ(last[column].toStdString(), span.value) << span.to;
+    const QStringList legend = trend->pictureLegend();
+    ASSERT_EQ(legend.size(), static_cast<int>(values.size()));
+    EXPECT_TRUE(legend.front().endsWith(QString("  ") + last[column])) << legend.front().toStdString() << " at " << span.to;
+  }
+  // A cursor resting in the span: the legend is of its moment.
+  trend->axis().showSpan(0, 3000);
+  trend->axis().setCursor(1100);
+  EXPECT_TRUE(trend->pictureLegend().front().endsWith("  150")) << trend->pictureLegend().front().toStdString();
+  trend->axis().setCursor(2100);
+  EXPECT_TRUE(trend->pictureLegend().front().endsWith("  100")) << trend->pictureLegend().front().toStdString();
 }
 
 }  // namespace

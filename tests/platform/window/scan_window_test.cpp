@@ -173,10 +173,38 @@ TEST_F(ScanWindowTest, TheToolsMenuOpensTheWideScanDialogAndStartsAWideScan) {
   EXPECT_FALSE(t.ScanProgress.Running);
 }
 
+// Ticking rates, framings or addresses changes the estimate's text but not the
+// dialog's size, so a box stays where the user's next click aims.
+TEST_F(ScanWindowTest, TheWideScanDialogKeepsItsSizeAsItsChoicesChange) {
+  Find<QAction>(Form1(), "WideScanAction")->trigger();
+  WideScanDialog* dialog = window.wideScanDialog();
+  ASSERT_NE(dialog, nullptr);
+  QApplication::processEvents();
+  const QSize opened = dialog->size();
+  const auto expectSameSize = [&](const std::string& after) {
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->size(), opened) << after;
+  };
+  for (int k = 0; k < 6; ++k) {
+    Find<QCheckBox>(dialog, QString("Rate(%1)").arg(k).toUtf8().constData())->setChecked(false);
+    expectSameSize("rate " + std::to_string(k) + " off");
+  }
+  for (int k = 5; k >= 0; --k) {
+    Find<QCheckBox>(dialog, QString("Rate(%1)").arg(k).toUtf8().constData())->setChecked(true);
+    expectSameSize("rate " + std::to_string(k) + " on");
+  }
+  Find<QCheckBox>(dialog, "AsciiFraming")->setChecked(false);
+  expectSameSize("ASCII off");
+  Find<QSpinBox>(dialog, "FirstAddress")->setValue(200);
+  Find<QSpinBox>(dialog, "LastAddress")->setValue(100);
+  expectSameSize("first above last");
+  dialog->reject();
+}
+
 // Picking a module of a wide scan from the list selects its rate in the rate list.
 TEST_F(ScanWindowTest, PickingAModuleFoundAtAnotherRateSelectsThatRate) {
-  t.Form1.ModNO.AddItem("MOD(7) 19200");
-  t.Form1.ModNO.AddItem("MOD(200) 4800");
+  t.Form1.ModNO.AddItem("MOD(7) RTU 19200");
+  t.Form1.ModNO.AddItem("MOD(200) ASCII 4800");
   t.ModuleTable.Addr[0] = 7;
   t.ModuleTable.Addr[1] = 200;
   t.ModuleTable.AsciiMode[1] = -1;
@@ -213,7 +241,7 @@ TEST_F(ScanWindowTest, ExportWritesTheCsvOfTheModulesFound) {
   QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(file.readAll()),
-            Q("地址,格式,波特率,设备标识,版本,发现时间\n"
+            Q("address,framing,rate,identity,version,found\n"
               "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\n"
               "200,ASCII,4800,VANTROKORVEX88,1.0,2026-03-04 09:06:40\n"));
 

@@ -32,13 +32,14 @@
 #include "platform/trend/trend_window.h"
 #include "platform/window/scan_export.h"
 #include "platform/window/tool_window.h"
-#include "protocol/image_observer.h"
+#include "link/image_observer.h"
 #include "shell/events.h"
 #include "shell/startup.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/image_feed.h"
 #include "traffic/traffic_record.h"
 
 namespace {

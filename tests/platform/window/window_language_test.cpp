@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,10 +31,14 @@
 #include "platform/language/language.h"
 #include "platform/monitor/traffic_window.h"
 #include "platform/trend/trend_window.h"
+#include "platform/window/status_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/wide_scan_dialog.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
+#include "shell/kept_note.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/qt_application.h"
@@ -188,6 +193,14 @@ TEST_P(LanguageTest, NoControlCutsItsText) {
   TrafficWindow* monitor = window.trafficMonitor();
   ASSERT_NE(monitor, nullptr);
   EXPECT_EQ(Clips(monitor), std::vector<std::string>()) << "monitor:" << Named(Clips(monitor));
+  // The table's titles are the monitor's text too ("Delay(ms)" in English).
+  QHeaderView* header = monitor->findChild<QTableView*>()->horizontalHeader();
+  const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c + 1 < header->count(); ++c) {
+    const QString title = header->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(title) + margins)
+        << "monitor's column \"" << title.toStdString() << "\"";
+  }
   monitor->findChild<QPushButton*>("Pause")->click();  // reads 继续 now
   QApplication::processEvents();
   EXPECT_EQ(Clips(monitor), std::vector<std::string>()) << "monitor paused:" << Named(Clips(monitor));
@@ -207,6 +220,64 @@ TEST_P(LanguageTest, NoControlCutsItsText) {
   trend->findChild<QAction*>("pause")->toggle();  // reads 继续 now
   QApplication::processEvents();
   EXPECT_EQ(Clips(bar), std::vector<std::string>()) << "trend bar paused:" << Named(Clips(bar));
+}
+
+// The status bar at the window's fixed width: a kept outcome is shown whole however
+// long the figures and the link state beside it are, which shorten instead (whole in
+// their tooltips), and nothing overlaps; a message longer than the whole bar is cut
+// after a whole word.
+TEST_P(LanguageTest, TheStatusBarShowsTheKeptOutcomeWholeBesideFiguresAndLinkState) {
+  QMainWindow* main = window.mainWindow();
+  main->show();
+  QApplication::processEvents();
+  const QSize size = main->size();
+  auto* bar = dynamic_cast<StatusBar*>(main->statusBar());
+  ASSERT_NE(bar, nullptr);
+  auto* kept = main->findChild<QLabel*>("ScanStatusText");
+  auto* link = main->findChild<QLabel*>("LinkStateText");
+  t.Link.Watching = true;
+  t.Link.Module.TimeOutsInRow = 1234;
+  t.Link.Module.SilentSince = services.WallClock();
+  const std::string outcomes[] = {
+      Placed(Tr("Params", "修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入"), {"247", "23", "59", "59"}),
+      Tr("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改"),
+  };
+  for (const std::string& outcome : outcomes) {
+    KeepNote(t, outcome, true);
+    window.render();
+    bar->drawFigures(Placed(Tr("Stats", "请求 %1 · 应答 %2 · 超时 %3 · 校验错 %4 · 应答时间 %5/%6/%7 ms (p99 %8)"),
+                            {"1234567", "1234560", "7", "0", "12", "130.1", "4800", "4000"}));
+    QApplication::processEvents();
+    EXPECT_EQ(kept->text().toStdString(), outcome);
+    EXPECT_GE(kept->contentsRect().width(), kept->fontMetrics().horizontalAdvance(kept->text()))
+        << outcome << "; bar " << bar->width() << ", link " << link->geometry().x() << "+" << link->width()
+        << (link->isVisible() ? "" : " hidden") << ", kept at " << kept->geometry().x();
+    auto* figures = main->findChild<QLabel*>("Figures");
+    for (QLabel* other : {link, figures}) {
+      if (other == nullptr || !other->isVisible()) continue;
+      EXPECT_FALSE(kept->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+      EXPECT_LE(other->geometry().right(), bar->width()) << other->objectName().toStdString();
+    }
+    if (figures != nullptr && figures->isVisible()) {
+      EXPECT_FALSE(link->geometry().intersects(figures->geometry()));
+    }
+    EXPECT_EQ(main->size(), size);
+  }
+  // Longer than the whole bar: cut after a whole word, never inside one.
+  std::string endless = Tr("Params", "系列号无效：请输入 0 到 4294967295 的整数，参数未修改");
+  endless = endless + " " + endless + " " + endless;
+  KeepNote(t, endless, true);
+  window.render();
+  QApplication::processEvents();
+  const QString shown = kept->text();
+  ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  const QString before = shown.chopped(1);
+  EXPECT_TRUE(QString::fromStdString(endless).startsWith(before)) << shown.toStdString();
+  const QChar next = QString::fromStdString(endless).at(before.size());
+  EXPECT_FALSE(next.isLetterOrNumber() && before.back().isLetterOrNumber() && next.unicode() < 0x2E80)
+      << "cut inside a word: " << shown.toStdString();
+  EXPECT_TRUE(kept->toolTip().startsWith(QString::fromStdString(endless)));
+  EXPECT_EQ(main->size(), size);
 }
 
 // The main window's controls are where the layout puts them, in either language; a
@@ -288,7 +359,7 @@ TEST_F(LanguageSwitch, TheMainWindowsCaptionsInEnglish) {
       {"Command1", "修改模块参数", "Write params"}, {"Command6", "制造日期", "Made on"},
       {"Command4", "运行状态", "Running"},       {"state", "模块信息", "Module"},
       {"Frame2", "通信参数", "Line"},            {"Label10", "串行口", "Port"},
-      {"Label1", "通讯次数", "Replies"},         {"Label2", "出错次数", "Errors"},
+      {"Label1", "通讯次数", "Rx count"},        {"Label2", "出错次数", "Timeouts"},
       {"Label73", "定时器", "Timers"},           {"Label70", "发送命令", "Sent"},
   };
   for (const auto& c : captions) EXPECT_EQ(Caption(c.control), Q(c.english)) << c.control;

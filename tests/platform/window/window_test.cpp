@@ -5,18 +5,22 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -27,9 +31,10 @@
 #include "platform/window/status_bar.h"
 #include "platform/window/tool_window.h"
 #include "platform/window/value_box.h"
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "shell/form_layout.h"
+#include "shell/kept_note.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_record.h"
 #include "tests/support/fake_port.h"
@@ -347,6 +352,22 @@ TEST_F(WindowTest, AListRefilledWhileTheUserEditsKeepsTextCursorAndSelection) {
   EXPECT_EQ(edit->text(), "MOD(17)");
   EXPECT_EQ(edit->cursorPosition(), 5);
   EXPECT_EQ(box->currentIndex() == -1 || box->currentText() == "MOD(17)", true);
+}
+
+// A port name longer than the field shows its beginning, the scheme included, and
+// the whole of it in the tooltip; a short one needs no tooltip.
+TEST_F(WindowTest, ALongPortNameShowsItsBeginningAndTheWholeInTheTooltip) {
+  QLineEdit* edit = Get<QComboBox>("ComPort")->lineEdit();
+  t.Form1.ComPort.ListIndex = -1;
+  t.Form1.ComPort.Text = "socket://127.0.0.1:40572";
+  window.render();
+  EXPECT_EQ(edit->text(), "socket://127.0.0.1:40572");
+  EXPECT_EQ(edit->cursorPosition(), 0);
+  EXPECT_EQ(edit->toolTip(), "socket://127.0.0.1:40572");
+  t.Form1.ComPort.Select(1);
+  window.render();
+  EXPECT_EQ(edit->text(), "COM2");
+  EXPECT_EQ(edit->toolTip(), QString());
 }
 
 TEST_F(WindowTest, ReturnAfterTypingAnEntrysTextSelectsNothing) {
@@ -809,6 +830,46 @@ TEST_F(StatusBarTest, TheFiguresAreDrawnOnceASecondBesideTheLinkState) {
   Get<QPushButton>("Command3")->click();
   window.render();
   EXPECT_FALSE(figures->isVisible()) << "gone at once as the poll stops";
+}
+
+// The last messages with their times are a click on the message away, the network
+// port's connection text among them; Ctrl+C copies them.
+TEST_F(StatusBarTest, AClickOnTheMessageListsTheLastMessagesAndCtrlCCopiesThem) {
+  QMainWindow* form1 = window.mainWindow();
+  form1->show();
+  auto* bar = dynamic_cast<StatusBar*>(form1->statusBar());
+  ASSERT_NE(bar, nullptr);
+  const int total = static_cast<int>(StatusBar::kKeptMessages) + 5;
+  for (int k = 1; k <= total; ++k) {
+    KeepNote(t, "note " + std::to_string(k), false);
+    window.render();
+  }
+  bar->noteConnection("已连接 socket://127.0.0.1:40572，网络往返 1.9 毫秒");
+  Poll();
+  window.render();
+  EXPECT_TRUE(Link()->toolTip().endsWith(Q("已连接 socket://127.0.0.1:40572，网络往返 1.9 毫秒")))
+      << Link()->toolTip().toStdString();
+
+  QTest::mouseClick(Kept(), Qt::LeftButton);
+  QDialog* list = bar->messageList();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  auto* view = list->findChild<QListWidget*>("MessageListView");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->count(), static_cast<int>(StatusBar::kKeptMessages));
+  const QRegularExpression timed(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d  (.*)$"));
+  const auto message = [&](int row) { return timed.match(view->item(row)->text()).captured(1); };
+  EXPECT_EQ(message(0), "note 7");  // the oldest still kept
+  EXPECT_EQ(message(view->count() - 2), QString("note %1").arg(total));
+  EXPECT_EQ(message(view->count() - 1), Q("已连接 socket://127.0.0.1:40572，网络往返 1.9 毫秒"));
+
+  ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+  QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+  const QStringList copied = QApplication::clipboard()->text().split('\n');
+  ASSERT_EQ(copied.size(), view->count());
+  EXPECT_EQ(copied.front(), view->item(0)->text());
+  EXPECT_EQ(copied.back(), view->item(view->count() - 1)->text());
+  list->hide();
 }
 
 // A log file that cannot be written says so until the user's next command, however

@@ -561,6 +561,13 @@ TEST_F(CliSessionTest, AScanPrintsAModuleAnsweringTwiceOnceAProbe) {
         rig.Deliver(ascii ? WireAscii(pdu) : WireRtu(pdu));
       }
     }
+    // A device at 7 answering as station 9, which no probe asked: no module of the
+    // line, listed under neither address; a scan that finds none fails.
+    if (station == 9) {
+      EXPECT_EQ(rig.session->ExitCode(), kExitFailed);
+      EXPECT_EQ(rig.Out(), "扫描结束：找到 0 个模块，用时 0秒\n");
+      continue;
+    }
     EXPECT_EQ(rig.session->ExitCode(), kExitDone);
     EXPECT_EQ(rig.Out(),
               "找到模块：地址 7，ASCII，9600 bit/s，VANTROKORVEX88，版本 1.0\n"

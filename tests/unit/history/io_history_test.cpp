@@ -13,7 +13,9 @@
 #include "cli/module_report.h"
 #include "history/history_csv.h"
 #include "history/trace_columns.h"
+#include "protocol/requests.h"
 #include "shell/events.h"
+#include "tests/support/image_feed.h"
 #include "tests/support/module_wire.h"
 #include "tests/support/tool_fixture.h"
 
@@ -36,12 +38,28 @@ class IoHistoryTest : public ToolTest {
     t.ModuleTable.Addr[0] = 1;
   }
 
-  // A reply to a request starting at `startAddr`, as the module sends it at time `ms`.
-  void Reply(int64_t ms, int16_t startAddr, const std::vector<uint8_t>& pdu) {
+  // A reply of the module in the slot in use to the read starting at `startAddr`, as
+  // it sends it at time `ms`: the request out is that read, to that station.
+  void Reply(int64_t ms, int16_t startAddr, std::vector<uint8_t> pdu) {
     services.monotonic = 1000000 + ms;
     t.StartAddr = startAddr;
+    const uint8_t station = static_cast<uint8_t>(t.ModuleTable.Addr[t.ModuleTable.Current]);
+    pdu[0] = station;
+    t.LastRequest = Asked(station, startAddr, pdu);
     port.waiting = t.ModuleTable.AsciiMode[t.ModuleTable.Current] != 0 ? WireAscii(pdu) : WireRtu(pdu);
     Comm1_OnComm(t);
+  }
+  // The read a reply of this layout answers.
+  static RequestKey Asked(uint8_t station, int16_t start, const std::vector<uint8_t>& pdu) {
+    std::optional<RequestKind> kind;
+    if (pdu[1] == 1 && (start == 36 || start == 52)) kind = start == 36 ? RequestKind::TimerFlags : RequestKind::CounterFlags;
+    if (pdu[1] == 3 && start == 0) kind = RequestKind::TimerValues;
+    if (pdu[1] == 3 && start == 16) kind = RequestKind::CounterValues;
+    if (pdu[1] == 3 && start == 48) kind = RequestKind::Image;
+    if (pdu[1] == 3 && start == 32) kind = pdu.size() > 2 && pdu[2] == 1 ? RequestKind::RunState : RequestKind::ParamBlock;
+    if (!kind) return KeyOfPdu({station, pdu[1], uint8_t(start / 256), uint8_t(start % 256), 0, 1}, 8);
+    const Request r = ReadRequest(*kind, station);
+    return KeyOfPdu(r.Pdu, r.ReplyLen);
   }
   // Inputs 1-8, 9-16, 17-23; DOout0-7, DOout8-11; v01-08, v09-16.
   void BitImage(int64_t ms, int in0, int in1, int in2, int do0, int do1, int v0, int v1) {
@@ -283,8 +301,8 @@ TEST(IoHistoryBound, ModulesShareTheBoundOldestRowsOfTheFullestGoFirst) {
     t.ModuleTable.Addr[0] = static_cast<int16_t>(address);
     for (int i = 0; i < n; ++i) {
       services.monotonic += 200;
-      history.ImageWritten(t, ImagePart::BitImage);
-      history.ImageWritten(t, ImagePart::CounterValues);
+      Feed(history, t, ImagePart::BitImage);
+      Feed(history, t, ImagePart::CounterValues);
     }
   };
   read(1, 3000);  // a lone module keeps the full capacity
@@ -365,7 +383,7 @@ TEST(IoHistoryBound, TwentyFourHoursOfTheWorstCaseFitIn64MiB) {
     t.TimerValue.fill(n % 65536);
     t.CounterValue.fill((n * 7) % 65536);
     services.monotonic = int64_t{200} * n;
-    for (ImagePart part : parts) history->ImageWritten(t, part);
+    for (ImagePart part : parts) Feed(*history, t, part);
   };
   int n = 0;
   for (; n < kTicksPerDay; ++n) tick(n);
@@ -489,7 +507,7 @@ TEST_F(IoHistoryTest, CsvOfAShortSpan) {
 // One name per output in every file a script reads: the CSV's columns are the items
 // korvex88-cli's watch names, each once.
 TEST(ChannelKeys, AreTheNamesKorvex88CliGivesTheSameItems) {
-  ModuleImage before, after;
+  WatchImage before, after;
   after.di.fill(1);
   after.dout.fill(1);
   after.v.fill(1);

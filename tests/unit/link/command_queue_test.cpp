@@ -322,6 +322,24 @@ TEST_F(CommandQueue, StartWithTypedRateOrPortNeverCrashesAndAPortFailureIsShown)
   }
 }
 
+// A port that was away says nothing of the port Start sets up now: the link state
+// shows it away again only once the new one refuses its first request.
+TEST_F(CommandQueue, StartOnAnotherPortLeavesNoPortDownOfTheOldOne) {
+  port.refuseOpen = true;
+  Start_Click(t);
+  Ticks(1);
+  ASSERT_EQ(LinkStateOf(t.Link), LinkState::PortDown);
+  Command3_Click(t);
+  t.Form1.ComPort.Select(1);
+  Start_Click(t);
+  EXPECT_NE(LinkStateOf(t.Link), LinkState::PortDown) << "before the new port was tried";
+  Ticks(1);
+  EXPECT_EQ(LinkStateOf(t.Link), LinkState::PortDown) << "the new port refused too";
+  port.refuseOpen = false;
+  Ticks(1);
+  EXPECT_NE(LinkStateOf(t.Link), LinkState::PortDown);
+}
+
 TEST_F(CommandQueue, TypedAddressIsPolledFromItsSlot) {
   t.Form1.Address.Text = "12";
   Start_Click(t);

@@ -121,6 +121,49 @@ TEST_F(LinePollTest, ASilentModuleCostsOneTimeOutAVisitAndHoldsUpNoOther) {
   EXPECT_EQ(stats.Of({2, true}).Replies, 4);
 }
 
+// A reply is the module's only when its station byte, function and length answer the
+// request out: a device answering as another station, a reply of another function
+// and a late reply falling into the next module's turn count as wrong replies, and
+// write no row, image or history of any module.
+TEST_F(LinePollTest, RepliesThatDoNotAnswerTheRequestOutBelongToNoModule) {
+  IoHistory history;
+  t.ImageHook = &history;
+  poll.SetModules({{1, 0, 3}, {3, 0, 3}});
+  const auto answer = [&](const std::vector<uint8_t>& pdu) {
+    const std::size_t before = port.written.size();
+    poll.Step();
+    ASSERT_EQ(port.written.size(), before + 1);
+    services.monotonic += 10;
+    port.waiting = WireRtu(pdu);
+    Comm1_OnComm(t);
+  };
+  answer({7, 3, 7, 0xFF, 0xFF, 0x7F, 0xFF, 0x0F, 0xFF, 0xFF});  // module 1's image read, answered by station 7
+  answer({1, 1, 2, 0x01, 0x80});                                // module 1's state read, answered with function 1
+  answer({1, 3, 1, 0x00});                                      // module 3's image read, module 1's late state reply
+  EXPECT_EQ(stats.Of({1, false}).Replies, 0);
+  EXPECT_EQ(stats.Of({1, false}).WrongReplies, 2);
+  EXPECT_EQ(stats.Of({3, false}).Replies, 0);
+  EXPECT_EQ(stats.Of({3, false}).WrongReplies, 1);
+  EXPECT_EQ(stats.Of({7, false}).Replies, 0);
+  EXPECT_EQ(stats.Line().WrongReplies, 3);
+  for (const LineModuleRecord& r : poll.Records()) {
+    EXPECT_FALSE(r.ImageKnown) << r.Module.Address;
+    EXPECT_FALSE(r.StateKnown) << r.Module.Address;
+    EXPECT_EQ(r.LastReplyMs, -1) << r.Module.Address;
+    EXPECT_FALSE(r.Health.EverAnswered) << r.Module.Address;
+  }
+  EXPECT_TRUE(t.Images.All().empty());
+  EXPECT_TRUE(history.Modules().empty());
+  EXPECT_NE(FiguresText(stats.Line()).find("错应答 3"), std::string::npos) << FiguresText(stats.Line());
+
+  // Module 3's own answer is its own.
+  answer({3, 3, 1, 0x01});
+  EXPECT_EQ(stats.Of({3, false}).Replies, 1);
+  EXPECT_TRUE(poll.Records()[1].StateKnown);
+  EXPECT_EQ(poll.Records()[1].RunState, 1);
+  t.ImageHook = nullptr;
+}
+
 TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
   // Reply times 10, 20, ... 100 ms at module 1; one reply with a spoilt check; one silence.
   poll.SetModules({{1, 0, 3}});
@@ -153,7 +196,7 @@ TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
   EXPECT_EQ(text.str(), "统计：请求 12 · 应答 10 · 超时 1 · 校验错 1 · 应答时间 10/55.0/100 ms (p99 100)\n");
   EXPECT_EQ(json.str(),
             R"({"stats":{"failed_checks":1,"replies":10,"reply_ms":{"max":100,"mean":55.0,"min":10,"p99":100},)"
-            R"("requests":12,"timeouts":1}})"
+            R"("requests":12,"timeouts":1,"wrong_replies":0}})"
             "\n");
 
   stats.Reset();
@@ -254,9 +297,12 @@ TEST_F(LinePollTest, TheTableAsCsv) {
   services.monotonic += 1500;
   const std::string csv = LineTableCsv(poll.Records(), stats, services.monotonic);
   EXPECT_EQ(csv,
-            "\xEF\xBB\xBF地址,帧格式,速率,标识,状态,输入 1-23,输出 1-12,应答,超时,校验错,最近 ms,平均 ms,最大 ms,距上次应答 s\n"
-            "1,RTU,9600,VANTROKORVEX88,运行,'10010010010010010010010,'010001000100,2,0,0,10,10.0,10,1.5\n"
-            "2,ASCII,19200,,,,,0,0,0,,,,\n");
+            "\xEF\xBB\xBF地址,帧格式,速率,标识,状态,"
+            "di1,di2,di3,di4,di5,di6,di7,di8,di9,di10,di11,di12,di13,di14,di15,di16,di17,di18,di19,di20,di21,di22,di23,"
+            "do0,do1,do2,do3,do4,do5,do6,do7,do8,do9,do10,do11,"
+            "应答,超时,校验错,最近 ms,平均 ms,最大 ms,距上次应答 s\n"
+            "1,RTU,9600,VANTROKORVEX88,运行,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,1,0,0,0,1,0,0,0,1,0,0,2,0,0,10,10.0,10,1.5\n"
+            "2,ASCII,19200,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,0,0,0,,,,\n");
 }
 
 }  // namespace

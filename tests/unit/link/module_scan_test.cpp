@@ -441,6 +441,37 @@ TEST_F(ModuleScanTest, FoundStepTakesOnlyTheExactIdentityWhileScanning) {
 // answers, and however often, each probe lists at most one module: the scan ends
 // after its 512 ticks, every entry names the address probed, and no slot past the
 // table is written.
+// Module 4 answers its RTU probe late, into the probe of 5: the scan lists module 4,
+// where it is, and no module 5. A frame naming a station no probe just asked lists nothing.
+TEST_F(ModuleScanTest, ALateIdentityReplyListsTheStationItNames) {
+  for (const int named : {4, 200}) {
+    SCOPED_TRACE(named);
+    Command2_Click(t);
+    for (int ticks = 0; ticks < 600 && t.Form1.ScanModTimer.Enabled; ++ticks) {
+      const std::size_t sent = port.written.size();
+      ScanModTimer_Timer(t);
+      if (port.written.size() == sent) continue;
+      const auto [address, ascii] = ProbeTargetOf(port.written.back());
+      if (address == 5 && !ascii) {
+        port.waiting = WireRtu(IdentityPdu(named));
+        Comm1_OnComm(t);
+      } else {
+        timMscon_Timer(t);
+      }
+    }
+    EXPECT_EQ(t.ModuleTable.Scanning, 0);
+    if (named == 200) {
+      EXPECT_TRUE(t.Form1.ModNO.List.empty());
+      continue;
+    }
+    ASSERT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(4)"});
+    EXPECT_EQ(t.ModuleTable.Addr[0], 4);
+    EXPECT_EQ(t.ModuleTable.AsciiMode[0], 0);
+    ASSERT_EQ(t.FoundModules.size(), 1u);
+    EXPECT_EQ(t.FoundModules[0].Address, 4);
+  }
+}
+
 TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
   const struct {
     const char* device;
@@ -449,7 +480,9 @@ TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
     std::size_t entries;
   } cases[] = {
       {"a module at 7 answering each probe twice", false, 0, 2},
-      {"a device answering every probe twice as station 9", true, 9, 510},
+      // Listed under the station its replies name, once in each framing; never under
+      // the addresses probed.
+      {"a device answering every probe twice as station 9", true, 9, 2},
       {"a device answering every probe twice as the station probed", true, 0, 510},
   };
   for (const auto& c : cases) {
@@ -478,7 +511,7 @@ TEST_F(ModuleScanTest, EachProbeListsAtMostOneModuleHoweverOftenItIsAnswered) {
     EXPECT_EQ(t.ModuleTable.Current, static_cast<int16_t>(c.entries));
     for (std::size_t k = 0; k < c.entries; ++k) {
       // Each address is probed in ASCII and then in RTU framing.
-      const int address = c.everyAddress ? static_cast<int>(k / 2 + 1) : 7;
+      const int address = c.station ? c.station : c.everyAddress ? static_cast<int>(k / 2 + 1) : 7;
       ASSERT_EQ(t.Form1.ModNO.List[k], "MOD(" + std::to_string(address) + ")") << k;
       EXPECT_EQ(t.ModuleTable.Addr[k], address) << k;
       EXPECT_EQ(t.ModuleTable.AsciiMode[k], k % 2 == 0 ? -1 : 0) << k;

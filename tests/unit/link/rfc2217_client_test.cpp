@@ -175,37 +175,37 @@ TEST(Rfc2217Client, DataWithIacAndRatesWithIacTravelDoubledAndArriveOnce) {
   }
 }
 
-TEST(Rfc2217Client, DataFromBeforeAnAcknowledgedPurgeIsDropped) {
-  for (bool byteByByte : {false, true}) {
-    Rfc2217Client c = Opened();
-    Bytes send;
-    c.SetLine({9600, 8, 1, 1}, send);
-    // Until the server has acknowledged a purge, nothing is held back for one.
-    EXPECT_FALSE(c.HoldingForPurge());
-    EXPECT_EQ(Feed(c, {0x01, 0x02}, byteByByte).data, (Bytes{0x01, 0x02}));
-    Feed(c, Join({Ack(12, {1}), Ack(1, {0x00, 0x00, 0x25, 0x80}), Ack(2, {8}), Ack(3, {1}), Ack(4, {1})}),
-         byteByByte);
-
-    send.clear();
-    c.Purge(send);
-    EXPECT_EQ(send, (Bytes{IAC, SB, COM, 12, 1, IAC, SE}));
-    EXPECT_TRUE(c.HoldingForPurge());
-    // A late reply the device sent before the purge, then the acknowledgement, then
-    // the reply to the request written after the purge.
-    const Fed f = Feed(c, Join({{0x07, 0x11, 0xFF, 0xFF}, Ack(12, {1}), {0x01, 0x11}}), byteByByte);
-    EXPECT_EQ(f.data, (Bytes{0x01, 0x11}));
-    EXPECT_FALSE(c.HoldingForPurge());
+// The bytes after a purge are the line's whatever the purge's acknowledgement does:
+// ser2net's comes ahead of the reply, a slower server's after it, another's never.
+TEST(Rfc2217Client, DataAfterAPurgeIsTheLinesWhateverItsAcknowledgementDoes) {
+  const Bytes reply = {0x01, 0x11, 0xFF, 0xFF};
+  const Bytes asSent = {0x01, 0x11, IAC, IAC, IAC, IAC};
+  struct Case {
+    const char* what;
+    Bytes server;
+  } cases[] = {
+      {"acknowledged first", Join({Ack(12, {1}), asSent})},
+      {"acknowledged after the reply", Join({asSent, Ack(12, {1})})},
+      {"acknowledged in the middle of the reply", Join({{0x01, 0x11}, Ack(12, {1}), {IAC, IAC, IAC, IAC}})},
+      {"never acknowledged", asSent},
+  };
+  for (const Case& c : cases) {
+    for (bool byteByByte : {false, true}) {
+      SCOPED_TRACE(c.what);
+      Rfc2217Client c2 = Opened();
+      Bytes send;
+      c2.SetLine({9600, 8, 1, 1}, send);
+      Feed(c2, Join({Ack(12, {1}), Ack(1, {0x00, 0x00, 0x25, 0x80}), Ack(2, {8}), Ack(3, {1}), Ack(4, {1})}),
+           byteByByte);
+      // Purge after purge, each acknowledged as this server does, the data intact.
+      for (int request = 0; request < 6; ++request) {
+        send.clear();
+        c2.Purge(send);
+        EXPECT_EQ(send, (Bytes{IAC, SB, COM, 12, 1, IAC, SE}));
+        EXPECT_EQ(Feed(c2, c.server, byteByByte).data, reply) << request;
+      }
+    }
   }
-}
-
-TEST(Rfc2217Client, AServerThatStopsAcknowledgingPurgesDoesNotSilenceTheLine) {
-  Rfc2217Client c = Opened();
-  Bytes send;
-  c.SetLine({9600, 8, 1, 1}, send);
-  Feed(c, Ack(12, {1}), false);
-  for (int i = 0; i < 5; ++i) c.Purge(send);
-  EXPECT_FALSE(c.HoldingForPurge());
-  EXPECT_EQ(Feed(c, {0x01, 0x11}, false).data, (Bytes{0x01, 0x11}));
 }
 
 TEST(Rfc2217Client, MalformedAndForeignSubnegotiationsCarryNothing) {

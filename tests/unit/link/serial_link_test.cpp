@@ -7,7 +7,7 @@
 
 #include "link/command_queue.h"
 #include "link/port_setup.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "tests/support/tool_fixture.h"
 

@@ -91,7 +91,7 @@ TEST_F(WideScanTest, FindsEachModuleAtItsRateAndPickingOneSelectsThatRate) {
   FinishScan();
 
   EXPECT_EQ(t.Form1.ModNO.List,
-            (std::vector<std::string>{"MOD(5) 9600", "MOD(5) 9600", "MOD(7) 19200", "MOD(200) 4800"}));
+            (std::vector<std::string>{"MOD(5) ASCII 9600", "MOD(5) RTU 9600", "MOD(7) RTU 19200", "MOD(200) ASCII 4800"}));
   EXPECT_EQ(port.written.size(), 3060u);  // 255 addresses, two framings, six rates
   EXPECT_EQ(t.ModuleTable.Scanning, 0);
   EXPECT_EQ(t.ModuleTable.Current, 4);
@@ -164,7 +164,7 @@ TEST_F(WideScanTest, StopInTheMiddleKeepsWhatWasFound) {
 
   EXPECT_FALSE(t.Form1.ScanModTimer.Enabled);
   EXPECT_EQ(t.ModuleTable.Scanning, 0);
-  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) 19200"});
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) RTU 19200"});
   EXPECT_EQ(t.Form1.ModNO.ListIndex, 0);
   ASSERT_EQ(t.FoundModules.size(), 1u);
   EXPECT_FALSE(t.ScanProgress.Running);
@@ -249,7 +249,7 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   StartWide(5, 10);
   FinishScan();
   EXPECT_EQ(t.ScanProgress.Tick, 24);
-  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) 9600", "MOD(7) 9600", "MOD(9) 19200"}));
+  EXPECT_EQ(t.Form1.ModNO.List, (std::vector<std::string>{"MOD(7) ASCII 9600", "MOD(7) RTU 9600", "MOD(9) RTU 19200"}));
   ASSERT_EQ(t.FoundModules.size(), 3u);
   EXPECT_EQ(t.FoundModules[0].Address, 7);
   EXPECT_EQ(t.FoundModules[1].Address, 7);
@@ -257,8 +257,8 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   EXPECT_EQ(t.ModuleTable.Current, 3);
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描结束：找到 3 个模块", 0), 0u) << t.ScanProgress.Text;
 
-  // A device answering every probe twice with station 9's identity: one entry a probe,
-  // each with the address probed, as the found step takes it.
+  // A device answering every probe twice with station 9's identity: station 9 is
+  // listed once in each framing, never under the addresses probed.
   line.clear();
   for (int a = 5; a <= 10; ++a) line.push_back({a, true, true, "9600"});
   answerAs = 9;
@@ -266,9 +266,10 @@ TEST_F(WideScanTest, AModuleAnsweringEachProbeTwiceIsListedOnceAProbe) {
   StartWide(5, 10);
   FinishScan();
   EXPECT_EQ(t.ScanProgress.Tick, 12);
-  ASSERT_EQ(t.FoundModules.size(), 12u);
-  for (std::size_t k = 0; k < 12; ++k) EXPECT_EQ(t.FoundModules[k].Address, static_cast<int16_t>(5 + k / 2)) << k;
-  EXPECT_EQ(t.ModuleTable.Current, 12);
+  ASSERT_EQ(t.FoundModules.size(), 2u);
+  for (const FoundModule& f : t.FoundModules) EXPECT_EQ(f.Address, 9);
+  EXPECT_NE(t.FoundModules[0].AsciiMode, t.FoundModules[1].AsciiMode);
+  EXPECT_EQ(t.ModuleTable.Current, 2);
 }
 
 // The port goes away in the middle of a wide scan (an adapter pulled out): the next
@@ -292,7 +293,7 @@ TEST_F(WideScanTest, APortLostEndsTheScanAsStoppedWithTheReason) {
   EXPECT_EQ(t.Form1.Text6.Text, port.error);
   EXPECT_EQ(t.ScanProgress.Text.rfind("扫描已停止：无法打开串口 /dev/ttyUSB0：设备不存在；找到 1 个模块，用时 ", 0), 0u)
       << t.ScanProgress.Text;
-  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) 9600"});
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(3) RTU 9600"});
 
   // A port that takes no write ends it the same way.
   port.refuseOpen = false;
@@ -355,18 +356,18 @@ TEST_F(WideScanTest, StartEndsAWideScan) {
   EXPECT_TRUE(t.ScanProgress.Running);
 }
 
-// The date dialog closes the port and, on its return, leaves 9600 for the next open:
-// the scan's next probe still opens the port at its pass's rate.
+// The date dialog closes the port and, on its return, sets it to what it was open on:
+// the scan's next probe opens the port at its pass's rate.
 TEST_F(WideScanTest, AProbeAfterTheDateDialogGoesOutAtItsPasssRate) {
   line = {{7, false, true, "19200"}};
   StartWide();
   TickUntil(510 + 4);  // into the 19200 pass
   Command6_Click(t);
   EndTimer_Timer(t);
-  EXPECT_EQ(port.settings, "9600,N,8,1");
+  EXPECT_EQ(port.settings, "19200,N,8,1");
   TickUntil(510 + 14);
   EXPECT_EQ(port.openSettings, "19200,N,8,1");
-  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) 19200"});
+  EXPECT_EQ(t.Form1.ModNO.List, std::vector<std::string>{"MOD(7) RTU 19200"});
 }
 
 // Entries of 扫描模块 keep their text and picking one changes no rate; they carry the
@@ -396,20 +397,20 @@ TEST_F(WideScanTest, FoundModulesAsCsv) {
   // The byte-order mark first, for spreadsheet programs.
   EXPECT_EQ(ScanResultsCsv({rtu, ascii}),
             "\xEF\xBB\xBF"
-            "地址,格式,波特率,设备标识,版本,发现时间\n"
+            "address,framing,rate,identity,version,found\n"
             "7,RTU,19200,VANTROKORVEX88,1.0,2026-03-04 09:05:07\n"
             "200,ASCII,4800,VANTROKORVEX88,2.1,2026-12-12 18:00:59\n");
-  EXPECT_EQ(ScanResultsCsv({}), "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n");
+  EXPECT_EQ(ScanResultsCsv({}), "\xEF\xBB\xBF" "address,framing,rate,identity,version,found\n");
   // A field with a comma or a quote is quoted, its quotes doubled.
   rtu.Identity = "A,\"B\"";
   EXPECT_EQ(ScanResultsCsv({rtu}),
-            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF" "address,framing,rate,identity,version,found\n"
             "7,RTU,19200,\"A,\"\"B\"\"\",1.0,2026-03-04 09:05:07\n");
   // A version of characters the module sent (version number 13 is '=') stays text.
   rtu.Identity = "VANTROKORVEX88";
   rtu.Version = "=.-3";
   EXPECT_EQ(ScanResultsCsv({rtu}),
-            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF" "address,framing,rate,identity,version,found\n"
             "7,RTU,19200,VANTROKORVEX88,'=.-3,2026-03-04 09:05:07\n");
 }
 
@@ -421,7 +422,7 @@ TEST_F(WideScanTest, FoundModulesCarryTheTimeTheyWereFound) {
   FinishScan();
   ASSERT_EQ(t.FoundModules.size(), 1u);
   EXPECT_EQ(ScanResultsCsv(t.FoundModules),
-            "\xEF\xBB\xBF地址,格式,波特率,设备标识,版本,发现时间\n"
+            "\xEF\xBB\xBF" "address,framing,rate,identity,version,found\n"
             "3,RTU,9600,VANTROKORVEX88,2.1,2026-05-06 07:08:09\n");
 }
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "protocol/reply_decoder.h"
+#include "shell/reply_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Every request as the module receives it from station 1 in RTU framing. The
 // frames are written out by hand; their CRCs were worked out apart from the code.
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "link/command_queue.h"
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "tests/support/module_wire.h"
 #include "tests/support/tool_fixture.h"

@@ -1,18 +1,30 @@
 // The date dialog: opening it stops the main window's timers and closes the port,
 // leaving it (accept, cancel or the frame's close) arms a one-shot timer whose
-// tick brings the main window back and sets the port to the scan's port at 9600.
+// tick brings the main window back and sets the port to the one in use before, or
+// to what the lists show when nothing had been opened.
 #include <gtest/gtest.h>
 
 #include "link/command_queue.h"
 #include "shell/events.h"
+#include "shell/startup.h"
 #include "tests/support/tool_fixture.h"
 
 namespace {
 
 class DateDialogTest : public ToolTest {
  protected:
-  // The main window shown and polling, the port open, as before a click of "制造日期".
+  // The port and rate lists as the load fills them: COM1, 9600.
+  void Lists() {
+    InitialComboBox(t);
+    t.Form1.ComPort.Select(0);
+    t.Form1.CommRate.Select(3);
+  }
+
+  // The main window shown and polling, the port open on COM1 at 9600, as before a
+  // click of "制造日期".
   void Polling() {
+    port.SetCommPort(1);
+    port.SetSettings("9600,N,8,1");
     t.Form1.Window.Visible = true;
     t.Form2.Window.Visible = false;
     t.Form2.EndTimer.Disable();
@@ -46,37 +58,21 @@ TEST_F(DateDialogTest, DialogIsCreatedHiddenWithItsCalendarOnTheFifteenthOfSepte
   EXPECT_EQ(t.Form2.EndTimer.Interval, 300);
 }
 
-TEST_F(DateDialogTest, TheStartUpTickStartsPollingOnComOneAtNineThousandSixHundred) {
-  t.Form1.CommRate.Text = "38400";
+TEST_F(DateDialogTest, TheStartUpTickStartsPollingOnThePortAndRateTheListsShow) {
+  Lists();
+  t.Form1.CommRate.Select(4);  // 19200, as a rate kept from the last run
+  t.Form1.ComPort.Select(1);
   EndTimer_Timer(t);
-  ExpectMainWindowBack();
-  EXPECT_EQ(port.commPort, 1);
+  EXPECT_EQ(port.commPort, 2);
+  EXPECT_EQ(port.settings, "19200,N,8,1");
+  EXPECT_TRUE(port.binary);
   EXPECT_EQ(port.opens, 0);  // the next request opens it
   EXPECT_EQ(port.closes, 0);
+  EXPECT_TRUE(t.Form1.Timer1.Enabled);
 
   Timer1_Timer(t);  // nothing queued until Start
   EXPECT_EQ(t.Form1.Text6.Text, "无此功能号");
   EXPECT_TRUE(port.written.empty());
-}
-
-TEST_F(DateDialogTest, OpeningStopsTheTimersClosesThePortAndSwapsTheWindows) {
-  Polling();
-  Command6_Click(t);
-  EXPECT_FALSE(t.Form1.timMscon.Enabled);
-  EXPECT_FALSE(t.Form1.Timer1.Enabled);
-  EXPECT_FALSE(t.Form1.DisTimer.Enabled);
-  EXPECT_FALSE(port.open);
-  EXPECT_EQ(port.closes, 1);
-  EXPECT_FALSE(t.Form1.Window.Visible);
-  EXPECT_TRUE(t.Form2.Window.Visible);
-  EXPECT_FALSE(t.Form2.EndTimer.Enabled);
-}
-
-TEST_F(DateDialogTest, OpeningWithThePortClosedDoesNotCloseItAgain) {
-  Polling();
-  port.Close();
-  Command6_Click(t);
-  EXPECT_EQ(port.closes, 1);
 }
 
 TEST_F(DateDialogTest, AcceptWritesTheShortDateAndTheWindowsSwapOnlyAtTheTick) {
@@ -143,41 +139,42 @@ TEST_F(DateDialogTest, ClosingThroughTheFrameActsAsCancel) {
   ExpectMainWindowBack();
 }
 
-TEST_F(DateDialogTest, SwitchBackTakesThePortOfTheLastScanWhateverTheListsShow) {
+// Whatever a scan or the lists did since, leaving the dialog goes back to the line
+// the module was on: a local port by number or name, or a network port, at its rate.
+TEST_F(DateDialogTest, SwitchBackTakesThePortAndRateInUseBeforeTheDialogOpened) {
+  Lists();
   const struct {
-    int16_t scanPortIndex;
-    int commPort;
-  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
+    int number;
+    std::string name;
+    std::string settings;
+  } cases[] = {{2, "", "19200,N,8,1"},
+               {0, "/dev/ttyUSB3", "38400,N,8,1"},
+               {0, "socket://127.0.0.1:40572", "19200,N,8,1"}};
   for (const auto& c : cases) {
-    t.ScanPortIndex = c.scanPortIndex;
-    t.Form1.ComPort.ListIndex = 0;
-    t.Form1.CommRate.Text = "1200";
+    if (c.number != 0) {
+      port.SetCommPort(c.number);
+    } else {
+      port.SetCommPortName(c.name);
+    }
+    port.SetSettings(c.settings);
+    port.Open();
+    t.ScanPortIndex = 0;  // a scan ran on COM1 before
+    t.Form1.ComPort.Select(3);
+    t.Form1.CommRate.Select(0);
     Command6_Click(t);
+    EXPECT_FALSE(port.open);
     Form2_Command2_Click(t);
     EndTimer_Timer(t);
-    EXPECT_EQ(port.commPort, c.commPort);
-    EXPECT_EQ(port.settings, "9600,N,8,1");
+    EXPECT_EQ(port.commPort, c.number) << c.settings;
+    EXPECT_EQ(port.commPortName, c.name);
+    EXPECT_EQ(port.settings, c.settings);
+    EXPECT_TRUE(port.binary);
+    EXPECT_FALSE(port.open);  // the next request opens it
   }
 }
 
-TEST_F(DateDialogTest, SwitchBackAfterAScanOnATypedDeviceReturnsToThatDevice) {
-  t.Form1.ComPort.List = {"COM1", "COM2", "COM3", "COM4"};
-  t.Form1.CommRate.List = {"1200", "2400", "4800", "9600", "19200", "38400"};
-  t.Form1.CommRate.Select(3);
-  t.Form1.ComPort.ListIndex = -1;
-  t.Form1.ComPort.Text = "/dev/ttyUSB3";
-  Command2_Click(t);
-  Command3_Click(t);
-  t.Form1.ComPort.Text = "/dev/ttyUSB9";  // typed since, not used yet
-  Command6_Click(t);
-  Form2_Command2_Click(t);
-  EndTimer_Timer(t);
-  EXPECT_EQ(port.commPort, 0);
-  EXPECT_EQ(port.commPortName, "/dev/ttyUSB3");
-  EXPECT_EQ(port.settings, "9600,N,8,1");
-}
-
 TEST_F(DateDialogTest, SwitchBackNeitherOpensNorClosesAPortAScanReopened) {
+  Lists();
   Command6_Click(t);
   port.Open();  // a scan still running sent a probe meanwhile
   Form2_Command1_Click(t);

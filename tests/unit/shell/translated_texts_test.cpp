@@ -11,7 +11,7 @@
 #include "link/network_port_texts.h"
 #include "link/scan_plan.h"
 #include "link/scan_progress.h"
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "shell/startup.h"
 #include "shell/translation.h"

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "tests/support/module_wire.h"
 #include "tests/support/tool_fixture.h"

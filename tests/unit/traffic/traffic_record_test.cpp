@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "link/serial_link.h"
-#include "protocol/request_builders.h"
-#include "protocol/sys_param.h"
+#include "link/request_builders.h"
+#include "shell/sys_param.h"
 #include "shell/events.h"
 #include "tests/support/module_wire.h"
 #include "traffic/traffic_meaning.h"

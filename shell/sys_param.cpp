@@ -1,4 +1,4 @@
-#include "protocol/sys_param.h"
+#include "shell/sys_param.h"
 
 #include <algorithm>
 #include <array>
@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/crc16.h"
 #include "link/command_queue.h"
 #include "link/serial_link.h"
 #include "protocol/address_map.h"
-#include "protocol/image_observer.h"
+#include "protocol/function_codes.h"
+#include "protocol/param_block.h"
 #include "protocol/reply_fields.h"
-#include "protocol/request_builders.h"
+#include "link/request_builders.h"
 #include "shell/events.h"
 #include "shell/kept_note.h"
 #include "shell/number_text.h"
@@ -31,11 +31,8 @@ const char* const kParamWriteTitle = TR_NOOP("Params", "修改模块参数");
 namespace {
 
 // Reply: address, function 3, byte count 14, then the block from byte 3 on.
-constexpr int kBlockStart = 3;
-constexpr int kBlockSize = 14;
-// Write request: header of 7 bytes, the block, the block CRC, then the frame CRC.
-constexpr int kPutSysLen = 25;
-constexpr int kPutSysBlock = 7;
+constexpr int kBlockStart = kSysBlockStart;
+constexpr int kBlockSize = kParamBlockSize;
 
 // The station address the block is to carry, as typed in the panel. Address 0 is
 // the broadcast address, which no module answers from: a module refuses it (exception
@@ -84,25 +81,6 @@ const char* FieldRefused(const Tool& t) {
   return nullptr;
 }
 
-// Bit 0 of the state byte is the debug bit; the module's other bits go back as it
-// reported them.
-std::array<uint8_t, kBlockSize> SysBlock(const SysParamRecord& sp, uint8_t address, int16_t runState) {
-  return {static_cast<uint8_t>((sp.State & 0xFE) | (runState & 1)),
-          address,
-          sp.BaudIndex,
-          static_cast<uint8_t>((sp.SerialNo / 16777216) & 255),
-          static_cast<uint8_t>((sp.SerialNo / 65536) & 255),
-          static_cast<uint8_t>((sp.SerialNo / 256) & 255),
-          static_cast<uint8_t>(sp.SerialNo & 255),
-          static_cast<uint8_t>((sp.Year / 256) & 255),
-          static_cast<uint8_t>(sp.Year & 255),
-          sp.Month,
-          sp.Day,
-          sp.Hour,
-          sp.Minute,
-          sp.Second};
-}
-
 std::string Two(int value) { return ZeroPadded(value, 2); }
 
 std::string Station(const Tool& t) { return PlainDecimal(t.ParamWrite.Station); }
@@ -134,7 +112,6 @@ void ParseSysInfo(Tool& t) {
   t.Form1.Text6.Text = Tr("Params", "取系统信息成功");
   t.RunState = ParseSysBlock(d, kBlockStart, t.SysParam);
   ShowSysInfo(t);
-  TellImageWritten(t, ImagePart::RunState);
 }
 
 void ShowSysInfo(Tool& t) {
@@ -151,8 +128,12 @@ void ShowSysInfo(Tool& t) {
   w.MadeDate.Text = BlankDecimal(sp.Year) + "-" + PlainDecimal(sp.Month) + "-" + PlainDecimal(sp.Day);
   w.MadeTime.Text = BlankDecimal(sp.Hour) + ":" + PlainDecimal(sp.Minute) + ":" + PlainDecimal(sp.Second);
   w.Address.Text = PlainDecimal(sp.Address);
-  w.Label75.Caption = BlankDecimal(89) + PlainDecimal(sp.Year) + ZeroPadded(sp.Month, 2) +
-                      ZeroPadded(sp.Day, 2) + ZeroPadded(sp.SerialNo, 4);
+  w.Label75.Caption = ProductSerialText(sp);
+}
+
+std::string ProductSerialText(const SysParamRecord& sp) {
+  return BlankDecimal(89) + PlainDecimal(sp.Year) + ZeroPadded(sp.Month, 2) + ZeroPadded(sp.Day, 2) +
+         ZeroPadded(sp.SerialNo, 4);
 }
 
 // The parameters a write carries: the panel's address, rate and serial, the date
@@ -190,25 +171,10 @@ void PutSys(Tool& t) {
       t.Form1.Text6.Text = Tr("Params", kBadParamAddressText);
       return;
     }
-    block = SysBlock(t.SysParam, static_cast<uint8_t>(*address), t.RunState);
+    block = MakeParamBlock(t.SysParam, static_cast<uint8_t>(*address), t.RunState);
   }
-  t.StartAddr = kSysRegister;
-  BeginRequest(t, kPutSysLen, 8);
-  auto& d = t.FrameBuffer.Data;
-  d[1] = 16;
-  d[2] = kSysRegister / 256;
-  d[3] = kSysRegister % 256;
-  d[4] = 0;
-  d[5] = 7;
-  d[6] = kBlockSize + 2;
-  std::copy(block.begin(), block.end(), d.begin() + kPutSysBlock);
-  // The module checks the block on its own CRC before it stores it; the frame CRC
-  // that the send step appends then covers this one too.
-  const uint16_t blockCrc = Crc16(&d[kPutSysBlock], kBlockSize);
-  d[21] = static_cast<uint8_t>(blockCrc & 255);
-  d[22] = static_cast<uint8_t>(blockCrc >> 8);
   const unsigned arms = t.Form1.timMscon.Arms;
-  SendCommand(t);
+  SendRequest(t, WriteParamsRequest(CurrentStation(t), block));
   ParamWriteRecord& pw = t.ParamWrite;
   pw.Station = t.ModuleTable.Addr[t.ModuleTable.Current];
   if (t.Form1.timMscon.Arms != arms) {
@@ -230,12 +196,12 @@ void ParamWriteSettled(Tool& t, const std::vector<uint8_t>& pdu, bool checkPasse
   } else if (!checkPassed) {
     KeepNote(t, Placed(Tr("Params", "修改模块参数失败：模块 %1 的应答校验错误，参数可能未写入"), {Station(t)}), true,
              Tr("Params", kParamWriteTitle));
-  } else if (pdu.size() >= 3 && pdu[1] == (16 | 0x80)) {
+  } else if (pdu.size() >= 3 && pdu[1] == (kWriteRegisters | kExceptionFlag)) {
     KeepNote(t,
              Placed(Tr("Params", "修改模块参数失败：模块 %1 拒绝写入，异常代码 %2（%3）"),
                     {Station(t), PlainDecimal(pdu[2]), ExceptionName(pdu[2])}),
              true, Tr("Params", kParamWriteTitle));
-  } else if (pdu.size() >= 2 && pdu[1] == 16) {
+  } else if (pdu.size() >= 2 && pdu[1] == kWriteRegisters) {
     const DateTime now = t.System.Now();
     KeepNote(t,
              Placed(Tr("Params", "修改模块参数成功：模块 %1 已于 %2:%3:%4 确认写入"),
@@ -264,7 +230,7 @@ void Command1_Click(Tool& t) {
   // The clock is read at the click, and the block made now is the one sent: the
   // confirmation lists it, and nothing read or typed while the box is open changes it.
   const SysParamRecord wanted = ChangeParameter(t, t.System.Now());
-  const auto block = SysBlock(wanted, wanted.Address, t.RunState);
+  const auto block = MakeParamBlock(wanted, wanted.Address, t.RunState);
   if (!t.System.ConfirmOkCancel(Tr("Params", kConfirmParamText), Tr("Params", kConfirmParamTitle),
                                 ParamConfirmationList(t, block)))
     return;

@@ -10,6 +10,8 @@
 // panel, edited there and written back.
 void ParseSysInfo(Tool& t);
 void ShowSysInfo(Tool& t);
+// The product serial the module panel shows (Label75): " 89", the date, the serial's last four digits.
+std::string ProductSerialText(const SysParamRecord& sp);
 // The parameters a write carries: SysParam with the panel's address, rate and serial
 // (where they can be carried), the date picked in the calendar and the clock's time
 // of day `now`; the MadeDate and MadeTime texts are not read.
