@@ -1,12 +1,8 @@
 // korvex88-cli as a user runs it on a line behind ser2net: the program itself, with
 // --port socket://… or rfc2217://…, against a simulated line that ser2net serves.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,70 +15,26 @@
 
 #include "link/network_port_texts.h"
 #include "sim/pty_line.h"
+#include "tests/support/program_run.h"
 #include "tests/support/ser2net_server.h"
 #include "tests/support/still_module.h"
 
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-// The program with these arguments, in this environment and these variables more
-// ("NAME=VALUE", each taking the place of one the environment has).
+// korvex88-cli with these arguments, in the test's own environment and these variables
+// more ("NAME=VALUE", each taking the place of one the environment has).
 Ran RunCli(const std::vector<std::string>& args, const std::vector<std::string>& variables = {}) {
-  std::vector<std::string> envText(variables);
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
+  Spawn run;
+  run.args = {KORVEX88_CLI_PROGRAM};
+  run.args.insert(run.args.end(), args.begin(), args.end());
+  run.env = variables;
+  for (const std::string& entry : OwnEnvironment()) {
     const std::string name = entry.substr(0, entry.find('=') + 1);
     if (std::none_of(variables.begin(), variables.end(), [&](const std::string& v) { return v.rfind(name, 0) == 0; }))
-      envText.push_back(entry);
+      run.env.push_back(entry);
   }
-  std::vector<char*> envp;
-  for (auto& e : envText) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvText{KORVEX88_CLI_PROGRAM};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int outPipe[2], errPipe[2];
-  Ran ran;
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return ran;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawned == 0) {
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* to[2] = {&ran.out, &ran.err};
-    int open = 2;
-    while (open > 0 && poll(fds, 2, 60000) > 0) {
-      for (int i = 0; i < 2; ++i) {
-        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-        char buffer[4096];
-        const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-        if (n > 0) {
-          to[i]->append(buffer, static_cast<size_t>(n));
-        } else {
-          fds[i].fd = -1;
-          --open;
-        }
-      }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  close(outPipe[0]);
-  close(errPipe[0]);
-  return ran;
+  run.deadline = std::chrono::seconds(90);
+  return RunProgram(run);
 }
 
 class CliOverNetwork : public ::testing::Test {

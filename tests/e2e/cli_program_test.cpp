@@ -1,13 +1,8 @@
 // korvex88-cli as a user runs it: the program itself, started with its COM1 on a
 // simulated line of modules that this test serves on a pseudo-terminal pair.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -21,27 +16,20 @@
 #include <vector>
 
 #include "sim/pty_line.h"
+#include "tests/support/program_run.h"
 #include "tests/support/still_module.h"
-
-extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
-struct Ran {
-  int status = -1;  // the exit status; -1 when the program did not exit by itself
-  std::string out, err;
-  std::chrono::milliseconds took{0};
-
-  std::vector<json> Lines() const {
-    std::vector<json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    return lines;
-  }
-};
+// What korvex88-cli printed, as JSON lines.
+std::vector<json> Lines(const Ran& ran) {
+  std::vector<json> lines;
+  std::istringstream in(ran.out);
+  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+  return lines;
+}
 
 // A generous bound: it only ends a run that has already gone wrong.
 constexpr std::chrono::seconds kStuck{90};
@@ -55,78 +43,23 @@ bool NamesLanguage(const std::string& variable) {
 
 // Runs korvex88-cli with its COM1 on `com1`, on a desktop whose language is C (so
 // Chinese, as where the tool is mostly used) unless `desktop` gives other variables.
-// `interruptWhen` is asked with the standard output so far each time more comes;
-// once it says yes the program gets SIGINT.
+// `interruptWhen` is asked with the standard output so far each time more comes (and
+// at least every 100 ms); once it says yes the program gets SIGINT.
 Ran RunCli(const std::vector<std::string>& args, const std::string& com1,
            const std::function<bool(const std::string&)>& interruptWhen = nullptr,
            const std::vector<std::string>& desktop = {"LANG=C.UTF-8"}) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e)
-    if (std::string(*e).rfind("KORVEX88_COM", 0) != 0 && !NamesLanguage(*e)) env.emplace_back(*e);
-  env.insert(env.end(), desktop.begin(), desktop.end());
-  env.push_back("KORVEX88_COM1=" + com1);
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argvText{KORVEX88_CLI_PROGRAM};
-  argvText.insert(argvText.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argvText) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  int outPipe[2], errPipe[2];
-  Ran ran;
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return ran;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-  pid_t pid = -1;
-  const auto start = Clock::now();
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(outPipe[1]);
-  close(errPipe[1]);
-  if (spawned != 0) {
-    close(outPipe[0]);
-    close(errPipe[0]);
-    ADD_FAILURE() << "cannot start " << argv[0];
-    return ran;
-  }
-  bool interrupted = false;
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  int open = 2;
-  while (open > 0) {
-    if (Clock::now() - start > kStuck) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << "korvex88-cli did not end: " << ran.out << ran.err;
-      break;
-    }
-    if (poll(fds, 2, 200) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char chunk[4096];
-      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open;
-        continue;
-      }
-      (i == 0 ? ran.out : ran.err).append(chunk, static_cast<std::size_t>(n));
-      if (i == 0 && interruptWhen && !interrupted && interruptWhen(ran.out)) {
-        kill(pid, SIGINT);
-        interrupted = true;
-      }
-    }
-  }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ran.took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  if (WIFEXITED(status)) ran.status = WEXITSTATUS(status);
-  return ran;
+  Spawn run;
+  run.env.clear();
+  for (const std::string& variable : OwnEnvironment())
+    if (variable.rfind("KORVEX88_COM", 0) != 0 && !NamesLanguage(variable)) run.env.push_back(variable);
+  run.env.insert(run.env.end(), desktop.begin(), desktop.end());
+  run.env.push_back("KORVEX88_COM1=" + com1);
+  run.args = {KORVEX88_CLI_PROGRAM};
+  run.args.insert(run.args.end(), args.begin(), args.end());
+  if (interruptWhen) run.stopWhen = [&](const std::string& out, const std::string&) { return interruptWhen(out); };
+  run.stopSignal = SIGINT;
+  run.deadline = kStuck;
+  return RunProgram(run);
 }
 
 // A module that stands still, its serial number made from its address.
@@ -180,7 +113,7 @@ TEST_F(CliProgramTest, ReadGivesTheModuleInEitherFraming) {
     const Ran ran = Cli({"read", "--address", std::to_string(address), "--framing", framing, "--json"});
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err, "");
-    const auto lines = ran.Lines();
+    const auto lines = Lines(ran);
     ASSERT_EQ(lines.size(), 1u);
     const json& o = lines[0];
     const sim::Module m = Truth(static_cast<uint8_t>(address));
@@ -216,7 +149,7 @@ TEST_F(CliProgramTest, SetSwitchesOutputsVBitsAndTheStateInEitherFraming) {
     const Ran ran = Cli({"set", "--address", std::to_string(address), "--framing", framing, "do0=on", "do1=off",
                          "v12=on", "mode=debug", "--json"});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    const auto lines = ran.Lines();
+    const auto lines = Lines(ran);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0]["write"], "do0");
     EXPECT_EQ(lines[3]["write"], "mode");
@@ -244,7 +177,7 @@ TEST_F(CliProgramTest, ParamsMovesAModuleToANewAddressAndRateAndReadsItBackThere
                          std::to_string(mv.to), "--new-rate", std::to_string(mv.rate), "--serial", "2026001",
                          "--date", "2026-03-02", "--time", "10:11:12", "--json"});
     ASSERT_EQ(ran.status, 0) << ran.err;
-    const auto lines = ran.Lines();
+    const auto lines = Lines(ran);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["ok"], true);
     EXPECT_EQ(lines[0]["new_address"], mv.to);
@@ -287,7 +220,7 @@ TEST_F(CliProgramTest, AModuleThatKeepsAFieldOfTheWriteIsAReadBackThatDiffers) {
   const Ran ran = Cli({"params", "--address", "1", "--serial", "555", "--date", "2025-12-31", "--json"});
   EXPECT_TRUE(kept);
   EXPECT_EQ(ran.status, 1) << ran.out << ran.err;
-  const auto lines = ran.Lines();
+  const auto lines = Lines(ran);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0]["ok"], false);
   EXPECT_EQ(lines[0]["error"], "mismatch");
@@ -366,15 +299,15 @@ TEST_F(CliProgramTest, InEnglishTheTextIsEnglishAndTheJsonTheSame) {
   ASSERT_EQ(zh.status, 0) << zh.err;
   ASSERT_EQ(en.status, 0) << en.err;
   EXPECT_EQ(en.out, zh.out);
-  ASSERT_EQ(en.Lines().size(), 1u);
+  ASSERT_EQ(Lines(en).size(), 1u);
 
   // A failure: the same keys and machine values; only the reason for people is English.
   const Ran silentZh = Cli({"read", "--address", "9", "--timeout", "50", "--json"});
   const Ran silentEn = Cli({"read", "--address", "9", "--timeout", "50", "--json", "--lang=en"});
   EXPECT_EQ(silentEn.status, 1);
-  ASSERT_EQ(silentZh.Lines().size(), 1u) << silentZh.out;
-  ASSERT_EQ(silentEn.Lines().size(), 1u) << silentEn.out;
-  json zhObject = silentZh.Lines()[0], enObject = silentEn.Lines()[0];
+  ASSERT_EQ(Lines(silentZh).size(), 1u) << silentZh.out;
+  ASSERT_EQ(Lines(silentEn).size(), 1u) << silentEn.out;
+  json zhObject = Lines(silentZh)[0], enObject = Lines(silentEn)[0];
   EXPECT_EQ(zhObject["detail"], "无应答（超时）");
   EXPECT_EQ(enObject["detail"], "no reply (time-out)");
   EXPECT_EQ(enObject["error"], "no_reply");
@@ -432,14 +365,14 @@ TEST_F(CliProgramTest, ScanListsTheModulesInTheirFramingAndAtTheirRate) {
   // RTU only, one rate: the ASCII module at 3 and the module at 19200 are not found.
   const Ran rtu = Cli({"scan", "--from", "1", "--to", "5", "--framing", "rtu", "--json"});
   ASSERT_EQ(rtu.status, 0) << rtu.err;
-  auto lines = rtu.Lines();
+  auto lines = Lines(rtu);
   ASSERT_EQ(lines.size(), 1u) << rtu.out;
   EXPECT_EQ(lines[0], json::parse(R"({"address":1,"framing":"rtu","rate":9600,"identity":"VANTROKORVEX88","version":"1.0"})"));
 
   // Both framings at every rate: the module in both framings is listed twice.
   const Ran all = Cli({"scan", "--from", "3", "--to", "5", "--rate", "all", "--json"});
   ASSERT_EQ(all.status, 0) << all.err;
-  lines = all.Lines();
+  lines = Lines(all);
   ASSERT_EQ(lines.size(), 3u) << all.out;
   EXPECT_EQ(lines[0]["address"], 3);
   EXPECT_EQ(lines[0]["framing"], "ascii");
@@ -475,7 +408,7 @@ TEST_F(CliProgramTest, WatchPrintsTheModuleThenEachChangeUntilInterrupted) {
                                  out.find("\"di2\"") != std::string::npos;
                         });
     EXPECT_EQ(ran.status, 0) << ran.err;
-    const auto lines = ran.Lines();
+    const auto lines = Lines(ran);
     ASSERT_GE(lines.size(), 3u) << ran.out;
     EXPECT_EQ(lines[0]["address"], address);
     EXPECT_TRUE(lines[0].contains("t"));
@@ -501,7 +434,7 @@ TEST_F(CliProgramTest, WatchWithStatsPrintsTheFiguresOfItsExchangesAtTheEnd) {
     return out.find('\n') != std::string::npos;
   });
   EXPECT_EQ(ran.status, 0) << ran.err;
-  const auto lines = ran.Lines();
+  const auto lines = Lines(ran);
   ASSERT_GE(lines.size(), 2u) << ran.out;
   const json& stats = lines.back()["stats"];
   EXPECT_GE(stats["requests"].get<int>(), 7) << "the parameter block and a pass of the cycle";

@@ -9,9 +9,6 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -27,33 +24,10 @@
 #include "shell/tool.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/still_module.h"
 
 namespace e2e {
-
-inline QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "korvex88_e2e";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
-// Runs the event loop until done() holds or the deadline passes. The line's thread
-// wakes the loop whenever it has taken a request or written a reply, so the loop
-// sleeps between events instead of spinning.
-inline bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline) {
-  QElapsedTimer clock;
-  clock.start();
-  QTimer guard;
-  guard.setSingleShot(true);
-  guard.start(static_cast<int>(deadline.count()));
-  while (!done()) {
-    if (clock.elapsed() >= deadline.count()) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 // How one tick's exchange ended.
 enum class Settled {

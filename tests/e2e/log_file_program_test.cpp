@@ -3,14 +3,9 @@
 // file size limit (ulimit -f) stops the log at a whole line instead of killing the
 // program, and a standard output whose reader goes away ends korvex88-cli with a
 // text instead of a signal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,96 +18,12 @@
 #include <vector>
 
 #include "sim/pty_line.h"
+#include "tests/support/program_run.h"
 #include "tests/support/still_module.h"
-
-extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-struct Ran {
-  int status = -1;  // the exit status; -1 when the program did not exit by itself
-  int signal = 0;   // the signal that ended it, if one did
-  std::string out, err;
-};
-
-struct Spawn {
-  std::vector<std::string> args;  // the program first
-  std::vector<std::string> env;   // added to the test's own environment
-  rlim_t fileSizeLimit = RLIM_INFINITY;
-  // Asked with what came so far each time more comes: true closes standard output's
-  // reading end; the program is then left to end by itself.
-  std::function<bool(const std::string& out, const std::string& err)> closeOutWhen;
-  // True ends the program with SIGTERM.
-  std::function<bool(const std::string& out, const std::string& err)> stopWhen;
-  std::chrono::seconds deadline{30};
-};
-
-Ran RunProgram(const Spawn& s) {
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
-  env.insert(env.end(), s.env.begin(), s.env.end());
-  std::vector<char*> envp, argv;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = s.args;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  Ran ran;
-  int outPipe[2], errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return ran;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // Only calls a child of a threaded program may make before exec.
-    rlimit limit{s.fileSizeLimit, s.fileSizeLimit};
-    if (s.fileSizeLimit != RLIM_INFINITY) setrlimit(RLIMIT_FSIZE, &limit);
-    dup2(outPipe[1], STDOUT_FILENO);
-    dup2(errPipe[1], STDERR_FILENO);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  close(outPipe[1]);
-  close(errPipe[1]);
-  const auto start = Clock::now();
-  pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-  bool stopped = false;
-  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-    if (Clock::now() - start > s.deadline) {
-      kill(pid, SIGKILL);
-      ADD_FAILURE() << args[0] << " did not end: " << ran.out << ran.err;
-      break;
-    }
-    if (poll(fds, 2, 100) < 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char chunk[4096];
-      const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        continue;
-      }
-      (i == 0 ? ran.out : ran.err).append(chunk, static_cast<std::size_t>(n));
-    }
-    if (fds[0].fd >= 0 && s.closeOutWhen && s.closeOutWhen(ran.out, ran.err)) {
-      close(fds[0].fd);
-      fds[0].fd = -1;
-    }
-    if (!stopped && s.stopWhen && s.stopWhen(ran.out, ran.err)) {
-      kill(pid, SIGTERM);
-      stopped = true;
-    }
-  }
-  for (auto& f : fds)
-    if (f.fd >= 0) close(f.fd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) ran.status = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) ran.signal = WTERMSIG(status);
-  return ran;
-}
 
 class LogFileProgramTest : public ::testing::Test {
  protected:
@@ -161,7 +72,7 @@ TEST_F(LogFileProgramTest, AFifoAsTheLogIsRefusedAtOnceByEitherProgram) {
   // The window says so and goes on to show itself; the test then ends it.
   Spawn window;
   window.args = {KORVEX88_PROGRAM, "--log", fifo};
-  window.env = {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir + "/config", Com1()};
+  window.env.insert(window.env.end(), {"QT_QPA_PLATFORM=offscreen", "XDG_CONFIG_HOME=" + dir + "/config", Com1()});
   window.deadline = std::chrono::seconds(10);
   window.stopWhen = [&](const std::string&, const std::string& err) { return err.find(refused) != std::string::npos; };
   const Ran shown = RunProgram(window);
@@ -176,7 +87,7 @@ TEST_F(LogFileProgramTest, AFileSizeLimitStopsTheLogAtAWholeLineAndTheCommandGoe
   const std::string log = dir + "/traffic.jsonl";
   Spawn cli;
   cli.args = {KORVEX88_CLI_PROGRAM, "set", "--address", "1", "do0=on", "do1=on", "do2=on", "--log", log};
-  cli.env = {Com1()};
+  cli.env.push_back(Com1());
   cli.fileSizeLimit = 300;
   const Ran ran = RunProgram(cli);
   EXPECT_EQ(ran.signal, 0) << "killed by signal " << ran.signal;
@@ -201,7 +112,7 @@ TEST_F(LogFileProgramTest, AStandardOutputWhoseReaderGoesAwayEndsTheCliWithAText
   StartLine();
   Spawn cli;
   cli.args = {KORVEX88_CLI_PROGRAM, "watch", "--address", "1"};
-  cli.env = {Com1()};
+  cli.env.push_back(Com1());
   cli.closeOutWhen = [](const std::string& out, const std::string&) { return out.find('\n') != std::string::npos; };
   // A counter that counts gives watch a line to write after the reader has gone.
   cli.stopWhen = [this, last = Clock::now()](const std::string&, const std::string&) mutable {

@@ -44,19 +44,12 @@
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/ser2net_server.h"
 #include "tests/support/still_module.h"
 #include "traffic/traffic_record.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "network_port_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 enum class Kind { Socket, Rfc2217 };
 
@@ -81,19 +74,6 @@ class NetworkWindow : public ::testing::Test {
     server_.Stop();
     if (line_) line_->stop();
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-
-  static bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-      if (clock.elapsed() >= deadlineMs) return done();
-      QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-  }
-  static void RunFor(int ms) {
-    RunUntil([] { return false; }, ms);
   }
 
   // The line, ser2net in front of it, and the tool loaded with the port box naming it.

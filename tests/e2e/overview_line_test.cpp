@@ -24,27 +24,10 @@
 #include "platform/window/tool_window.h"
 #include "shell/tool.h"
 #include "sim/pty_line.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/still_module.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "overview_line_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= deadlineMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
 
 // Told after each exchange has gone through the tool's own observers, to look at
 // the records as each one left them.

@@ -22,41 +22,14 @@
 #include "shell/tool.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
-// A config folder of the test's own, set before the first settings are made: the
-// settings' path is looked up once per process.
+// A config folder of the test's own.
 QTemporaryDir& Config() {
   static QTemporaryDir config;
   return config;
-}
-
-// Made once and never destroyed: a QApplication torn down among the program's
-// static objects at exit outlives parts of Qt it needs.
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "restart_line_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    setenv("XDG_CONFIG_HOME", Config().path().toLocal8Bit().constData(), 1);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
-bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= deadlineMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
-void RunFor(int ms) {
-  RunUntil([] { return false; }, ms);
 }
 
 // One run of the tool as the program makes it: settings, window, the real port.
@@ -94,6 +67,7 @@ struct ToolRun {
 class RestartOnLine : public ::testing::Test {
  protected:
   RestartOnLine() {
+    KeepSettingsIn(Config().path());
     App();
     ToolSettings::Forget();
     char dir[] = "/tmp/korvex88-restart-XXXXXX";

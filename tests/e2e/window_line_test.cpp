@@ -33,30 +33,10 @@
 #include "shell/tool.h"
 #include "sim/pty_line.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/still_module.h"
 
 namespace {
-
-// Made once and never destroyed: a QApplication torn down among the program's
-// static objects at exit outlives parts of Qt it needs.
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "window_line_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-// Runs the event loop until done() holds or the deadline passes.
-bool RunUntil(const std::function<bool()>& done, int deadlineMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() >= deadlineMs) return done();
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
 
 sim::Module Module(uint8_t address) {
   sim::Module m;

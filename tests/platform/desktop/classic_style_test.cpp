@@ -15,16 +15,9 @@
 #include <memory>
 
 #include "platform/desktop/classic_style.h"
+#include "tests/support/qt_application.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "classic_style_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 QImage Drawn(QStyle* style, bool readOnly, bool enabled, const QString& text, QSize size) {
   QLineEdit edit(text);

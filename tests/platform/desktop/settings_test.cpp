@@ -21,7 +21,6 @@
 #include <vector>
 
 #include "link/module_list.h"
-#include "platform/desktop/classic_style.h"
 #include "platform/desktop/tool_settings.h"
 #include "platform/language/language.h"
 #include "platform/monitor/traffic_window.h"
@@ -31,27 +30,21 @@
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
 #include "tests/support/module_wire.h"
+#include "tests/support/qt_application.h"
 #include "traffic/traffic_record.h"
 
 namespace {
 
 class SettingsTest : public ::testing::Test {
  protected:
-  // One config folder of the test's own for the whole program: the settings' path is
-  // looked up once per process.
+  // One config folder of the test's own for the whole program.
   static QTemporaryDir& Config() {
     static QTemporaryDir config;
     return config;
   }
   static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "settings_test";
-    static char* argv[] = {name, nullptr};
-    setenv("XDG_CONFIG_HOME", Config().path().toLocal8Bit().constData(), 1);
-    if (qApp == nullptr) {
-      new QApplication(argc, argv);
-      UseClassicStyle();
-    }
+    KeepSettingsIn(Config().path());
+    App();
   }
   void SetUp() override {
     ASSERT_TRUE(Config().isValid());

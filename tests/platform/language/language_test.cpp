@@ -5,16 +5,9 @@
 #include <QCoreApplication>
 
 #include "shell/translation.h"
+#include "tests/support/event_loop.h"
 
 namespace {
-
-void EnsureCoreApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "language_test";
-  static char* argv[] = {name, nullptr};
-  new QCoreApplication(argc, argv);
-}
 
 TEST(Language, NamesAndDesktopsChooseAsTheUserExpects) {
   const struct {
@@ -41,7 +34,7 @@ TEST(Language, NamesAndDesktopsChooseAsTheUserExpects) {
 // The English translation is carried inside the program, the logic's texts follow it,
 // and Qt's own buttons speak the same language; back in Chinese everything is the source.
 TEST(Language, SwitchingMovesTheToolsAndQtsOwnTexts) {
-  EnsureCoreApplication();
+  CoreApp();
   UseLanguage(Language::English);
   EXPECT_EQ(LanguageInUse(), Language::English);
   EXPECT_EQ(Tr("Form1", "运行"), "Run");

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(CellText, IsWhatElidingEveryTextShows) {
-  EnsureQtApplication("cell_text_test");
+  App();
   const QFontMetrics metrics(WindowFont());
   const QString texts[] = {"",
                            "7",

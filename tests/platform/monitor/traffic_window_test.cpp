@@ -45,7 +45,7 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 class TrafficWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("traffic_window_test"); }
+  static void SetUpTestSuite() { App(); }
 
   FakePort port;
   FakeServices services;

@@ -42,7 +42,7 @@ class OverviewWindowTest : public ::testing::Test {
  protected:
   OverviewWindowTest() {
     UseScreenOf1280();
-    EnsureQtApplication("overview_window_test");
+    App();
     Form1_Load(t);
     fan.Add(&stats);
     fan.Add(&poll);

@@ -18,29 +18,10 @@
 
 #include "platform/port/qt_serial_port.h"
 #include "shell/events.h"
+#include "tests/support/event_loop.h"
 #include "tests/support/fake_services.h"
 
 namespace {
-
-QCoreApplication& App() {
-  static int argc = 1;
-  static char name[] = "serial_port_test";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  return app;
-}
-
-// Runs the event loop until `done` holds or three seconds have passed.
-bool RunUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 3000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 // Lets whatever is already queued run, without waiting for anything new.
 void RunPending() {
@@ -90,7 +71,7 @@ struct Pty {
 class QtSerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    CoreApp();
     ASSERT_GE(pty.master, 0);
     setenv("KORVEX88_COM1", pty.name.c_str(), 1);
     port.onComm = [this] { ++events; };

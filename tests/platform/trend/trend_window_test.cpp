@@ -36,7 +36,7 @@ constexpr int kTimer1 = 0;
 
 class TrendWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("trend_window_test"); }
+  static void SetUpTestSuite() { App(); }
 
   FakePort port;
   FakeServices services;

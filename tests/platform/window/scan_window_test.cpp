@@ -34,7 +34,7 @@ QString Q(const char* s) { return QString::fromUtf8(s); }
 
 class ScanWindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("scan_window_test"); }
+  static void SetUpTestSuite() { App(); }
 
   FakePort port;
   FakeServices services;

@@ -59,7 +59,7 @@ QImage LineEditShowing(const QString& text, const Look& look) {
 }
 
 TEST(ValueBox, DrawsAChangedTextAsTheLineEditShowsIt) {
-  EnsureQtApplication("value_box_test");
+  App();
   std::unique_ptr<QStyle> classic(NewClassicStyle());
   std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
   ASSERT_NE(classic, nullptr);
@@ -120,7 +120,7 @@ TEST(ValueBox, DrawsAChangedTextAsTheLineEditShowsIt) {
 }
 
 TEST(ValueBox, WhatTheUserDoesInTheBoxMeetsTheTextShown) {
-  EnsureQtApplication("value_box_test");
+  App();
   const QString frame = "01 03 20 00 2E 00 2E 00 2E 00 2E 00 00 00 00 00 00 00 00 00 00 00 00 45";
   {  // Select all and copy with the keys.
     ValueBox box("0");
@@ -160,7 +160,7 @@ TEST(ValueBox, WhatTheUserDoesInTheBoxMeetsTheTextShown) {
 
 // Pictures of texts drawn before stay only as long as what they were drawn with.
 TEST(ValueBox, ForgetsItsPicturesWhenItsLookChanges) {
-  EnsureQtApplication("value_box_test");
+  App();
   std::unique_ptr<QStyle> classic(NewClassicStyle());
   const QString text = QString::fromUtf8("取定时器当前值成功");
   const Look look{classic.get(), WindowFont(), {160, 30}, Qt::AlignLeft | Qt::AlignVCenter};
@@ -196,7 +196,7 @@ TEST(ValueBox, ForgetsItsPicturesWhenItsLookChanges) {
 }
 
 TEST(ValueBox, TakesAFontChangeIntoWhatItDraws) {
-  EnsureQtApplication("value_box_test");
+  App();
   std::unique_ptr<QStyle> classic(NewClassicStyle());
   const Look small{classic.get(), WindowFont(), {160, 30}, Qt::AlignLeft | Qt::AlignVCenter};
   Look large = small;

@@ -121,9 +121,9 @@ class WholeSaveTest : public ::testing::Test {
     } else {
       disk.whyNot = std::strerror(errno);
     }
-    // The settings' folder is looked up once per program: it is on the disk.
-    setenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path + "/config").constData(), 1);
-    EnsureQtApplication("whole_save_test");
+    // The settings' folder is on the disk.
+    KeepSettingsIn(disk.path + "/config");
+    App();
   }
   static void TearDownTestSuite() {
     Disk& disk = TheDisk();

@@ -59,7 +59,7 @@ class DatedServices : public FakeServices {
 
 class LanguageTest : public ::testing::TestWithParam<Language> {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("window_language_test"); }
+  static void SetUpTestSuite() { App(); }
 
   DatedServices services;
   FakePort port;
@@ -214,7 +214,9 @@ TEST_P(LanguageTest, NoControlCutsItsText) {
   EXPECT_EQ(Clips(bar), std::vector<std::string>()) << "trend bar:" << Named(Clips(bar));
   // Every command of the bar is on it, none in an overflow menu.
   for (QAction* action : bar->actions())
-    if (QWidget* shown = bar->widgetForAction(action)) EXPECT_TRUE(shown->isVisible()) << action->text().toStdString();
+    if (QWidget* shown = bar->widgetForAction(action)) {
+      EXPECT_TRUE(shown->isVisible()) << action->text().toStdString();
+    }
   trend->findChild<QAction*>("pause")->toggle();  // reads 继续 now
   QApplication::processEvents();
   EXPECT_EQ(Clips(bar), std::vector<std::string>()) << "trend bar paused:" << Named(Clips(bar));
@@ -306,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(BothLanguages, LanguageTest, ::testing::Values(Language
 
 class LanguageSwitch : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { EnsureQtApplication("window_language_test"); }
+  static void SetUpTestSuite() { App(); }
 
   DatedServices services;
   FakePort port;

@@ -26,7 +26,6 @@
 #include <QTimer>
 
 #include "link/command_queue.h"
-#include "platform/desktop/classic_style.h"
 #include "platform/window/lamp_widget.h"
 #include "platform/window/menu_bar.h"
 #include "platform/window/status_bar.h"
@@ -40,6 +39,7 @@
 #include "traffic/traffic_record.h"
 #include "tests/support/fake_port.h"
 #include "tests/support/fake_services.h"
+#include "tests/support/qt_application.h"
 
 namespace {
 
@@ -48,15 +48,7 @@ std::string Hex(const QColor& c) { return c.name().toStdString(); }
 
 class WindowTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "window_test";
-    static char* argv[] = {name, nullptr};
-    if (qApp == nullptr) {
-      new QApplication(argc, argv);
-      UseClassicStyle();  // as the tool's program does
-    }
-  }
+  static void SetUpTestSuite() { App(); }
 
   FakePort port;
   FakeServices services;
