@@ -122,8 +122,10 @@ void LinePoll::Step() {
   out_ = true;
   if (step_ == 0)
     GetALLDVALUE(t_);
-  else
+  else if (step_ == 1)
     GetModState(t_);
+  else
+    GetDeviceID(t_);
   // A port that would not open or write sent nothing and armed no time-out: the
   // module's visit ends, and the next Step tries the next module.
   if (!t_.Form1.timMscon.Enabled) {
@@ -156,6 +158,14 @@ void LinePoll::Settled() {
   out_ = false;
   if (OnDue) OnDue();
 }
+
+namespace {
+
+// The visit's last request: the state read, or the identity read for a module added
+// by hand whose identity no reply has told yet.
+int LastStep(const LineModuleRecord& r) { return r.Module.Added && r.Module.Identity.empty() && !r.Silent ? 2 : 1; }
+
+}  // namespace
 
 // The record's view of its module: the module's image as every exchange with it left
 // it, the line's and the main window's alike.
@@ -190,8 +200,10 @@ void LinePoll::ReplyRead(const std::vector<uint8_t>& read, int counted, bool asc
     r.Health.Replied(t_.System.WallClock());
     r.Silent = false;
   }
-  // A reply that failed its check still came: the module is there; its next request follows.
-  if (++step_ > 1) NextModule();
+  // A reply that failed its check still came: the module is there; its next request
+  // follows. A module the user added is asked for its identity once it answers, until
+  // the identity is known.
+  if (++step_ > LastStep(r)) NextModule();
   Settled();
 }
 

@@ -67,6 +67,14 @@ class OverviewWindowTest : public ::testing::Test {
       port.waiting = WireRtu(pdu);
       Comm1_OnComm(t);
     }
+    // A module added by hand is asked for its identity after its first answer.
+    const auto& records = poll.Records();
+    if (poll.Cursor() < static_cast<int>(records.size()) && records[poll.Cursor()].Module.Address == address) {
+      poll.Step();
+      services.monotonic += ms;
+      port.waiting = WireRtu(IdentityPdu(address));
+      Comm1_OnComm(t);
+    }
   }
 
   FakePort port;
@@ -118,7 +126,7 @@ TEST_F(OverviewWindowTest, SortsByAnyColumnAndSavesItsTableAsCsv) {
   const QByteArray saved = file.readAll();
   EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF"));
   EXPECT_EQ(saved.toStdString(), LineTableCsv(poll.Records(), stats, services.monotonic));
-  EXPECT_NE(saved.indexOf("\n7,RTU,9600,,运行,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"), -1) << saved.toStdString();
+  EXPECT_NE(saved.indexOf("\n7,RTU,9600,VANTROKORVEX88,运行,1,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,"), -1) << saved.toStdString();
 
   window->stopPolling();
   EXPECT_FALSE(poll.Running());
@@ -176,6 +184,9 @@ TEST_F(OverviewWindowTest, ThePassTimeIsTheLastPassEvenWhenSeveralEndBetweenDraw
     int passes;  // between two drawings
     int ms;      // each reply's time: a pass is four of them
   } cases[] = {{1, 5}, {3, 5}, {5, 2}, {2, 40}};
+  // The first pass also reads the identities of the modules added by hand.
+  Visit(7, 5, true);
+  Visit(5, 5, true);
   for (const auto& c : cases) {
     for (int k = 0; k < c.passes; ++k) {
       Visit(7, c.ms, true);

@@ -164,6 +164,23 @@ TEST_F(LinePollTest, RepliesThatDoNotAnswerTheRequestOutBelongToNoModule) {
   t.ImageHook = nullptr;
 }
 
+// A module added by hand is asked for its identity once it answers; once told, its
+// visits are the two reads again.
+TEST_F(LinePollTest, AModuleAddedByHandHasItsIdentityReadOnItsFirstAnswer) {
+  LineModule added{3, 0, 3};
+  added.Added = true;
+  poll.SetModules({added});
+  Cycle();
+  ASSERT_EQ(port.written.size(), 3u);
+  EXPECT_EQ(port.written[2][1], 17) << "the identity read follows the state read";
+  EXPECT_EQ(poll.Records()[0].Module.Identity, "VANTROKORVEX88");
+  Cycle();
+  EXPECT_EQ(port.written.size(), 5u);
+  // Kept when the list is set again, as the overview does when a module is added.
+  poll.SetModules({added});
+  EXPECT_EQ(poll.Records()[0].Module.Identity, "VANTROKORVEX88");
+}
+
 TEST_F(LinePollTest, FiguresFromASequenceOfExchanges) {
   // Reply times 10, 20, ... 100 ms at module 1; one reply with a spoilt check; one silence.
   poll.SetModules({{1, 0, 3}});
