@@ -14,7 +14,7 @@ namespace {
 // 8-byte echo; its reads with the byte counts below, which depart from Modbus: the
 // image read names 7 registers and gets 7 bytes, the state read one register and
 // gets one byte.
-constexpr std::array<RequestSpec, 12> kRequests{{
+constexpr std::array<RequestEntry, 12> kRequests{{
     {RequestKind::Identity, kReadIdentity, 0, 0, -1, 21},
     {RequestKind::TimerValues, kReadRegisters, kTimerValues, 16, 32, 5 + 32},
     {RequestKind::CounterValues, kReadRegisters, kCounterValues, 16, 32, 5 + 32},
@@ -30,14 +30,14 @@ constexpr std::array<RequestSpec, 12> kRequests{{
 }};
 
 Request Begin(RequestKind kind, uint8_t station, int pduBytes) {
-  const RequestSpec& spec = SpecOf(kind);
+  const RequestEntry& entry = EntryOf(kind);
   Request r;
   r.Kind = kind;
   r.Pdu.assign(static_cast<std::size_t>(pduBytes), 0);
   r.Pdu[0] = station;
-  r.Pdu[1] = spec.Function;
+  r.Pdu[1] = entry.Function;
   r.SendLen = static_cast<int16_t>(pduBytes + 2);
-  r.ReplyLen = spec.ReplyLen;
+  r.ReplyLen = entry.ReplyLen;
   return r;
 }
 
@@ -48,7 +48,7 @@ void PutWord(std::vector<uint8_t>& d, int at, int value) {
 
 }  // namespace
 
-const RequestSpec& SpecOf(RequestKind kind) { return kRequests[static_cast<std::size_t>(kind)]; }
+const RequestEntry& EntryOf(RequestKind kind) { return kRequests[static_cast<std::size_t>(kind)]; }
 
 std::optional<RequestKind> KindOf(const RequestKey& request) {
   if (!request.Known) return std::nullopt;
@@ -78,19 +78,19 @@ std::optional<RequestKind> KindOf(const RequestKey& request) {
 
 Request ReadRequest(RequestKind kind, uint8_t station) {
   if (kind == RequestKind::Identity) return Begin(kind, station, 2);
-  const RequestSpec& spec = SpecOf(kind);
+  const RequestEntry& entry = EntryOf(kind);
   // Address, function, start high, start low, 0, count.
   Request r = Begin(kind, station, 6);
-  PutWord(r.Pdu, 2, spec.Start);
+  PutWord(r.Pdu, 2, entry.Start);
   r.Pdu[4] = 0;
-  r.Pdu[5] = static_cast<uint8_t>(spec.Count);
-  r.Start = static_cast<int16_t>(spec.Start);
+  r.Pdu[5] = static_cast<uint8_t>(entry.Count);
+  r.Start = static_cast<int16_t>(entry.Start);
   return r;
 }
 
 Request WriteBitRequest(RequestKind kind, uint8_t station, int index, bool on) {
   Request r = Begin(kind, station, 5);
-  const int bit = SpecOf(kind).Start + index;
+  const int bit = EntryOf(kind).Start + index;
   PutWord(r.Pdu, 2, bit);
   r.Pdu[4] = on ? 255 : 0;
   r.Start = static_cast<int16_t>(bit);

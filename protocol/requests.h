@@ -25,7 +25,7 @@ enum class RequestKind : uint8_t {
   WriteParams,    // function 16, register 496: the block and its own CRC
 };
 
-struct RequestSpec {
+struct RequestEntry {
   RequestKind Kind;
   uint8_t Function;
   uint16_t Start;      // start register or first bit
@@ -34,7 +34,7 @@ struct RequestSpec {
   int16_t ReplyLen;    // the reply in RTU bytes, CRC included
 };
 
-const RequestSpec& SpecOf(RequestKind kind);
+const RequestEntry& EntryOf(RequestKind kind);
 
 // The request a key names, if it is one of the module's.
 std::optional<RequestKind> KindOf(const RequestKey& request);
