@@ -134,10 +134,9 @@ void Comm1_OnComm(Tool& t) {
   // Bytes that arrived after the count are read and ignored; a port that gave fewer
   // than it counted leaves Length at what was really read.
   fb.Length = static_cast<int16_t>(std::min<int>(waiting, static_cast<int>(fb.Data.size())));
-  // What came off the line, for an observer and the module's image: un-framing
-  // rewrites Data in place.
+  // What came off the line, for an observer: un-framing rewrites Data in place.
   const bool ascii = CurrentSlotIsAscii(t);
-  const std::vector<uint8_t> read = fb.Data;
+  const std::vector<uint8_t> read = t.Observer ? fb.Data : std::vector<uint8_t>();
   const int counted = fb.Length;
 
   if (!ascii) {
@@ -148,7 +147,11 @@ void Comm1_OnComm(Tool& t) {
     AsciiFrameToBytes(fb);
   }
   const bool passed = fb.Check == 0;
-  const UnframedBytes reply = Unframe(read, counted, ascii);
+  // Un-framed in place, Data begins with the reply's PDU: the count less its check.
+  UnframedBytes reply;
+  reply.CheckPassed = passed;
+  const int pdu = UsableLength(fb) - (ascii ? 1 : 2);
+  if (pdu > 0) reply.Pdu.assign(fb.Data.begin(), fb.Data.begin() + pdu);
   if (passed) TakeIntoImage(t, reply.Pdu, ascii);
   if (windows) {
     if (!passed) {
