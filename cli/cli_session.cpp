@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
-#include "cli/capture_port.h"
 #include "frame/hex_text.h"
 #include "link/port_setup.h"
 #include "link/scan_plan.h"
-#include "protocol/address_map.h"
-#include "link/request_builders.h"
-#include "shell/sys_param.h"
-#include "shell/events.h"
-#include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/startup.h"
 #include "shell/translation.h"
-#include "traffic/traffic_text.h"
 
 namespace {
 
@@ -23,19 +16,23 @@ constexpr int kOpenPollMs = 10;
 
 }  // namespace
 
-CliSession::CliSession(Tool& t, TrafficRecord& traffic, const CliRequest& request, CliOutput& out)
-    : t_(t), traffic_(traffic), r_(request), out_(out) {
+CliSession::CliSession(LineMaster& master, Services& system, TrafficRecord& traffic, const CliRequest& request,
+                       CliOutput& out)
+    : master_(master), system_(system), traffic_(traffic), r_(request), out_(out) {
   traffic_.AddListener([this](const TrafficEntry& e) {
     // Replies and time-outs settle an exchange; a lost port is said by the exchange's own failure.
     if (e.Direction == TrafficDirection::Received || e.Direction == TrafficDirection::TimedOut) settled_.push_back(e);
   });
+  master_.Settled = [this](const MasterExchange& e) {
+    if (r_.command == CliCommand::Scan && !finished_) ScanFound(e);
+  };
 }
 
 std::vector<CliTimer> CliSession::Timers() {
   return {
-      {"timMscon", &t_.Form1.timMscon, [this] { TimeOut(); }},
-      {"Timer1", &t_.Form1.Timer1, [this] { PollTick(); }},
-      {"ScanModTimer", &t_.Form1.ScanModTimer, [this] { ScanTick(); }},
+      {"timMscon", &master_.ReplyTimer, [this] { TimeOut(); }},
+      {"Timer1", &poll_, [this] { PollTick(); }},
+      {"ScanModTimer", &scan_, [this] { ScanTick(); }},
       {"next", &next_, [this] { NextTick(); }},
   };
 }
@@ -53,26 +50,15 @@ int CliSession::TimeoutFor(int rateIndex) const {
 
 // The port at a rate of the list, from its next open on, with the rate's time-out.
 void CliSession::UseRate(int rateIndex) {
-  t_.Form1.CommRate.Select(rateIndex);
-  ConfigurePortFromLists(t_);
-  t_.Form1.timMscon.Interval = TimeoutFor(rateIndex);
+  SetPortRate(master_.Port(), rateIndex);
+  timeoutMs_ = TimeoutFor(rateIndex);
   place_.rateIndex = rateIndex;
 }
 
 void CliSession::Begin() {
-  // The window's start-up fills the port and rate lists and sets the port up; the
-  // port named on the command line is then the text typed into the port box, so it
-  // opens as a typed port of the window does.
-  Form1_Load(t_);
-  MainWindow& w = t_.Form1;
-  w.ComPort.ListIndex = -1;
-  w.ComPort.Text = r_.port;
+  ChoosePort(master_.Port(), r_.port);
   place_ = {r_.address, r_.ascii, r_.allRates ? kDefaultRateIndex : r_.rateIndex};
   UseRate(place_.rateIndex);
-  ModuleTableRecord& mt = t_.ModuleTable;
-  mt.Current = kSlot;
-  mt.Addr[kSlot] = static_cast<int16_t>(r_.address);
-  mt.AsciiMode[kSlot] = r_.ascii ? -1 : 0;
   if (!OpenPort()) return;
   WhenOpen([this] {
     opened_ = true;
@@ -89,17 +75,19 @@ void CliSession::Begin() {
 // The port bounds its own open (connecting, negotiating): until then its failure
 // comes through PortFailed.
 void CliSession::WhenOpen(std::function<void()> step) {
-  if (!t_.Comm1.PortOpen()) {
-    Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, t_.Comm1.LastError()});
+  SerialPort& port = master_.Port();
+  if (!port.PortOpen()) {
+    Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, port.LastError()});
     return Finish(kExitPort);
   }
-  if (!t_.Comm1.OpenPending()) return step();
+  if (!port.OpenPending()) return step();
   After(kOpenPollMs, [this, step = std::move(step)] { WhenOpen(step); });
 }
 
 bool CliSession::OpenPort() {
-  if (t_.Comm1.PortOpen() || t_.Comm1.Open()) return true;
-  Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, t_.Comm1.LastError()});
+  SerialPort& port = master_.Port();
+  if (port.PortOpen() || port.Open()) return true;
+  Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, port.LastError()});
   Finish(kExitPort);
   return false;
 }
@@ -111,10 +99,9 @@ void CliSession::Finish(int code) {
   pending_ = nullptr;
   nextStep_ = nullptr;
   next_.Disable();
-  MainWindow& w = t_.Form1;
-  w.timMscon.Disable();
-  w.Timer1.Disable();
-  w.ScanModTimer.Disable();
+  master_.ReplyTimer.Disable();
+  poll_.Disable();
+  scan_.Disable();
   out_.EndProgress();
 }
 
@@ -133,13 +120,10 @@ void CliSession::Failure(const std::string& request, const std::string& what, co
 
 // ---- One exchange at a time ----
 
-void CliSession::Exchange(const std::string& request, const std::function<void()>& build, Then then) {
+void CliSession::Exchange(const std::string& request, const Request& build, Then then) {
   settled_.clear();
-  const unsigned arms = t_.Form1.timMscon.Arms;
-  build();
-  // The send step arms the time-out once the request is on its way, and only then.
-  if (t_.Form1.timMscon.Arms == arms || !t_.Form1.timMscon.Enabled) {
-    Failure(request, Tr("Cli", "发送"), {ReplyError::Port, -1, t_.Form1.Text6.Text});
+  if (!master_.Send(build, place_.ascii, timeoutMs_)) {
+    Failure(request, Tr("Cli", "发送"), {ReplyError::Port, -1, master_.PortError()});
     Finish(kExitPort);
     return;
   }
@@ -162,13 +146,13 @@ void CliSession::NextTick() {
 
 void CliSession::Comm() {
   if (finished_) return;
-  Comm1_OnComm(t_);
+  master_.Received();
   Settle();
 }
 
 void CliSession::TimeOut() {
   if (finished_) return;
-  timMscon_Timer(t_);
+  master_.TimedOut();
   Settle();
 }
 
@@ -177,7 +161,7 @@ void CliSession::Settle() {
   if (r_.command == CliCommand::Scan) return ScanSettle();
   if (r_.command == CliCommand::Watch) return WatchSettle();
   // A receive event with nothing asked (a reply that came after its time-out) only
-  // updated the records; it answers nothing.
+  // updated the module's image; it answers nothing.
   if (settled_.empty() || !pending_) return;
   const TrafficEntry entry = settled_.back();
   settled_.clear();
@@ -197,7 +181,7 @@ void CliSession::FramingHint(const ExchangeVerdict& v) {
 
 void CliSession::PortFailed(const std::string& why) {
   if (finished_) return;
-  Comm1_OnError(t_, why);
+  master_.PortFailed(why);
   if (!opened_) {
     Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, why});
     return Finish(kExitPort);
@@ -209,7 +193,6 @@ void CliSession::PortFailed(const std::string& why) {
 
 void CliSession::PortNotice(const std::string& text) {
   if (finished_) return;
-  Comm1_OnNotice(t_, text);
   out_.Error(text);
 }
 

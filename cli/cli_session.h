@@ -3,6 +3,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,10 @@
 #include "cli/cli_request.h"
 #include "cli/module_report.h"
 #include "cli/exchange_verdict.h"
+#include "link/line_master.h"
+#include "link/scan_progress.h"
+#include "shell/controls.h"
+#include "shell/services.h"
 #include "shell/tool.h"
 #include "traffic/traffic_record.h"
 
@@ -30,18 +36,17 @@ struct CliTimer {
   std::function<void()> tick;
 };
 
-// One command of korvex88-cli on the tool's records: it drives the same builders,
-// link steps, decoder and scan as the window, through the same three link steps.
-// The adapter (platform/) opens nothing itself; it calls Begin, raises Comm for the
-// port's receive event and PortFailed for its failures, runs the timers of Timers(),
-// and ends once Finished() with ExitCode(). Every call runs to its end and waits for
-// nothing.
+// One command of korvex88-cli, with no window: the requests of the module's table go
+// out through a LineMaster, whose module images the reports read. The adapter
+// (platform/) opens nothing itself; it calls Begin, raises Comm for the port's receive
+// event and PortFailed for its failures, runs the timers of Timers(), and ends once
+// Finished() with ExitCode(). Every call runs to its end and waits for nothing.
 //
-// The tool's Observer must be `traffic`: each exchange is judged from the entry that
-// ended it, which also holds the bytes that came before a time-out.
+// The master's Observer must be `traffic` (or tell it): each exchange is judged from the
+// entry that ended it, which also holds the bytes that came before a time-out.
 class CliSession {
  public:
-  CliSession(Tool& t, TrafficRecord& traffic, const CliRequest& request, CliOutput& out);
+  CliSession(LineMaster& master, Services& system, TrafficRecord& traffic, const CliRequest& request, CliOutput& out);
 
   std::vector<CliTimer> Timers();
 
@@ -65,14 +70,10 @@ class CliSession {
   static int GapMs(int rateIndex);
 
  private:
-  // The slot the command's module is polled in: slot 1, where Start puts a typed
-  // address while the module list is empty.
-  static constexpr int kSlot = 1;
-
   using Then = std::function<void(const ExchangeVerdict&)>;
 
   // The exchange machinery: one request, then its verdict.
-  void Exchange(const std::string& request, const std::function<void()>& build, Then then);
+  void Exchange(const std::string& request, const Request& build, Then then);
   void After(int ms, std::function<void()> step);
   void TimeOut();
   void NextTick();
@@ -87,12 +88,17 @@ class CliSession {
   int TimeoutFor(int rateIndex) const;
   void UseRate(int rateIndex);
 
+  // The station byte of the module's requests.
+  uint8_t Station() const { return static_cast<uint8_t>(place_.address); }
+
   void ReadStep(std::size_t i);
   void SetStep(std::size_t i);
 
   void ParamsRead();
   void ParamsApply();
   void ParamsDryRun();
+  // The parameter write of the block as it is to be written.
+  Request ParamsRequest() const;
   void ParamsWrite();
   void ParamsMove();
   void ParamsReadBack(int attempt);
@@ -101,10 +107,13 @@ class CliSession {
   void StartScan();
   void ScanTick();
   void ScanSettle();
-  void FitScanTimeout();
+  void ScanFound(const MasterExchange& e);
+  void ScanRate(int rateIndex);
+  void EndScan(ScanEnd how, const std::string& reason = "");
 
   void StartWatch();
   void PollTick();
+  Request NextPollRequest();
   void WatchSettle();
   void WatchEntry(const TrafficEntry& entry);
   void LinkDown(const ExchangeVerdict& verdict);
@@ -114,17 +123,21 @@ class CliSession {
   void FramingHint(const ExchangeVerdict& verdict);
   std::string Stamp(Json& object);
 
-  Tool& t_;
+  LineMaster& master_;
+  Services& system_;
   TrafficRecord& traffic_;
   CliRequest r_;
   CliOutput& out_;
   ModulePlace place_;
 
   Timer next_;
+  Timer poll_;  // watch: one request a tick
+  Timer scan_;  // scan: one probe a tick
   std::function<void()> nextStep_;
   Then pending_;
   std::deque<TrafficEntry> settled_;  // replies read and time-outs, not yet judged
 
+  int timeoutMs_ = 0;  // the reply time-out at the rate in use
   bool finished_ = false;
   bool opened_ = false;  // the port's first open is complete
   int exitCode_ = kExitDone;
@@ -133,9 +146,18 @@ class CliSession {
   BlockFields before_, written_, readBack_;
 
   // scan
-  std::size_t foundShown_ = 0;
+  ScanProgressRecord scanProgress_;
+  struct Probe {
+    int address = -1;
+    int rateIndex = -1;
+  };
+  Probe probeNow_[2], probeBefore_[2];  // by framing: RTU, ASCII
+  bool probeListed_ = false;            // the probe out has listed its module
+  std::set<std::tuple<int, bool, int>> listed_;  // the modules listed: station, framing, rate
+  int found_ = 0;
 
   // watch
+  std::size_t cycle_ = 0;  // the poll cycle's next read; the block comes first
   unsigned groupsSeen_ = 0;
   bool baselineShown_ = false;
   WatchImage image_;

@@ -88,12 +88,11 @@ std::string PlaceText(const ModulePlace& p) {
   return Placed(Tr("Cli", "地址 %1，%2，%3 bit/s"), {D(p.address), p.ascii ? "ASCII" : "RTU", D(RateOf(p.rateIndex))});
 }
 
-BlockFields BlockOf(const Tool& t) { return {t.RunState, t.SysParam}; }
 BlockFields BlockOf(const ModuleImage& image) { return {image.RunState, image.Params}; }
 
-const ModuleImage& ImageAt(const Tool& t, const ModulePlace& place) {
+const ModuleImage& ImageAt(const ModuleImages& images, const ModulePlace& place) {
   static const ModuleImage none;
-  const ModuleImage* image = t.Images.Find({place.address, place.ascii});
+  const ModuleImage* image = images.Find({place.address, place.ascii});
   return image != nullptr ? *image : none;
 }
 

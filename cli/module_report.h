@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "cli/cli_output.h"
+#include "link/module_images.h"
 #include "protocol/module_image.h"
-#include "shell/tool.h"
+#include "protocol/param_block.h"
 
 // The texts and JSON objects of what korvex88-cli read from a module, taken from the
 // module's image: the replies that answered the command's requests.
@@ -23,7 +24,7 @@ const char* FramingKey(bool ascii);               // "rtu", "ascii"
 int RateOf(int rateIndex);                        // 9600; 0 when the index names none
 
 // The module's image at its place; an empty one before any reply answered.
-const ModuleImage& ImageAt(const Tool& t, const ModulePlace& place);
+const ModuleImage& ImageAt(const ModuleImages& images, const ModulePlace& place);
 
 // The whole module: run state, parameter block, inputs, outputs, V bits, flags, values.
 std::string ModuleText(const ModuleImage& image, const ModulePlace& place);
@@ -36,8 +37,7 @@ struct BlockFields {
 };
 // The block's whole state byte: the debug bit and the module's other bits.
 uint8_t StateByte(const BlockFields& block);
-// The block as the panel's records hold it (what a write carries) and as a module's image holds it (as read).
-BlockFields BlockOf(const Tool& t);
+// The block as a module's image holds it (as read).
 BlockFields BlockOf(const ModuleImage& image);
 std::string BlockText(const BlockFields& block);
 Json BlockJson(const BlockFields& block);

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/capture_port.h"
 #include "frame/hex_text.h"
-#include "link/port_setup.h"
-#include "link/request_builders.h"
-#include "shell/sys_param.h"
+#include "protocol/param_block.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/startup.h"
@@ -27,7 +24,7 @@ constexpr int kReadBackPauseMs = 200;
 }  // namespace
 
 void CliSession::ParamsRead() {
-  Exchange("read_params", [this] { GetSys(t_); }, [this](const ExchangeVerdict& v) {
+  Exchange("read_params", ReadRequest(RequestKind::ParamBlock, Station()), [this](const ExchangeVerdict& v) {
     if (!v.ok()) {
       Failure("read_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读系统参数")}), v);
       return Finish(kExitFailed);
@@ -38,8 +35,9 @@ void CliSession::ParamsRead() {
 
 // Only the fields given change; every other field is written back as it was read.
 void CliSession::ParamsApply() {
-  before_ = BlockOf(ImageAt(t_, place_));
-  SysParamRecord& sp = t_.SysParam;
+  before_ = BlockOf(ImageAt(master_.Images, place_));
+  written_ = before_;
+  SysParamRecord& sp = written_.sp;
   if (r_.newAddress) sp.Address = static_cast<uint8_t>(*r_.newAddress);
   if (r_.newRateIndex) sp.BaudIndex = static_cast<uint8_t>(*r_.newRateIndex);
   if (r_.serial) sp.SerialNo = *r_.serial;
@@ -49,7 +47,7 @@ void CliSession::ParamsApply() {
     sp.Day = static_cast<uint8_t>(r_.date->day);
   }
   if (r_.timeNow) {
-    const DateTime now = t_.System.Now();
+    const DateTime now = system_.Now();
     r_.time = TimeOfDay{now.Hour, now.Minute, now.Second};
   }
   if (r_.time) {
@@ -57,24 +55,18 @@ void CliSession::ParamsApply() {
     sp.Minute = static_cast<uint8_t>(r_.time->minute);
     sp.Second = static_cast<uint8_t>(r_.time->second);
   }
-  // The write takes the station address of the block from the panel's address box.
-  t_.Form1.Address.Text = PlainDecimal(sp.Address);
-  written_ = BlockOf(t_);
   out_.Text(Placed(Tr("Cli", "读出：%1"), {BlockText(before_)}));
   if (r_.dryRun) return ParamsDryRun();
   After(GapMs(place_.rateIndex), [this] { ParamsWrite(); });
 }
 
-// The write built as a real one is, on a tool whose port keeps what it is given.
+Request CliSession::ParamsRequest() const {
+  return WriteParamsRequest(Station(), MakeParamBlock(written_.sp, written_.sp.Address, written_.state));
+}
+
+// The write framed as a real one goes on the line.
 void CliSession::ParamsDryRun() {
-  CapturePort capture;
-  Tool dry(capture, t_.System);
-  dry.ModuleTable = t_.ModuleTable;
-  dry.RunState = t_.RunState;
-  dry.SysParam = t_.SysParam;
-  dry.Form1.Address.Text = t_.Form1.Address.Text;
-  PutSys(dry);
-  const std::vector<uint8_t>& wire = capture.written;
+  const std::vector<uint8_t> wire = FrameRequest(ParamsRequest(), place_.ascii).Wire;
   const int size = static_cast<int>(wire.size());
   std::string frame;
   Json o;
@@ -100,7 +92,7 @@ void CliSession::ParamsDryRun() {
 }
 
 void CliSession::ParamsWrite() {
-  Exchange("write_params", [this] { PutSys(t_); }, [this](const ExchangeVerdict& v) {
+  Exchange("write_params", ParamsRequest(), [this](const ExchangeVerdict& v) {
     if (!v.ok()) {
       Failure("write_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "写系统参数")}), v);
       return Finish(kExitFailed);
@@ -115,17 +107,16 @@ void CliSession::ParamsWrite() {
 void CliSession::ParamsMove() {
   const int rate = written_.sp.BaudIndex;
   if (rate != place_.rateIndex && rate < kLineRateCount) {
-    ClosePortIfOpen(t_);
+    master_.ClosePort();
     UseRate(rate);
     if (!OpenPort()) return;
   }
   place_.address = written_.sp.Address;
-  t_.ModuleTable.Addr[kSlot] = static_cast<int16_t>(place_.address);
   After(kSettleMs, [this] { ParamsReadBack(1); });
 }
 
 void CliSession::ParamsReadBack(int attempt) {
-  Exchange("read_back_params", [this] { GetSys(t_); }, [this, attempt](const ExchangeVerdict& v) {
+  Exchange("read_back_params", ReadRequest(RequestKind::ParamBlock, Station()), [this, attempt](const ExchangeVerdict& v) {
     if (!v.ok()) {
       if (v.error == ReplyError::NoReply && attempt < kReadBackAttempts) {
         After(kReadBackPauseMs, [this, attempt] { ParamsReadBack(attempt + 1); });
@@ -134,7 +125,7 @@ void CliSession::ParamsReadBack(int attempt) {
       Failure("read_back_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读回系统参数")}), v);
       return Finish(kExitFailed);
     }
-    readBack_ = BlockOf(ImageAt(t_, place_));
+    readBack_ = BlockOf(ImageAt(master_.Images, place_));
     ParamsCompare();
   });
 }

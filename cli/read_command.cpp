@@ -1,6 +1,5 @@
 #include "cli/cli_session.h"
 
-#include "link/request_builders.h"
 #include "shell/placed_text.h"
 #include "shell/translation.h"
 
@@ -11,29 +10,29 @@ namespace {
 struct ReadStepOf {
   const char* key;   // --json "request"
   const char* what;  // as people read it, translated where it is shown
-  void (*build)(Tool&);
+  RequestKind kind;
 };
 
 // One full read, in the order the module's state is printed.
 const ReadStepOf kFullRead[] = {
-    {"read_state", TR_NOOP("Cli", "读运行状态"), GetModState},
-    {"read_params", TR_NOOP("Cli", "读系统参数"), GetSys},
-    {"read_image", TR_NOOP("Cli", "读 DI/DO/V 映像"), GetALLDVALUE},
-    {"read_timer_flags", TR_NOOP("Cli", "读定时器标志"), GetTSTATE},
-    {"read_counter_flags", TR_NOOP("Cli", "读计数器标志"), GetCSTATE},
-    {"read_timer_values", TR_NOOP("Cli", "读定时器当前值"), GetTVALUE},
-    {"read_counter_values", TR_NOOP("Cli", "读计数器当前值"), GetCVALUE},
+    {"read_state", TR_NOOP("Cli", "读运行状态"), RequestKind::RunState},
+    {"read_params", TR_NOOP("Cli", "读系统参数"), RequestKind::ParamBlock},
+    {"read_image", TR_NOOP("Cli", "读 DI/DO/V 映像"), RequestKind::Image},
+    {"read_timer_flags", TR_NOOP("Cli", "读定时器标志"), RequestKind::TimerFlags},
+    {"read_counter_flags", TR_NOOP("Cli", "读计数器标志"), RequestKind::CounterFlags},
+    {"read_timer_values", TR_NOOP("Cli", "读定时器当前值"), RequestKind::TimerValues},
+    {"read_counter_values", TR_NOOP("Cli", "读计数器当前值"), RequestKind::CounterValues},
 };
 
 }  // namespace
 
 void CliSession::ReadStep(std::size_t i) {
   if (i == std::size(kFullRead)) {
-    out_.Result(ModuleText(ImageAt(t_, place_), place_), ModuleJson(ImageAt(t_, place_), place_));
+    out_.Result(ModuleText(ImageAt(master_.Images, place_), place_), ModuleJson(ImageAt(master_.Images, place_), place_));
     return Finish(kExitDone);
   }
   const ReadStepOf& step = kFullRead[i];
-  Exchange(step.key, [this, &step] { step.build(t_); }, [this, i, &step](const ExchangeVerdict& v) {
+  Exchange(step.key, ReadRequest(step.kind, Station()), [this, i, &step](const ExchangeVerdict& v) {
     if (!v.ok()) {
       Failure(step.key, Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", step.what)}), v);
       return Finish(kExitFailed);

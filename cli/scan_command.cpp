@@ -2,72 +2,138 @@
 
 #include <algorithm>
 
+#include "frame/unframe.h"
+#include "link/port_setup.h"
 #include "link/scan_plan.h"
-#include "shell/events.h"
+#include "link/wide_scan.h"
+#include "protocol/reply.h"
 #include "shell/placed_text.h"
+#include "shell/startup.h"
 #include "shell/translation.h"
 
-// korvex88-cli scan: the wide scan of the window, each module printed as it is found.
+// korvex88-cli scan: the wide scan of the window over the range, framings and rates
+// asked for, each module printed as it is found.
 
-// The wide scan of the window, over the range, framings and rates asked for.
-void CliSession::StartScan() {
-  WideScanChoice& c = t_.WideScan;
-  c.FirstAddress = r_.firstAddress;
-  c.LastAddress = r_.lastAddress;
-  c.Ascii = r_.scanAscii;
-  c.Rtu = r_.scanRtu;
-  c.Rates.assign(kRateCount, r_.allRates);
-  if (!r_.allRates) c.Rates[r_.rateIndex] = true;
-  WideScanStart_Click(t_);
-  if (!t_.ScanProgress.Running) {
-    out_.Error(t_.Form1.Text6.Text);
-    return Finish(kExitUsage);
-  }
-  FitScanTimeout();
-  out_.Progress(t_.ScanProgress.Text);
+namespace {
+
+// The identity a module of this kind answers with.
+constexpr const char* kModuleIdentity = "VANTROKORVEX88";
+
+std::string RateName(int rateIndex) {
+  return rateIndex >= 0 && rateIndex < kLineRateCount ? std::string(kLineRates[rateIndex]) : std::string();
 }
 
+}  // namespace
+
+void CliSession::StartScan() {
+  WideScanChoice choice;
+  choice.FirstAddress = r_.firstAddress;
+  choice.LastAddress = r_.lastAddress;
+  choice.Ascii = r_.scanAscii;
+  choice.Rtu = r_.scanRtu;
+  choice.Rates.assign(kRateCount, r_.allRates);
+  if (!r_.allRates) choice.Rates[r_.rateIndex] = true;
+  const ScanPlan plan = WideScanPlanFor(choice);
+  BeginScanRecord(scanProgress_, plan, true, system_.MonotonicMs(), RateName);
+  ScanRate(plan.Rates.front());
+  scan_.Enable();
+  out_.Progress(scanProgress_.Text);
+}
+
+// The port at a pass's rate from its next open on, the pass's reply time-out and tick.
 // A time-out asked for replaces the pass's own; the tick then leaves the same room
 // after it as the pass's own tick does after its own time-out.
-void CliSession::FitScanTimeout() {
-  if (!r_.timeoutMs) return;
-  const int k = t_.ScanProgress.RateIndex;
-  t_.Form1.timMscon.Interval = *r_.timeoutMs;
-  t_.Form1.ScanModTimer.Interval =
-      std::max(ScanTickMs(k), *r_.timeoutMs + ScanTickMs(k) - ScanReplyTimeoutMs(k));
+void CliSession::ScanRate(int rateIndex) {
+  UseRate(rateIndex);
+  scan_.Interval = ScanTickMs(rateIndex);
+  if (r_.timeoutMs)
+    scan_.Interval = std::max(ScanTickMs(rateIndex), *r_.timeoutMs + ScanTickMs(rateIndex) - ScanReplyTimeoutMs(rateIndex));
 }
 
 void CliSession::ScanTick() {
   if (finished_) return;
-  ScanModTimer_Timer(t_);
-  // A probe that could not go out: the port would not open at the pass's rate.
-  if (t_.ScanProgress.Probing && !t_.Comm1.PortOpen()) {
-    Failure("scan", Tr("Cli", "扫描"), {ReplyError::Port, -1, t_.Form1.Text6.Text});
-    return Finish(kExitPort);
+  ScanProgressRecord& p = scanProgress_;
+  const int tick = p.Tick + 1;
+  const ScanProbe probe = ScanProbeAt(p.Plan, tick);
+  if (ScanRateChangesAt(p.Plan, tick)) {
+    // The pass before has had its full tick for its last probe; a reply to it still on
+    // the way would come at the old rate, so it goes with the port.
+    master_.ClosePort();
+    ScanRate(probe.RateIndex);
   }
-  FitScanTimeout();
+  NoteScanTickRecord(p, RateName);
+  probeListed_ = false;
+  if (probe.Sent) {
+    const bool ascii = probe.Framing != 0;
+    probeBefore_[ascii] = probeNow_[ascii];
+    probeNow_[ascii] = {probe.Address, probe.RateIndex};
+    place_.ascii = ascii;
+    place_.address = probe.Address;
+    // A probe the port would not take (the adapter gone): no probe after it would go
+    // out either, so the scan ends here rather than claim to have finished its plan.
+    if (!master_.Send(ReadRequest(RequestKind::Identity, Station()), ascii, timeoutMs_)) {
+      Failure("scan", Tr("Cli", "扫描"), {ReplyError::Port, -1, master_.PortError()});
+      return Finish(kExitPort);
+    }
+  }
+  // The scan stays on until its last probe has settled.
+  if (tick >= p.Total) scan_.Disable();
   ScanSettle();
-  if (!finished_) out_.Progress(t_.ScanProgress.Text);
+  if (!finished_) out_.Progress(p.Text);
 }
 
+// A reply read while scanning: a module's identity lists the module. The module is the
+// station its reply names. A reply naming another station than the one probed is taken
+// only as the late reply to the probe before in its framing and pass (it came after
+// that probe's time-out, into the next probe): it lists that station, once. Any other
+// is no module's (a device answering for another station, a frame spoilt in its
+// address): nothing is listed for it.
+void CliSession::ScanFound(const MasterExchange& e) {
+  if (e.TimedOut || !e.CheckPassed) return;
+  const UnframedBytes frame = Unframe(e.Read, e.Counted, e.Ascii);
+  const ReplyResult r = DecodeReplyPdu(e.Request.Start, frame.Pdu);
+  if (r.Kind != ReplyKind::Identity || r.Identity != kModuleIdentity) return;
+  const int station = r.Station;
+  if (station <= 0 || station > 255) return;  // no module answers from the broadcast address
+  const Probe& now = probeNow_[e.Ascii];
+  const int rateIndex = scanProgress_.RateIndex;
+  if (station != now.address) {
+    const Probe& before = probeBefore_[e.Ascii];
+    if (before.address != station || before.rateIndex != rateIndex) return;
+  } else if (probeListed_) {
+    // A module that answers a probe twice (or a second device answering with it) is
+    // listed once for the probe.
+    return;
+  }
+  // A late reply lists its station once for the framing and pass.
+  if (station != now.address && listed_.count({station, e.Ascii, rateIndex})) return;
+  listed_.insert({station, e.Ascii, rateIndex});
+  if (station == now.address) probeListed_ = true;
+  ++found_;
+  NoteScanFoundRecord(scanProgress_, found_);
+  const int rate = RateOf(rateIndex);
+  Json o;
+  o["address"] = station;
+  o["framing"] = FramingKey(e.Ascii);
+  o["rate"] = rate;
+  o["identity"] = r.Identity;
+  o["version"] = r.Version;
+  out_.Result(Placed(Tr("Cli", "找到模块：%1，%2，版本 %3"),
+                     {PlaceText({station, e.Ascii, rateIndex}), r.Identity, r.Version}),
+              o);
+}
+
+// The scan ends once its last probe is out and has settled.
 void CliSession::ScanSettle() {
   settled_.clear();
-  const auto& found = t_.FoundModules;
-  for (; foundShown_ < found.size(); ++foundShown_) {
-    const FoundModule& m = found[foundShown_];
-    const int rate = RateOf(m.RateIndex);
-    Json o;
-    o["address"] = m.Address;
-    o["framing"] = FramingKey(m.AsciiMode != 0);
-    o["rate"] = rate;
-    o["identity"] = m.Identity;
-    o["version"] = m.Version;
-    out_.Result(Placed(Tr("Cli", "找到模块：%1，%2，版本 %3"),
-                       {PlaceText({m.Address, m.AsciiMode != 0, m.RateIndex}), m.Identity, m.Version}),
-                o);
-  }
-  if (t_.ScanProgress.Running) return;
+  const ScanProgressRecord& p = scanProgress_;
+  if (!p.Running || scan_.Enabled || p.Tick < p.Total || master_.Waiting()) return;
+  EndScan(ScanEnd::Finished);
+  Finish(found_ == 0 ? kExitFailed : kExitDone);
+}
+
+void CliSession::EndScan(ScanEnd how, const std::string& reason) {
+  EndScanRecord(scanProgress_, how, reason, system_.MonotonicMs());
   out_.EndProgress();
-  out_.Text(t_.ScanProgress.Text);
-  Finish(found.empty() ? kExitFailed : kExitDone);
+  out_.Text(scanProgress_.Text);
 }

@@ -1,6 +1,5 @@
 #include "cli/cli_session.h"
 
-#include "link/request_builders.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/translation.h"
@@ -34,23 +33,9 @@ void CliSession::SetStep(std::size_t i) {
   if (i == r_.actions.size()) return Finish(kExitDone);
   const SetAction a = r_.actions[i];
   const std::string what = Placed(Tr("Cli", "%1 置 %2"), {ActionName(a), ActionValueText(a)});
-  auto build = [this, a] {
-    const int16_t value = a.on ? -1 : 0;
-    switch (a.kind) {
-      case SetAction::Kind::Output:
-        t_.DoRequest = {value, static_cast<int16_t>(a.index)};
-        PutDO(t_);
-        break;
-      case SetAction::Kind::VBit:
-        t_.VoRequest = {value, static_cast<int16_t>(a.index)};
-        PutVO(t_);
-        break;
-      case SetAction::Kind::Mode:
-        t_.WantRunState = value;
-        PutModState(t_);
-        break;
-    }
-  };
+  const Request build = a.kind == SetAction::Kind::Output ? WriteBitRequest(RequestKind::WriteDo, Station(), a.index, a.on)
+                        : a.kind == SetAction::Kind::VBit  ? WriteBitRequest(RequestKind::WriteV, Station(), a.index, a.on)
+                                                           : WriteStateRequest(Station(), a.on);
   Exchange("write_" + a.name, build, [this, i, a, what](const ExchangeVerdict& v) {
     Json o;
     o["address"] = place_.address;

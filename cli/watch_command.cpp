@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "link/port_setup.h"
 #include "protocol/address_map.h"
-#include "shell/events.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
 #include "shell/translation.h"
@@ -31,26 +31,34 @@ constexpr unsigned kAllGroups = 127;
 // A poll tick must leave room for its reply's time-out.
 constexpr int kPollMarginMs = 50;
 
+// The window's poll cycle, as it goes round after the parameter block.
+constexpr RequestKind kPollCycle[] = {RequestKind::Image,      RequestKind::RunState,    RequestKind::TimerFlags,
+                                      RequestKind::CounterFlags, RequestKind::TimerValues, RequestKind::CounterValues};
+
 }  // namespace
 
-// Polling as the window's Start begins it: the typed address in the first free slot,
-// the parameter block first, then the poll cycle, one request a tick.
+// Polling as the window polls a module: the parameter block first, then the poll
+// cycle, one request a tick, at the window's poll period.
 void CliSession::StartWatch() {
-  MainWindow& w = t_.Form1;
-  w.ModNO.Clear();
-  w.Address.Text = PlainDecimal(r_.address);
-  Start_Click(t_);
+  cycle_ = 0;
   // A tick must not send before the reply to the last one has had its time-out.
-  w.Timer1.Interval = std::max(w.Timer1.Interval, w.timMscon.Interval + t_.Comm1.ReplyDelayMs() + kPollMarginMs);
+  poll_.Interval = std::max(IntervalFor(800, kDefaultRateIndex),
+                            timeoutMs_ + master_.Port().ReplyDelayMs() + kPollMarginMs);
+  poll_.Enable();
+}
+
+Request CliSession::NextPollRequest() {
+  const std::size_t k = cycle_++;
+  if (k == 0) return ReadRequest(RequestKind::ParamBlock, Station());
+  return ReadRequest(kPollCycle[(k - 1) % std::size(kPollCycle)], Station());
 }
 
 void CliSession::PollTick() {
   if (finished_) return;
-  const unsigned arms = t_.Form1.timMscon.Arms;
-  Timer1_Timer(t_);
   // The send step counts a request still waiting as a time-out before it sends.
+  const bool sent = master_.Send(NextPollRequest(), place_.ascii, timeoutMs_);
   WatchSettle();
-  if (t_.Form1.timMscon.Arms == arms) LinkDown({ReplyError::Port, -1, t_.Form1.Text6.Text});
+  if (!sent) LinkDown({ReplyError::Port, -1, master_.PortError()});
 }
 
 void CliSession::WatchSettle() {
@@ -62,7 +70,7 @@ void CliSession::WatchSettle() {
 }
 
 std::string CliSession::Stamp(Json& object) {
-  const WallTime now = t_.System.WallClock();
+  const WallTime now = system_.WallClock();
   object["t"] = IsoTime(now.UtcMs, now.OffsetMinutes);
   return LocalTimeText(now.UtcMs, now.OffsetMinutes) + "  ";
 }
@@ -76,14 +84,14 @@ void CliSession::WatchEntry(const TrafficEntry& e) {
     // The first pass of the cycle gives the state every later change is told against.
     if (groupsSeen_ != kAllGroups) return;
     baselineShown_ = true;
-    image_ = ImageOf(ImageAt(t_, place_));
+    image_ = ImageOf(ImageAt(master_.Images, place_));
     Json o;
     const std::string when = Stamp(o);
-    o.update(ModuleJson(ImageAt(t_, place_), place_));
-    out_.Result(when + Tr("Cli", "开始监视") + "\n" + ModuleText(ImageAt(t_, place_), place_), o);
+    o.update(ModuleJson(ImageAt(master_.Images, place_), place_));
+    out_.Result(when + Tr("Cli", "开始监视") + "\n" + ModuleText(ImageAt(master_.Images, place_), place_), o);
     return;
   }
-  const WatchImage now = ImageOf(ImageAt(t_, place_));
+  const WatchImage now = ImageOf(ImageAt(master_.Images, place_));
   for (const ImageChange& c : Changes(image_, now)) {
     Json o;
     const std::string when = Stamp(o);

@@ -58,14 +58,18 @@ void LineStats::Reset() {
   out_ = false;
 }
 
-bool LineStats::Counting() const { return t_.ModuleTable.Scanning == 0 && !t_.ScanProgress.Running; }
+LineStats::LineStats(Tool& t) : clock_(t.System), tool_(&t) {}
+
+bool LineStats::Counting() const {
+  return !tool_ || (tool_->ModuleTable.Scanning == 0 && !tool_->ScanProgress.Running);
+}
 
 void LineStats::RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {
   out_ = Counting();
   if (!out_) return;
   station_ = StationOfRequest(wire, ascii);
   request_ = KeyOfWire(wire, ascii, replyLength);
-  sentAt_ = t_.System.MonotonicMs();
+  sentAt_ = clock_.MonotonicMs();
   ++line_.Requests;
   ++stations_[station_].Requests;
 }
@@ -87,7 +91,7 @@ void LineStats::ReplyRead(const std::vector<uint8_t>& read, int counted, bool as
     ++s.WrongReplies;
     return;
   }
-  const int64_t ms = t_.System.MonotonicMs() - sentAt_;
+  const int64_t ms = clock_.MonotonicMs() - sentAt_;
   line_.Replied(ms);
   s.Replied(ms);
 }

@@ -10,6 +10,7 @@
 #include "protocol/request_key.h"
 
 struct Tool;
+class Services;
 
 // How the exchanges with one station (or with the whole line) went: requests sent,
 // good replies, time-outs and replies whose check failed, and the time from the end
@@ -43,7 +44,10 @@ StationKey StationOfRequest(const std::vector<uint8_t>& wire, bool ascii);
 // link's three steps. A scan's probes are no station's exchanges and are left out.
 class LineStats : public LinkObserver {
  public:
-  explicit LineStats(Tool& t) : t_(t) {}
+  // The window's figures leave its scans' probes out.
+  explicit LineStats(Tool& t);
+  // A program with no window and no scan counts every exchange.
+  explicit LineStats(Services& clock) : clock_(clock) {}
 
   const ExchangeFigures& Line() const { return line_; }
   // The station's figures; all zero for a station never asked.
@@ -58,7 +62,8 @@ class LineStats : public LinkObserver {
  private:
   bool Counting() const;
 
-  Tool& t_;
+  Services& clock_;
+  const Tool* tool_ = nullptr;
   ExchangeFigures line_;
   std::map<StationKey, ExchangeFigures> stations_;
   bool out_ = false;  // a counted request waits for its reply

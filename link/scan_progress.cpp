@@ -11,8 +11,7 @@ namespace {
 const char* FramingText(int16_t framing) { return framing == 0 ? "RTU" : "ASCII"; }
 
 // One sentence for each kind of running scan, the modules found counted in it.
-void RefreshRunningText(Tool& t) {
-  ScanProgressRecord& p = t.ScanProgress;
+void RefreshRunningText(ScanProgressRecord& p) {
   const std::string left = DurationText(p.MsLeft);
   const std::size_t passes = p.Plan.Rates.size();
   if (passes > 1) {
@@ -50,27 +49,29 @@ std::string DurationText(int64_t ms) {
                 {PlainDecimal(s / 3600), ZeroPadded(s / 60 % 60, 2), ZeroPadded(s % 60, 2)});
 }
 
-void BeginScanProgress(Tool& t, const ScanPlan& plan, bool wide) {
-  ScanProgressRecord& p = t.ScanProgress;
+void BeginScanRecord(ScanProgressRecord& p, const ScanPlan& plan, bool wide, int64_t nowMs, const RateTextOf& rate) {
   p = ScanProgressRecord();
   p.Running = true;
   p.Wide = wide;
   p.Plan = plan;
   p.Total = ScanTotalTicks(plan);
   p.RateIndex = plan.Rates.empty() ? 0 : plan.Rates.front();
-  p.Rate = RateText(t, p.RateIndex);
+  p.Rate = rate(p.RateIndex);
   p.MsLeft = ScanMsLeft(plan, 0);
-  p.StartMs = t.System.MonotonicMs();
+  p.StartMs = nowMs;
+  RefreshRunningText(p);
+}
+
+void BeginScanProgress(Tool& t, const ScanPlan& plan, bool wide) {
+  BeginScanRecord(t.ScanProgress, plan, wide, t.System.MonotonicMs(), [&t](int k) { return RateText(t, k); });
   t.FoundModules.clear();
   t.ScanProbeNow = {};
   t.ScanProbeBefore = {};
   // Polling has stopped for the scan: its probes say nothing of the module polled.
   t.Link.Watching = false;
-  RefreshRunningText(t);
 }
 
-void NoteScanTick(Tool& t) {
-  ScanProgressRecord& p = t.ScanProgress;
+void NoteScanTickRecord(ScanProgressRecord& p, const RateTextOf& rate) {
   if (!p.Running) return;
   ++p.Tick;
   const ScanProbe probe = ScanProbeAt(p.Plan, p.Tick);
@@ -79,26 +80,30 @@ void NoteScanTick(Tool& t) {
   p.Framing = probe.Framing;
   if (probe.RateIndex >= 0) {
     p.RateIndex = probe.RateIndex;
-    p.Rate = RateText(t, probe.RateIndex);
+    p.Rate = rate(probe.RateIndex);
   }
   p.MsLeft = ScanMsLeft(p.Plan, p.Tick);
-  RefreshRunningText(t);
+  RefreshRunningText(p);
 }
 
-void NoteScanFound(Tool& t) {
-  ScanProgressRecord& p = t.ScanProgress;
-  p.Found = static_cast<int>(t.FoundModules.size());
-  if (p.Running) RefreshRunningText(t);
+void NoteScanTick(Tool& t) {
+  NoteScanTickRecord(t.ScanProgress, [&t](int k) { return RateText(t, k); });
 }
 
-void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason) {
-  ScanProgressRecord& p = t.ScanProgress;
+void NoteScanFoundRecord(ScanProgressRecord& p, int found) {
+  p.Found = found;
+  if (p.Running) RefreshRunningText(p);
+}
+
+void NoteScanFound(Tool& t) { NoteScanFoundRecord(t.ScanProgress, static_cast<int>(t.FoundModules.size())); }
+
+void EndScanRecord(ScanProgressRecord& p, ScanEnd how, const std::string& reason, int64_t nowMs) {
   if (!p.Running) return;
   p.Running = false;
   p.MsLeft = 0;
   // Stopped with every probe out, the scan had only its last reply to wait for.
   if (how == ScanEnd::Stopped && p.Tick >= p.Total) how = ScanEnd::Finished;
-  const std::string took = DurationText(t.System.MonotonicMs() - p.StartMs);
+  const std::string took = DurationText(nowMs - p.StartMs);
   switch (how) {
     case ScanEnd::Finished:
       p.Text = Placed(Tr("Scan", "扫描结束：找到 %n 个模块，用时 %1", nullptr, p.Found), {took});
@@ -113,4 +118,8 @@ void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason) {
       p.Text = Placed(Tr("Scan", "扫描已停止：%1；找到 %n 个模块，用时 %2", nullptr, p.Found), {reason, took});
       break;
   }
+}
+
+void EndScanProgress(Tool& t, ScanEnd how, const std::string& reason) {
+  EndScanRecord(t.ScanProgress, how, reason, t.System.MonotonicMs());
 }

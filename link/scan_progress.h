@@ -1,10 +1,20 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "shell/tool.h"
 
 // The scan's progress record: the scan's handlers write it, the status bar shows it.
+
+// The same steps on a scan's record alone, for a scan with no window: `rate` gives a
+// rate-list index's text.
+using RateTextOf = std::function<std::string(int)>;
+void BeginScanRecord(ScanProgressRecord& p, const ScanPlan& plan, bool wide, int64_t nowMs, const RateTextOf& rate);
+void NoteScanTickRecord(ScanProgressRecord& p, const RateTextOf& rate);
+void NoteScanFoundRecord(ScanProgressRecord& p, int found);
+enum class ScanEnd;
+void EndScanRecord(ScanProgressRecord& p, ScanEnd how, const std::string& reason, int64_t nowMs);
 
 // A scan has started on this plan: nothing found yet, the found list emptied, the
 // clock started, the time left that of the whole plan.

@@ -8,12 +8,13 @@
 
 #include "cli/cli_session.h"
 #include "cli/system_services.h"
+#include "link/line_master.h"
 #include "link/line_stats.h"
 #include "link/observer_fan.h"
 #include "platform/cli/cli_command_line.h"
 #include "platform/cli/cli_runner.h"
 #include "platform/port/qt_serial_port.h"
-#include "shell/tool.h"
+#include "shell/controls.h"
 #include "traffic/traffic_log.h"
 #include "traffic/traffic_record.h"
 
@@ -32,28 +33,30 @@ int main(int argc, char** argv) {
   // every other command the failure is the end.
   port.SetLossEndsUse(request.command != CliCommand::Watch);
   SystemServices services;
-  Tool tool(port, services);
+  LineMaster master(port, services);
   // Only the latest entries are kept: each exchange is judged from the one that ended
   // it, and the log file takes every entry as it comes.
   TrafficRecord traffic(services, 64);
-  tool.Observer = &traffic;
+  master.Observer = &traffic;
   // watch --stats: the figures hear the link beside the record.
-  LineStats stats(tool);
+  LineStats stats(services);
   ObserverFan fan;
   if (request.stats) {
     fan.Add(&traffic);
     fan.Add(&stats);
-    tool.Observer = &fan;
+    master.Observer = &fan;
   }
   std::unique_ptr<TrafficLog> log;
+  // Where the log says a write failed: standard error has it already.
+  TextBox logStatus;
   if (!request.logFile.empty()) {
-    log = std::make_unique<TrafficLog>(request.logFile, tool.Form1.Text6);
+    log = std::make_unique<TrafficLog>(request.logFile, logStatus);
     if (!log->writing()) return kExitUsage;  // the reason is on standard error already
     traffic.AddListener([&log](const TrafficEntry& entry) { log->Append(entry); });
   }
 
   CliOutput output(std::cout, std::cerr, request.json, ::isatty(STDERR_FILENO) == 1);
-  CliSession session(tool, traffic, request, output);
+  CliSession session(master, services, traffic, request, output);
   CliRunner runner(session, port);
   if (request.command == CliCommand::Watch) runner.stopOnSignals();
   const int exitCode = runner.run();

@@ -40,14 +40,14 @@ class CliRig {
  public:
   FakePort port;
   FakeServices services;
-  Tool t{port, services};
+  LineMaster master{port, services};
   TrafficRecord traffic{services, 64};
   std::ostringstream out, err;
   std::unique_ptr<CliOutput> output;
   std::unique_ptr<CliSession> session;
   bool ascii = false;
 
-  CliRig() { t.Observer = &traffic; }
+  CliRig() { master.Observer = &traffic; }
   virtual ~CliRig() = default;
 
   // Checks the words as korvex88-cli would and begins the command.
@@ -58,7 +58,7 @@ class CliRig {
     ASSERT_TRUE(CheckCliArgs(a, request, error)) << error;
     ascii = request.ascii;
     output = std::make_unique<CliOutput>(out, err, request.json, false);
-    session = std::make_unique<CliSession>(t, traffic, request, *output);
+    session = std::make_unique<CliSession>(master, services, traffic, request, *output);
     session->Begin();
   }
 
@@ -70,6 +70,11 @@ class CliRig {
       return;
     }
     FAIL() << "no timer " << name;
+  }
+  int Interval(const std::string& name) {
+    for (const CliTimer& timer : session->Timers())
+      if (name == timer.name) return timer.record->Interval;
+    return -1;
   }
   bool Running(const std::string& name) {
     for (const CliTimer& timer : session->Timers())
@@ -312,13 +317,13 @@ TEST_F(CliSessionTest, APortLostMidwayEndsWithThree) {
 
 TEST_F(CliSessionTest, TheTimeoutAskedForIsTheReplyTimeout) {
   Command("read", {"--address", "1", "--rate", "1200", "--timeout", "2500"});
-  EXPECT_EQ(t.Form1.timMscon.Interval, 2500);
+  EXPECT_EQ(Interval("timMscon"), 2500);
   EXPECT_EQ(port.openSettings, "1200,N,8,1");
 }
 
 TEST_F(CliSessionTest, WithoutATimeoutTheRateGivesIt) {
   Command("read", {"--address", "1", "--rate", "38400"});
-  EXPECT_EQ(t.Form1.timMscon.Interval, 100);
+  EXPECT_EQ(Interval("timMscon"), 100);
   EXPECT_EQ(port.openSettings, "38400,N,8,1");
 }
 
@@ -421,7 +426,7 @@ TEST_F(CliSessionTest, ParamsChangesOnlyTheFieldsGivenAndReadsTheBlockBackAtTheN
   ASSERT_EQ(port.written.size(), 3u);
   EXPECT_EQ(port.openSettings, "19200,N,8,1");
   EXPECT_EQ(Sent(2), WireRtu(B({101, 3, 0x00, 0x20, 0x00, 0x07})));
-  EXPECT_EQ(t.Form1.timMscon.Interval, 120) << "the time-out of the new rate";
+  EXPECT_EQ(Interval("timMscon"), 120) << "the time-out of the new rate";
   Reply(Pdu({101, 3, 14}, block));
   ASSERT_TRUE(session->Finished());
   EXPECT_EQ(session->ExitCode(), kExitDone) << Err();
@@ -593,8 +598,9 @@ TEST_F(CliSessionTest, ScanOverEveryRateProbesAtEachRateInTurn) {
 
 TEST_F(CliSessionTest, AScanTimeoutLongerThanTheTickLengthensTheTick) {
   Command("scan", {"--from", "1", "--to", "1", "--timeout", "400"});
-  EXPECT_EQ(t.Form1.timMscon.Interval, 400);
-  EXPECT_EQ(t.Form1.ScanModTimer.Interval, 450);
+  Tick("ScanModTimer");
+  EXPECT_EQ(Interval("timMscon"), 400);
+  EXPECT_EQ(Interval("ScanModTimer"), 450);
 }
 
 // ---- watch ----
@@ -661,7 +667,7 @@ TEST_F(CliSessionTest, WatchPrintsTheModuleOnceThenEachChangeAndTheLineFallingSi
 
 TEST_F(CliSessionTest, WatchOfAModuleThatNeverAnsweredEndsWithOne) {
   Command("watch", {"--address", "9"});
-  EXPECT_EQ(t.Form1.Timer1.Interval, 200) << "the window's poll period";
+  EXPECT_EQ(Interval("Timer1"), 200) << "the window's poll period";
   Tick("Timer1");
   Tick("timMscon");
   Tick("Timer1");

@@ -75,7 +75,7 @@ const Bytes kBlock = B({0x00, 0x01, 0x03, 0x00, 0x00, 0x01, 0x2C, 0x07, 0xD6, 0x
 struct Rig {
   FakePort port;
   FakeServices services;
-  Tool t{port, services};
+  LineMaster master{port, services};
   TrafficRecord traffic{services, 64};
   std::ostringstream out, err;
   std::unique_ptr<CliOutput> output;
@@ -83,13 +83,13 @@ struct Rig {
   bool ascii = false;
 
   Rig(const std::string& command, const std::vector<std::string>& rest) {
-    t.Observer = &traffic;
+    master.Observer = &traffic;
     CliRequest request;
     std::string error;
     EXPECT_TRUE(CheckCliArgs(Args(command, rest), request, error)) << error;
     ascii = request.ascii;
     output = std::make_unique<CliOutput>(out, err, request.json, false);
-    session = std::make_unique<CliSession>(t, traffic, request, *output);
+    session = std::make_unique<CliSession>(master, services, traffic, request, *output);
     session->Begin();
   }
   void Tick(const std::string& name) {
