@@ -1269,6 +1269,21 @@ Commands:
         <source>不是有效的 YAML：%1</source>
         <translation>not valid YAML: %1</translation>
     </message>
+    <message>
+        <source>无法读取文件“%1”</source>
+        <translation>cannot read the file &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>此版本只能检查配置：--check-config 文件</source>
+        <translation>this build only checks a configuration: --check-config FILE</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：配置无误（线路 %2，%n 个模块）</source>
+        <translation>
+            <numerusform>%1: the configuration holds (line %2, %n module)</numerusform>
+            <numerusform>%1: the configuration holds (line %2, %n modules)</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>History</name>
