@@ -58,6 +58,10 @@ std::string OfflineReason(int address) {
   return Placed(Tr("Gateway", "地址 %1 的模块没有应答，命令未执行"), {N(address)});
 }
 
+std::string BusyReason(int waiting) {
+  return Placed(Tr("Gateway", "已有 %1 条命令在等待，此命令未执行"), {N(waiting)});
+}
+
 std::string CommandText(const GatewayCommand& c) {
   switch (c.target) {
     case CommandTarget::Output: return "do/" + N(c.index) + "/set " + (c.on ? "ON" : "OFF");

@@ -40,5 +40,9 @@ CommandParse ParseCommand(const GatewayConfig& config, const std::string& topic,
 MqttMessage ResultMessage(const GatewayConfig& config, int address, const std::string& reasonOrEmpty);
 // The reason for a command of a module that does not answer.
 std::string OfflineReason(int address);
+// The reason for a command that finds `waiting` commands queued before it, the most the
+// gateway keeps: a sender that floods is refused, the line's poll goes on.
+constexpr int kMostWaitingCommands = 64;
+std::string BusyReason(int waiting);
 // The command as a topic suffix and payload, for a log line: "do/3/set ON".
 std::string CommandText(const GatewayCommand& command);

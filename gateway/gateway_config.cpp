@@ -170,8 +170,8 @@ void ReadBroker(Reader& r, const YAML::Node& node, GatewayConfig& config) {
   if (!r.Map(node, path, {"host", "port", "client_id", "username", "password", "password_file", "tls", "keepalive_s"}))
     return;
   GatewayBroker b;
-  if (r.String(node, path, "host", b.host, true) && b.host.empty())
-    r.Fault(node["host"], "broker.host", Tr("Gateway", "不能为空"));
+  if (r.String(node, path, "host", b.host, true))
+    if (const std::string why = HostFault(b.host); !why.empty()) r.Fault(node["host"], "broker.host", why);
   r.Int(node, path, "port", 1, 65535, b.port);
   r.String(node, path, "client_id", b.clientId);
   r.String(node, path, "username", b.username);
@@ -189,8 +189,8 @@ void ReadBroker(Reader& r, const YAML::Node& node, GatewayConfig& config) {
 
 // The address and port of a service; the caller has checked the map's keys.
 void ReadListen(Reader& r, const YAML::Node& node, const std::string& path, GatewayListen& listen) {
-  if (r.String(node, path, "address", listen.address) && listen.address.empty())
-    r.Fault(node["address"], path + ".address", Tr("Gateway", "不能为空"));
+  if (r.String(node, path, "address", listen.address))
+    if (const std::string why = HostFault(listen.address); !why.empty()) r.Fault(node["address"], path + ".address", why);
   r.Int(node, path, "port", 1, 65535, listen.port, path == "share");
 }
 
@@ -205,6 +205,14 @@ std::string PortNameFault(const std::string& port) {
   if (std::any_of(port.begin(), port.end(), [](unsigned char c) { return c <= ' '; }))
     return Placed(Tr("Gateway", "“%1”不是一个端口名：设备名、socket://主机:端口 或 rfc2217://主机:端口"), {port});
   return {};
+}
+
+std::string HostFault(const std::string& host) {
+  // Judged as the host of a network port name is: an IPv6 address in its brackets.
+  const std::string bracketed = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  std::string why;
+  if (!host.empty() && host.front() != '[' && ParseNetworkPortName("socket://" + bracketed + ":1", why)) return {};
+  return Placed(Tr("Gateway", "“%1”不是主机名或 IP 地址"), {host});
 }
 
 std::string TopicLevelFault(const std::string& level) {

@@ -67,6 +67,7 @@ std::optional<GatewayConfig> ReadGatewayConfig(const std::string& yaml, std::vec
 // when the value holds, else why not.
 std::string PortNameFault(const std::string& port);
 std::string TopicLevelFault(const std::string& level);   // the line's name
+std::string HostFault(const std::string& host);          // a name, IPv4 or IPv6 address (no brackets)
 std::string TopicPrefixFault(const std::string& prefix);
 // The whole configuration once its values are read: modules, their addresses, the
 // broker or a server to serve. Appends to `errors` with the keys given.

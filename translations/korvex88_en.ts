@@ -1234,10 +1234,6 @@ Commands:
         <translation>must be a list of at least one module</translation>
     </message>
     <message>
-        <source>不能为空</source>
-        <translation>must not be empty</translation>
-    </message>
-    <message>
         <source>password 与 password_file 只能给出一个</source>
         <translation>give either password or password_file, not both</translation>
     </message>
@@ -1283,6 +1279,14 @@ Commands:
             <numerusform>%1: the configuration holds (line %2, %n module)</numerusform>
             <numerusform>%1: the configuration holds (line %2, %n modules)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>已有 %1 条命令在等待，此命令未执行</source>
+        <translation>%1 commands are already waiting; this command was not carried out</translation>
+    </message>
+    <message>
+        <source>“%1”不是主机名或 IP 地址</source>
+        <translation>&apos;%1&apos; is no host name or IP address</translation>
     </message>
 </context>
 <context>

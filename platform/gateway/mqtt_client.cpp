@@ -175,6 +175,11 @@ void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
   }
   const CommandParse parsed = ParseCommand(client->config_, topic, payload);
   if (const auto* c = std::get_if<GatewayCommand>(&parsed)) {
+    const int waiting = static_cast<int>(client->commands_.size());
+    if (waiting >= kMostWaitingCommands) {
+      client->Send(ResultMessage(client->config_, c->address, BusyReason(waiting)));
+      return;
+    }
     client->commands_.push_back(*c);
     emit client->commandReceived();
   } else if (const auto* r = std::get_if<CommandRefusal>(&parsed)) {

@@ -23,8 +23,8 @@ struct mosquitto_message;
 // lost is tried again after 0.5 s, then twice as long each time, up to 30 s; each new
 // connection publishes "online", every retained topic again, and subscribes to the
 // line's command topics. A command received is acknowledged to the broker (QoS 1)
-// and kept in order until the gateway takes it; a refused one is answered on its
-// module's result topic at once.
+// and kept in order until the gateway takes it (up to kMostWaitingCommands); a refused
+// one is answered on its module's result topic at once.
 class MqttClient : public QObject {
   Q_OBJECT
 

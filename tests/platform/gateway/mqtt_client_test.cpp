@@ -126,6 +126,34 @@ TEST_F(MqttClientTest, RetainedTopicsReachASubscriberAndCommandsComeInParsed) {
       << results.Seen();
 }
 
+TEST_F(MqttClientTest, AFloodOfCommandsIsRefusedPastTheQueuesBound) {
+  const GatewayConfig config = Config(broker_.Port());
+  MqttClient client(config, "");
+  std::string error;
+  ASSERT_TRUE(client.Start(error)) << error;
+  ASSERT_TRUE(RunUntil([&] { return client.Connected(); }, 5000)) << client.LastProblem();
+  Subscriber results(broker_.Port(), {"plant/line1/5/result"});
+  RunFor(300);
+  // One message a line of standard input, all on one connection.
+  QProcess pub;
+  pub.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(broker_.Port()), "-q", "1", "-t",
+                              "plant/line1/5/do/1/set", "-l"});
+  ASSERT_TRUE(pub.waitForStarted());
+  for (int i = 0; i < kMostWaitingCommands + 10; ++i) pub.write(i % 2 ? "ON\n" : "OFF\n");
+  pub.closeWriteChannel();
+  ASSERT_TRUE(RunUntil([&] { return results.Saw("plant/line1/5/result " + BusyReason(kMostWaitingCommands)); }, 5000))
+      << results.Seen();
+  pub.waitForFinished();
+  RunFor(300);
+  const auto taken = client.TakeCommands();
+  ASSERT_EQ(taken.size(), static_cast<std::size_t>(kMostWaitingCommands));
+  EXPECT_FALSE(taken[0].on);  // the first ones, in order
+  EXPECT_TRUE(taken[1].on);
+  // Taken, the queue has room again.
+  Publish(broker_.Port(), "plant/line1/5/do/2/set", "ON");
+  EXPECT_TRUE(RunUntil([&] { return client.TakeCommands().size() == 1; }, 5000));
+}
+
 TEST_F(MqttClientTest, ABrokerKilledAndStartedAgainGetsTheRetainedStateBack) {
   const GatewayConfig config = Config(broker_.Port());
   MqttClient client(config, "");

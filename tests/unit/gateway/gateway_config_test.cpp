@@ -22,7 +22,7 @@ const char* const kGoodFile = R"(line:
     - address: 17
       framing: ascii
 broker:
-  host: broker.plant
+  host: fd00::17
   port: 8883
   username: gateway
   password_file: /etc/korvex88/broker.pass
@@ -54,7 +54,7 @@ TEST(GatewayConfig, AGoodFileGivesEverySetting) {
   EXPECT_EQ(c->modules[1].rateIndex, 3);  // 9600 when not given
   EXPECT_EQ(c->modules[1].name, "KORVEX88 17");
   ASSERT_TRUE(c->broker);
-  EXPECT_EQ(c->broker->host, "broker.plant");
+  EXPECT_EQ(c->broker->host, "fd00::17");
   EXPECT_EQ(c->broker->port, 8883);
   EXPECT_EQ(c->broker->clientId, "korvex88-cabinet-2");
   EXPECT_EQ(c->broker->passwordFile, "/etc/korvex88/broker.pass");
@@ -125,6 +125,11 @@ TEST(GatewayConfig, EachBadFileIsRefusedWithItsLineAndKey) {
       {"unknown key in a module", With("framing: rtu", "framing: rtu\n      speed: 9600"), 6, "line.modules[1].speed",
        "没有这一项"},
       {"unknown key at the top", With("broker:", "brokers:\n  host: x\nbroker:"), 8, "brokers", "没有这一项"},
+      {"broker host of blanks", With("host: localhost", "host: my broker"), 9, "broker.host", "“my broker”"},
+      {"broker host empty", With("host: localhost", "host: ''"), 9, "broker.host", "“”"},
+      {"broker host bracketed", With("host: localhost", "host: '[::1]'"), 9, "broker.host", "[::1]"},
+      {"listen address not an address", With("broker:", "share:\n  address: 127.0.0.1.5\n  port: 7\nbroker:"), 9,
+       "share.address", "127.0.0.1.5"},
       {"broker port 0", With("  host: localhost\n", "  host: localhost\n  port: 0\n"), 10, "broker.port", "65535"},
       {"password and its file", With("  host: localhost\n",
                                      "  host: localhost\n  username: u\n  password: p\n  password_file: /f\n"),
