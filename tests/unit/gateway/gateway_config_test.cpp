@@ -2,6 +2,8 @@
 // line and key; the same settings from the command line through the same checks.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,20 @@ TEST(GatewayConfig, AGoodFileGivesEverySetting) {
   ASSERT_TRUE(c->share);
   EXPECT_EQ(c->share->address, "0.0.0.0");
   EXPECT_EQ(c->share->port, 7002);
+}
+
+// The example a user starts from holds as it stands.
+TEST(GatewayConfig, TheExampleFileHolds) {
+  std::ifstream in(KORVEX88_GATEWAY_EXAMPLE);
+  std::stringstream text;
+  text << in.rdbuf();
+  ASSERT_FALSE(text.str().empty());
+  std::vector<ConfigError> errors;
+  const auto c = ReadGatewayConfig(text.str(), errors);
+  ASSERT_TRUE(c) << ConfigErrorText("gateway.yaml", errors.front());
+  EXPECT_EQ(c->modules.size(), 2u);
+  ASSERT_TRUE(c->broker);
+  EXPECT_EQ(c->broker->clientId, "korvex88-line1");
 }
 
 struct BadFile {
