@@ -34,11 +34,11 @@ MqttClient::MqttClient(GatewayConfig config, std::string password, QObject* pare
 }
 
 MqttClient::~MqttClient() {
-  readable_.reset();
-  writable_.reset();
+  DropNotifiers();
   if (mosq_) {
     // A clean end: the broker drops the will, so publish what it would have said.
     if (connected_) {
+      connected_ = false;
       const MqttMessage offline = GatewayStatusMessage(config_, false);
       mosquitto_publish(mosq_, nullptr, offline.topic.c_str(), static_cast<int>(offline.payload.size()),
                         offline.payload.data(), kQos, true);
@@ -101,19 +101,26 @@ void MqttClient::Connect() {
 void MqttClient::WatchSocket() {
   const int fd = mosquitto_socket(mosq_);
   if (fd != watchedSocket_) {
-    readable_.reset();
-    writable_.reset();
+    DropNotifiers();
     watchedSocket_ = fd;
     if (fd >= 0) {
-      readable_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-      connect(readable_.get(), &QSocketNotifier::activated, this,
-              [this] { AfterLoop(mosquitto_loop_read(mosq_, 1), "read"); });
-      writable_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-      connect(writable_.get(), &QSocketNotifier::activated, this,
-              [this] { AfterLoop(mosquitto_loop_write(mosq_, 1), "write"); });
+      readable_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+      connect(readable_, &QSocketNotifier::activated, this, [this] { AfterLoop(mosquitto_loop_read(mosq_, 1), "read"); });
+      writable_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+      connect(writable_, &QSocketNotifier::activated, this, [this] { AfterLoop(mosquitto_loop_write(mosq_, 1), "write"); });
     }
   }
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
+}
+
+void MqttClient::DropNotifiers() {
+  for (QSocketNotifier** n : {&readable_, &writable_}) {
+    if (!*n) continue;
+    (*n)->setEnabled(false);
+    (*n)->deleteLater();
+    *n = nullptr;
+  }
+  watchedSocket_ = -1;
 }
 
 void MqttClient::AfterLoop(int rc, const char* step) {
@@ -156,9 +163,7 @@ void MqttClient::Lost(const std::string& why) {
   connected_ = false;
   connecting_ = false;
   problem_ = why.empty() ? "lost" : why;
-  readable_.reset();
-  writable_.reset();
-  watchedSocket_ = -1;
+  DropNotifiers();
   retry_.start(backoffMs_);
   backoffMs_ = std::min(backoffMs_ * 2, kLongestRetryMs);
   if (was) emit disconnected();

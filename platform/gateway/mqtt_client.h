@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <deque>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,13 +65,17 @@ class MqttClient : public QObject {
   void Connected(int rc);
   void Lost(const std::string& why);
   void WatchSocket();
+  void DropNotifiers();
   void AfterLoop(int rc, const char* step);
   void Send(const MqttMessage& m);
 
   GatewayConfig config_;
   std::string password_;
   mosquitto* mosq_ = nullptr;
-  std::unique_ptr<QSocketNotifier> readable_, writable_;
+  // Children of the client; dropped with deleteLater, as a notifier may be the one
+  // whose signal is being served when the connection goes.
+  QSocketNotifier* readable_ = nullptr;
+  QSocketNotifier* writable_ = nullptr;
   int watchedSocket_ = -1;
   QTimer misc_, retry_;
   int backoffMs_ = 500;

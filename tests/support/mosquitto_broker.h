@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,6 +39,18 @@ class MosquittoBroker {
     return {};
   }
 
+  // From the next start on, only this user is let in (mosquitto_passwd writes the file).
+  bool RequirePassword(const std::string& user, const std::string& password) {
+    passwordFile_ = dir_ + "/passwords";
+    const std::string command = "mosquitto_passwd -b -c '" + passwordFile_ + "' '" + user + "' '" + password + "'";
+    if (std::system(command.c_str()) != 0) return false;
+    // Started by root, the broker reads it as its own user, "mosquitto".
+    std::filesystem::permissions(dir_, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(passwordFile_, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    return true;
+  }
+
   // Starts it (on the port of the last start, if any); returns once it listens.
   bool Start(std::string* why) {
     if (port_ == 0) port_ = Ser2netServer::FreePort();
@@ -50,9 +63,10 @@ class MosquittoBroker {
     {
       std::ofstream out(config);
       out << "listener " << port_ << " 127.0.0.1\n"
-          << "allow_anonymous true\n"
           << "persistence false\n"
           << "log_dest stderr\n";
+      if (passwordFile_.empty()) out << "allow_anonymous true\n";
+      else out << "allow_anonymous false\npassword_file " << passwordFile_ << "\n";
     }
     const std::string log = dir_ + "/mosquitto.log";
     std::vector<std::string> args = {program, "-c", config};
@@ -105,6 +119,7 @@ class MosquittoBroker {
 
  private:
   std::string dir_;
+  std::string passwordFile_;
   pid_t pid_ = -1;
   int port_ = 0;
 };

@@ -197,6 +197,29 @@ TEST_F(MqttClientTest, NoBrokerAtFirstIsTriedAgainUntilOneAnswers) {
   EXPECT_TRUE(RunUntil([&] { return client.Connected(); }, 10000)) << client.LastProblem();
 }
 
+TEST(MqttClientLogin, OnlyTheRightPasswordIsLetIn) {
+  CoreApp();
+  MosquittoBroker broker;
+  ASSERT_TRUE(broker.RequirePassword("gateway", "s3cret"));
+  std::string why;
+  ASSERT_TRUE(broker.Start(&why)) << why;
+  GatewayConfig config = Config(broker.Port());
+  config.broker->username = "gateway";
+
+  MqttClient wrong(config, "guess");
+  std::string error;
+  ASSERT_TRUE(wrong.Start(error)) << error;
+  RunFor(1000);
+  EXPECT_FALSE(wrong.Connected());
+  EXPECT_FALSE(wrong.LastProblem().empty());
+
+  config.broker->clientId += "-right";
+  MqttClient right(config, "s3cret");
+  ASSERT_TRUE(right.Start(error)) << error;
+  EXPECT_TRUE(RunUntil([&] { return right.Connected(); }, 5000)) << right.LastProblem();
+  EXPECT_FALSE(wrong.Connected());
+}
+
 // The client in a process of its own, started by the next test from this program:
 // it connects, says so, and serves the loop until it is killed.
 const int kChildBroker = [] {
