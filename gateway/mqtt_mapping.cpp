@@ -51,7 +51,6 @@ std::vector<MqttMessage> ModuleMessages(const GatewayConfig& config, const Modul
   std::vector<MqttMessage> out;
 
   Json state = ModuleJson(m, ModulePlace{s.module.address, s.module.ascii, s.module.rateIndex});
-  state.erase("ok");
   state["name"] = s.module.name;
   state["online"] = s.online;
   state["identity"] = m.Identity;

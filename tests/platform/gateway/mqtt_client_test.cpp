@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 
+#include "gateway/ha_discovery.h"
 #include "platform/gateway/mqtt_client.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/mosquitto_broker.h"
@@ -181,6 +182,27 @@ TEST_F(MqttClientTest, ABrokerKilledAndStartedAgainGetsTheRetainedStateBack) {
   // And commands come in over the new connection.
   Publish(broker_.Port(), "plant/line1/5/do/0/set", "ON");
   EXPECT_TRUE(RunUntil([&] { return !client.TakeCommands().empty(); }, 5000));
+}
+
+TEST_F(MqttClientTest, TheDiscoveryOfAModuleThatLeftIsRemovedFromTheBroker) {
+  // Left on the broker by an earlier run whose line had a module 9.
+  const std::string left = "homeassistant/switch/korvex88_line1_9/do3/config";
+  const std::string kept = "homeassistant/switch/korvex88_line1_5/do3/config";
+  for (const auto& topic : {left, kept}) {
+    QProcess pub;
+    pub.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(broker_.Port()), "-r", "-t",
+                                QString::fromStdString(topic), "-m", "{}"});
+    pub.waitForFinished(5000);
+  }
+  const GatewayConfig config = Config(broker_.Port());  // module 5 only
+  MqttClient client(config, "");
+  std::string error;
+  ASSERT_TRUE(client.Start(error)) << error;
+  ASSERT_TRUE(RunUntil([&] { return client.DiscoveryTopicsSeen().size() == 2; }, 5000));
+  client.Publish(DiscoveryRemovals(config, client.DiscoveryTopicsSeen()));
+  Flush();
+  EXPECT_EQ(RetainedOf(broker_.Port(), left), "");
+  EXPECT_EQ(RetainedOf(broker_.Port(), kept), "{}");
 }
 
 TEST_F(MqttClientTest, NoBrokerAtFirstIsTriedAgainUntilOneAnswers) {
