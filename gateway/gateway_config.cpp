@@ -43,10 +43,15 @@ class Reader {
       Fault(node, path, Tr("Gateway", "须为一组“键: 值”"));
       return false;
     }
+    // yaml-cpp keeps a key given twice without a word; the second may be a slip that
+    // would otherwise be read as though it were the one meant.
+    std::map<std::string, int> lines;
     for (const auto& entry : node) {
       const std::string key = Scalar(entry.first);
       if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
         Fault(entry.first, Join(path, key), Tr("Gateway", "没有这一项"));
+      else if (const auto [at, fresh] = lines.emplace(key, LineOf(entry.first)); !fresh)
+        Fault(entry.first, Join(path, key), Placed(Tr("Gateway", "这一项已在第 %1 行给出"), {Text(at->second)}));
     }
     return true;
   }

@@ -1288,6 +1288,10 @@ Commands:
         <source>“%1”不是主机名或 IP 地址</source>
         <translation>&apos;%1&apos; is no host name or IP address</translation>
     </message>
+    <message>
+        <source>这一项已在第 %1 行给出</source>
+        <translation>this key was already given on line %1</translation>
+    </message>
 </context>
 <context>
     <name>History</name>

@@ -140,6 +140,8 @@ TEST(GatewayConfig, EachBadFileIsRefusedWithItsLineAndKey) {
        4, "line.modules", "列表"},
       {"unknown key in a module", With("framing: rtu", "framing: rtu\n      speed: 9600"), 6, "line.modules[1].speed",
        "没有这一项"},
+      {"a key given twice", With("      framing: ascii\n", "      framing: ascii\n      framing: rtu\n"), 8,
+       "line.modules[2].framing", "第 7 行"},
       {"unknown key at the top", With("broker:", "brokers:\n  host: x\nbroker:"), 8, "brokers", "没有这一项"},
       {"broker host of blanks", With("host: localhost", "host: my broker"), 9, "broker.host", "“my broker”"},
       {"broker host empty", With("host: localhost", "host: ''"), 9, "broker.host", "“”"},
