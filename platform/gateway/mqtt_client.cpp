@@ -13,7 +13,7 @@ namespace {
 constexpr int kQos = 1;
 constexpr int kFirstRetryMs = 500;
 constexpr int kLongestRetryMs = 30000;
-constexpr int kMiscEveryMs = 500;
+constexpr int kMiscEveryMs = 100;
 
 void InitialiseOnce() {
   static std::once_flag once;
@@ -27,6 +27,12 @@ MqttClient::MqttClient(GatewayConfig config, std::string password, QObject* pare
   misc_.setInterval(kMiscEveryMs);
   connect(&misc_, &QTimer::timeout, this, [this] {
     if (!mosq_ || (!connected_ && !connecting_)) return;
+    // A host that drops the connection's packets, or a server that takes it and never
+    // answers as a broker would: neither may hold the gateway in "connecting".
+    if (connecting_ && connectClock_.elapsed() > connectTimeoutMs_) {
+      Lost("no answer to the connection within " + std::to_string(connectTimeoutMs_) + " ms");
+      return;
+    }
     AfterLoop(mosquitto_loop_misc(mosq_), "misc");
   });
   retry_.setSingleShot(true);
@@ -95,6 +101,7 @@ void MqttClient::Connect() {
     return;
   }
   connecting_ = true;
+  connectClock_.start();
   WatchSocket();
 }
 

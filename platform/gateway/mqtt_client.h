@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -41,6 +42,9 @@ class MqttClient : public QObject {
   // again on every new connection; others are dropped while there is none.
   void Publish(const std::vector<MqttMessage>& messages);
 
+  // How long a connection may take to be answered (10 s unless set).
+  void SetConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+
   bool Connected() const { return connected_; }
   int Connections() const { return connections_; }  // made so far, the first included
   // The commands received, oldest first, taken out of the queue.
@@ -79,6 +83,8 @@ class MqttClient : public QObject {
   int watchedSocket_ = -1;
   QTimer misc_, retry_;
   int backoffMs_ = 500;
+  int connectTimeoutMs_ = 10000;
+  QElapsedTimer connectClock_;
   bool connected_ = false;
   bool connecting_ = false;
   bool tried_ = false;

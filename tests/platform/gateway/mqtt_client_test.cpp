@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -217,6 +219,23 @@ TEST_F(MqttClientTest, NoBrokerAtFirstIsTriedAgainUntilOneAnswers) {
   std::string why;
   ASSERT_TRUE(broker_.Start(&why)) << why;
   EXPECT_TRUE(RunUntil([&] { return client.Connected(); }, 10000)) << client.LastProblem();
+}
+
+TEST(MqttClientMute, AServerThatNeverAnswersIsLeftAndTriedAgain) {
+  CoreApp();
+  // Takes the connection and reads nothing, as a port that is no broker's might.
+  QTcpServer mute;
+  ASSERT_TRUE(mute.listen(QHostAddress::LocalHost));
+  std::vector<QTcpSocket*> taken;
+  QObject::connect(&mute, &QTcpServer::newConnection, [&] { taken.push_back(mute.nextPendingConnection()); });
+  MqttClient client(Config(mute.serverPort()), "");
+  client.SetConnectTimeout(300);
+  std::string error;
+  ASSERT_TRUE(client.Start(error)) << error;
+  // The first attempt given up after 300 ms, the next 0.5 s later.
+  EXPECT_TRUE(RunUntil([&] { return taken.size() >= 2; }, 5000)) << client.LastProblem();
+  EXPECT_FALSE(client.Connected());
+  EXPECT_NE(client.LastProblem().find("no answer"), std::string::npos) << client.LastProblem();
 }
 
 TEST(MqttClientLogin, OnlyTheRightPasswordIsLetIn) {
