@@ -80,7 +80,8 @@ std::vector<MqttMessage> DiscoveryMessages(const GatewayConfig& config, const Mo
     Json c;
     c["name"] = e.name;
     c["unique_id"] = node + "_" + e.object;
-    c["object_id"] = node + "_" + e.object;
+    // Home Assistant took object_id for this until 2026.4; now the entity id whole.
+    c["default_entity_id"] = e.component + "." + node + "_" + e.object;
     c["state_topic"] = base + "/" + e.point;
     if (e.commands) c["command_topic"] = base + "/" + e.point + "/set";
     if (e.component == "binary_sensor" || e.component == "switch") {

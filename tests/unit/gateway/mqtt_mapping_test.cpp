@@ -139,6 +139,8 @@ TEST(HaDiscovery, EachPointHasAValidConfigWithStableIds) {
   }
   const auto& di = configs.at("homeassistant/binary_sensor/korvex88_line1_5/di1/config");
   EXPECT_EQ(di["unique_id"], "korvex88_line1_5_di1");
+  EXPECT_EQ(di["default_entity_id"], "binary_sensor.korvex88_line1_5_di1");
+  EXPECT_FALSE(di.contains("object_id"));  // refused by Home Assistant since 2026.4
   EXPECT_EQ(di["state_topic"], "plant/line1/5/di/1");
   EXPECT_EQ(di["payload_on"], "ON");
   EXPECT_EQ(di["device"]["identifiers"][0], "korvex88_line1_5");
