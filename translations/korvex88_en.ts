@@ -1112,6 +1112,188 @@ Commands:
     </message>
 </context>
 <context>
+    <name>Gateway</name>
+    <message>
+        <source>地址 %1 的模块没有应答，命令未执行</source>
+        <translation>the module at address %1 does not answer; the command was not carried out</translation>
+    </message>
+    <message>
+        <source>%1：没有这个输出；输出为 do/0 到 do/11</source>
+        <translation>%1: there is no such output; the outputs are do/0 to do/11</translation>
+    </message>
+    <message>
+        <source>%1：没有这个中间变量；中间变量为 v/1 到 v/16</source>
+        <translation>%1: there is no such V bit; the V bits are v/1 to v/16</translation>
+    </message>
+    <message>
+        <source>%1：不能写；可写的为 do/N/set、v/N/set 与 mode/set</source>
+        <translation>%1: cannot be written; what can be written is do/N/set, v/N/set and mode/set</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 run 或 debug</source>
+        <translation>%1: &apos;%2&apos; is not run or debug</translation>
+    </message>
+    <message>
+        <source>%1：“%2”不是 ON 或 OFF</source>
+        <translation>%1: &apos;%2&apos; is not ON or OFF</translation>
+    </message>
+    <message>
+        <source>--module %1：须为 地址:帧格式[:波特率]，地址 1 到 247，帧格式 rtu 或 ascii</source>
+        <translation>--module %1: must be ADDR:FRAMING[:RATE], ADDR 1 to 247, FRAMING rtu or ascii</translation>
+    </message>
+    <message>
+        <source>--module %1：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>--module %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>--broker %1：须为 mqtt://主机[:端口]</source>
+        <translation>--broker %1: must be mqtt://HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>不认识的参数“%1”</source>
+        <translation>unknown argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 须带一个值</source>
+        <translation>%1 needs a value</translation>
+    </message>
+    <message>
+        <source>--module %1：地址 %2 已有一个模块</source>
+        <translation>--module %1: there is already a module at address %2</translation>
+    </message>
+    <message>
+        <source>--poll-interval-ms %1：须为 0 到 3600000 之间的整数</source>
+        <translation>--poll-interval-ms %1: must be a whole number from 0 to 3600000</translation>
+    </message>
+    <message>
+        <source>%1 %2：须为 主机:端口</source>
+        <translation>%1 %2: must be HOST:PORT</translation>
+    </message>
+    <message>
+        <source>配置文件与 --port、--module、--broker 等设置只能用其一</source>
+        <translation>give either a configuration file or the settings (--port, --module, --broker, ...), not both</translation>
+    </message>
+    <message>
+        <source>须给出 --config 文件，或 --port、--module 与 --broker</source>
+        <translation>give a --config file, or --port, --module and --broker</translation>
+    </message>
+    <message>
+        <source>缺少 --port</source>
+        <translation>--port is missing</translation>
+    </message>
+    <message>
+        <source>至少须给出一个 --module</source>
+        <translation>give at least one --module</translation>
+    </message>
+    <message>
+        <source>须为一组“键: 值”</source>
+        <translation>must be a mapping of &apos;key: value&apos;</translation>
+    </message>
+    <message>
+        <source>没有这一项</source>
+        <translation>there is no such key</translation>
+    </message>
+    <message>
+        <source>缺少这一项</source>
+        <translation>this key is missing</translation>
+    </message>
+    <message>
+        <source>须为一个文本值</source>
+        <translation>must be a single text value</translation>
+    </message>
+    <message>
+        <source>须为 %1 到 %2 之间的整数，不是“%3”</source>
+        <translation>must be a whole number from %1 to %2, not &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>须为 true 或 false，不是“%1”</source>
+        <translation>must be true or false, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>一个列表</source>
+        <translation>a list</translation>
+    </message>
+    <message>
+        <source>一组键值</source>
+        <translation>a mapping</translation>
+    </message>
+    <message>
+        <source>帧格式须为 rtu 或 ascii，不是“%1”</source>
+        <translation>the framing must be rtu or ascii, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>波特率须为 1200、2400、4800、9600、19200 或 38400，不是“%1”</source>
+        <translation>the rate must be 1200, 2400, 4800, 9600, 19200 or 38400, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>地址 %1 已有一个模块（第 %2 行）</source>
+        <translation>there is already a module at address %1 (line %2)</translation>
+    </message>
+    <message>
+        <source>须为一个列表，至少有一个模块</source>
+        <translation>must be a list of at least one module</translation>
+    </message>
+    <message>
+        <source>password 与 password_file 只能给出一个</source>
+        <translation>give either password or password_file, not both</translation>
+    </message>
+    <message>
+        <source>有密码时须给出用户名</source>
+        <translation>a password needs a username</translation>
+    </message>
+    <message>
+        <source>端口名不能为空</source>
+        <translation>the port name must not be empty</translation>
+    </message>
+    <message>
+        <source>“%1”不是一个端口名：设备名、socket://主机:端口 或 rfc2217://主机:端口</source>
+        <translation>&apos;%1&apos; is no port name: a device, socket://HOST:PORT or rfc2217://HOST:PORT</translation>
+    </message>
+    <message>
+        <source>“%1”不能作为主题的一级：不能为空，也不能含 /、+、# 或控制字符</source>
+        <translation>&apos;%1&apos; cannot be a level of a topic: it must not be empty nor hold /, +, # or control characters</translation>
+    </message>
+    <message>
+        <source>“%1”不能作为主题前缀：不能为空，不能含 +、# 或空的一级</source>
+        <translation>&apos;%1&apos; cannot be a topic prefix: it must not be empty nor hold +, # or an empty level</translation>
+    </message>
+    <message>
+        <source>没有可服务的对象：须给出 broker、modbus_tcp 或 share 中的至少一项</source>
+        <translation>nothing to serve: give at least one of broker, modbus_tcp or share</translation>
+    </message>
+    <message>
+        <source>不是有效的 YAML：%1</source>
+        <translation>not valid YAML: %1</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”</source>
+        <translation>cannot read the file &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>此版本只能检查配置：--check-config 文件</source>
+        <translation>this build only checks a configuration: --check-config FILE</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1：配置无误（线路 %2，%n 个模块）</source>
+        <translation>
+            <numerusform>%1: the configuration holds (line %2, %n module)</numerusform>
+            <numerusform>%1: the configuration holds (line %2, %n modules)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已有 %1 条命令在等待，此命令未执行</source>
+        <translation>%1 commands are already waiting; this command was not carried out</translation>
+    </message>
+    <message>
+        <source>“%1”不是主机名或 IP 地址</source>
+        <translation>&apos;%1&apos; is no host name or IP address</translation>
+    </message>
+    <message>
+        <source>这一项已在第 %1 行给出</source>
+        <translation>this key was already given on line %1</translation>
+    </message>
+</context>
+<context>
     <name>History</name>
     <message>
         <source>定时器%1</source>
