@@ -2162,6 +2162,37 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     </message>
 </context>
 <context>
+    <name>Poll</name>
+    <message>
+        <source>地址 %1 不是本线路的模块</source>
+        <translation>Address %1 is no module of this line</translation>
+    </message>
+    <message>
+        <source>模块没有此输出</source>
+        <translation>The module has no such output</translation>
+    </message>
+    <message>
+        <source>模块 %1 无应答，未写入</source>
+        <translation>Module %1 does not answer; nothing written</translation>
+    </message>
+    <message>
+        <source>命令队列已满，未写入</source>
+        <translation>The command queue is full; nothing written</translation>
+    </message>
+    <message>
+        <source>模块拒绝：异常代码 %1</source>
+        <translation>Refused by the module: exception code %1</translation>
+    </message>
+    <message>
+        <source>无应答（超时）</source>
+        <translation>No reply (time-out)</translation>
+    </message>
+    <message>
+        <source>应答与请求不符</source>
+        <translation>The reply does not answer the request</translation>
+    </message>
+</context>
+<context>
     <name>QCommandLineParser</name>
     <message>
         <source>Options:</source>
