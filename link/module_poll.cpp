@@ -152,7 +152,9 @@ void ModulePoll::SendNext() {
   }
   commandOut_ = false;
   PolledState& s = states_[current_];
-  const RequestKind kind = s.ParamsDue ? RequestKind::ParamBlock : kVisit[s.Step % std::size(kVisit)];
+  const RequestKind kind = s.IdentityDue ? RequestKind::Identity
+                           : s.ParamsDue ? RequestKind::ParamBlock
+                                         : kVisit[s.Step % std::size(kVisit)];
   if (!SendTo(s, ReadRequest(kind, static_cast<uint8_t>(s.Module.Address)))) {
     // The port would not take it: the next tick tries again, from the next module.
     EndVisit();
@@ -172,12 +174,15 @@ void ModulePoll::EndVisit() {
   if (++current_ >= states_.size()) {
     current_ = 0;
     ++passes_;
+    passEnded_ = true;
   }
 }
 
 void ModulePoll::Rest() {
   if (!running_) return;
   Gap.Interval = QuietGapMs(portRate_ < 0 ? kDefaultRateIndex : portRate_);
+  if (passEnded_) Gap.Interval = std::max(Gap.Interval, PassPauseMs);
+  passEnded_ = false;
   Gap.Disable();
   Gap.Enable();
 }
@@ -220,12 +225,15 @@ void ModulePoll::Settled(const MasterExchange& e) {
     EndVisit();
     return Rest();
   }
-  const bool block = KindOf(e.Request) == RequestKind::ParamBlock;
+  const auto kind = KindOf(e.Request);
+  const bool block = kind == RequestKind::ParamBlock || kind == RequestKind::Identity;
   if (e.Taken.Fit == ReplyFit::Answers) {
     if (s->OnlineKnown && !s->Online && !block) {
-      // Back from a silence: perhaps another module in its place. Its block is read
-      // before the rest of its visit.
-      s->ParamsDue = true;
+      // Back from a silence: perhaps another module in its place. Its identity and
+      // block are read before the rest of its visit.
+      s->IdentityDue = s->ParamsDue = true;
+    } else if (kind == RequestKind::Identity) {
+      s->IdentityDue = false;
     } else if (block) {
       s->ParamsDue = false;
     } else {
@@ -233,9 +241,9 @@ void ModulePoll::Settled(const MasterExchange& e) {
     }
     s->TimeOutsInRow = 0;
     SetOnline(*s, true);
-    if (e.Taken.Image && e.Taken.Part && ImageChanged) ImageChanged(*s, *e.Taken.Image, *e.Taken.Part);
+    if (e.Taken.Image && ImageChanged) ImageChanged(*s, *e.Taken.Image);
   } else if (block) {
-    // A block that did not come whole is asked for again at the next visit.
+    // An identity or block that did not come whole is asked for again at the next visit.
     return EndVisit(), Rest();
   } else {
     // A reply that failed its check or answered something else: the visit goes on

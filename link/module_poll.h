@@ -45,14 +45,15 @@ struct PolledState {
   bool Online = false;
   bool OnlineKnown = false;  // a reply or a silence has said which
   int TimeOutsInRow = 0;
+  bool IdentityDue = true;   // its identity is read at the next visit, before the block
   bool ParamsDue = true;     // the parameter block is read at the next visit
   std::size_t Step = 0;      // the module's next read of its visit
 };
 
 // Polls the modules of a line in turn through a LineMaster, each at its framing and
 // rate, each module's whole image (inputs, outputs, V bits, flags, values, state),
-// and its parameter block at the start, when it comes back from a silence and after a
-// write of its state. One request on the line at a time; the line rests three and a
+// its identity and parameter block at the start and when it comes back from a
+// silence, and the block again after a write of its state. One request on the line at a time; the line rests three and a
 // half characters between two. Writes asked for are served between two reads, in the
 // order asked, each confirmed by the module's echo. The program runs Gap as a timer
 // and calls GapTick at its tick (besides the master's timer); the master's Settled
@@ -85,10 +86,12 @@ class ModulePoll {
 
   // Full passes over the modules so far.
   int Passes() const { return passes_; }
+  // A pause after each full pass, besides the line's rest between two requests.
+  int PassPauseMs = 0;
 
-  // Told as the poll learns: a module's image after a reply that wrote a part of it,
+  // Told as the poll learns: a module's image after a reply that answered a read,
   // a module going online or offline, a write's outcome.
-  std::function<void(const PolledState&, const ModuleImage&, ImagePart)> ImageChanged;
+  std::function<void(const PolledState&, const ModuleImage&)> ImageChanged;
   std::function<void(const PolledState&)> OnlineChanged;
   std::function<void(const CommandOutcome&)> CommandDone;
 
@@ -111,6 +114,7 @@ class ModulePoll {
   bool out_ = false;         // a request of the poll is on the line
   bool commandOut_ = false;  // it is the front command's
   int passes_ = 0;
+  bool passEnded_ = false;  // the last visit ended a pass: the pause comes before the next
 };
 
 // The pause between the end of one exchange and the next request: three and a half

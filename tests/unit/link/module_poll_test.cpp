@@ -26,7 +26,6 @@ struct Rig {
   std::map<int, int> refuse;      // by station: the exception code its writes get
   std::vector<std::string> online;
   std::vector<CommandOutcome> done;
-  std::vector<ImagePart> parts;
 
   Rig() {
     master.Settled = [this](const MasterExchange& e) { poll.Settled(e); };
@@ -34,7 +33,6 @@ struct Rig {
       online.push_back(std::to_string(s.Module.Address) + (s.Online ? " online" : " offline"));
     };
     poll.CommandDone = [this](const CommandOutcome& o) { done.push_back(o); };
-    poll.ImageChanged = [this](const PolledState&, const ModuleImage&, ImagePart p) { parts.push_back(p); };
   }
 
   // The last request as the line carries it: station and kind.
@@ -70,6 +68,8 @@ struct Rig {
         return master.TimedOut();  // shorter than the echo: it shows at the time-out
       }
       reply = pdu;  // the echo
+    } else if (*kind == RequestKind::Identity) {
+      reply = IdentityPdu(station);
     } else {
       const int data = EntryOf(*kind).DataBytes;
       reply = {pdu[0], pdu[1], static_cast<uint8_t>(data)};
@@ -83,32 +83,34 @@ struct Rig {
 
 std::string K(int station, RequestKind kind) { return std::to_string(station) + ":" + std::to_string(static_cast<int>(kind)); }
 
-TEST(ModulePoll, VisitsEachModuleWholeAtItsOwnRateTheBlockFirst) {
+TEST(ModulePoll, VisitsEachModuleWholeAtItsOwnRateItsIdentityAndBlockFirst) {
   Rig rig;
   rig.answering = {{1, true}, {2, true}};
   rig.poll.SetModules({{1, false, 3, "a"}, {2, true, 4, "b"}});
   rig.poll.Start();
   std::vector<std::string> seen, rates;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 18; ++i) {
     rig.Exchange();
     seen.push_back(rig.LastText());
     rates.push_back(rig.port.openSettings);
   }
   using R = RequestKind;
   const std::vector<std::string> expected = {
-      K(1, R::ParamBlock), K(1, R::Image),        K(1, R::RunState),    K(1, R::TimerFlags),
-      K(1, R::CounterFlags), K(1, R::TimerValues), K(1, R::CounterValues), K(2, R::ParamBlock),
-      K(2, R::Image),        K(2, R::RunState),    K(2, R::TimerFlags),  K(2, R::CounterFlags),
-      K(2, R::TimerValues),  K(2, R::CounterValues), K(1, R::Image),     K(1, R::RunState)};
+      K(1, R::Identity),     K(1, R::ParamBlock),  K(1, R::Image),         K(1, R::RunState),
+      K(1, R::TimerFlags),   K(1, R::CounterFlags), K(1, R::TimerValues),  K(1, R::CounterValues),
+      K(2, R::Identity),     K(2, R::ParamBlock),  K(2, R::Image),         K(2, R::RunState),
+      K(2, R::TimerFlags),   K(2, R::CounterFlags), K(2, R::TimerValues),  K(2, R::CounterValues),
+      K(1, R::Image),        K(1, R::RunState)};
   EXPECT_EQ(seen, expected);
-  EXPECT_EQ(rates[6], "9600,N,8,1");
-  EXPECT_EQ(rates[7], "19200,N,8,1");
-  EXPECT_EQ(rates[14], "9600,N,8,1");
+  EXPECT_EQ(rates[7], "9600,N,8,1");
+  EXPECT_EQ(rates[8], "19200,N,8,1");
+  EXPECT_EQ(rates[16], "9600,N,8,1");
   EXPECT_EQ(rig.poll.Passes(), 1);
   EXPECT_EQ(rig.online, (std::vector<std::string>{"1 online", "2 online"}));
   EXPECT_EQ(rig.poll.Gap.Interval, QuietGapMs(3)) << "the line rests between two requests";
   ASSERT_NE(rig.master.Images.Find({2, true}), nullptr);
   EXPECT_TRUE(rig.master.Images.Find({2, true})->ParamsKnown());
+  EXPECT_EQ(rig.master.Images.Find({2, true})->Identity, "VANTROKORVEX88");
 }
 
 TEST(ModulePoll, ASilentModuleCostsOneTimeOutAPassAndIsReadAfreshWhenItAnswersAgain) {
@@ -116,14 +118,14 @@ TEST(ModulePoll, ASilentModuleCostsOneTimeOutAPassAndIsReadAfreshWhenItAnswersAg
   rig.answering = {{1, true}, {2, false}};
   rig.poll.SetModules({{1, false, 3, ""}, {2, false, 3, ""}});
   rig.poll.Start();
-  for (int i = 0; i < 7; ++i) rig.Exchange();  // module 1's first visit
+  for (int i = 0; i < 8; ++i) rig.Exchange();  // module 1's first visit
   std::vector<std::string> toTwo;
   for (int pass = 0; pass < 3; ++pass) {
     rig.Exchange();
     toTwo.push_back(rig.LastText());
     for (int i = 0; i < 6; ++i) rig.Exchange();  // module 1
   }
-  EXPECT_EQ(toTwo, std::vector<std::string>(3, K(2, RequestKind::ParamBlock)));
+  EXPECT_EQ(toTwo, std::vector<std::string>(3, K(2, RequestKind::Identity)));
   EXPECT_EQ(rig.online, (std::vector<std::string>{"1 online", "2 offline"})) << "told once, after two time-outs";
 
   // Writes to a silent module are refused at once.
@@ -133,9 +135,11 @@ TEST(ModulePoll, ASilentModuleCostsOneTimeOutAPassAndIsReadAfreshWhenItAnswersAg
 
   rig.answering[2] = true;
   rig.Exchange();
+  EXPECT_EQ(rig.LastText(), K(2, RequestKind::Identity));
+  rig.Exchange();
   EXPECT_EQ(rig.LastText(), K(2, RequestKind::ParamBlock));
   rig.Exchange();
-  EXPECT_EQ(rig.LastText(), K(2, RequestKind::Image)) << "the block once, then the rest of the visit";
+  EXPECT_EQ(rig.LastText(), K(2, RequestKind::Image)) << "identity and block once, then the rest of the visit";
   EXPECT_EQ(rig.online.back(), "2 online");
 }
 
@@ -158,7 +162,7 @@ TEST(ModulePoll, WritesGoBetweenTwoReadsAndEndWithTheModulesAnswer) {
   rig.Exchange();
   EXPECT_EQ(rig.LastText(), K(1, RequestKind::ParamBlock)) << "a state written is read back with the block";
   rig.Exchange();
-  EXPECT_EQ(rig.LastText(), K(1, RequestKind::RunState)) << "the visit goes on where it was";
+  EXPECT_EQ(rig.LastText(), K(1, RequestKind::Image)) << "the visit goes on where it was";
   ASSERT_EQ(rig.done.size(), 3u);
   EXPECT_TRUE(rig.done[0].Ok);
   EXPECT_EQ(rig.done[1].Error, "exception");
