@@ -178,8 +178,9 @@ bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, st
     return true;
   }
   if (!anySetting) {
-    error = Tr("Gateway", "须给出 --config 文件，或 --port、--module 与 --broker");
-    return false;
+    // Started as a service with nothing on its command line: the system's configuration.
+    out.configFile = kDefaultGatewayConfig;
+    return true;
   }
   if (config.port.empty()) {
     error = Tr("Gateway", "缺少 --port");

@@ -19,6 +19,9 @@ struct GatewayArgs {
   std::optional<GatewayConfig> config;  // from the options, when no file is named
 };
 
+// The configuration read when no file and no settings are given.
+inline constexpr const char* kDefaultGatewayConfig = "/etc/korvex88/gateway.yaml";
+
 // Fills `out` and returns true, or returns false with what is wrong in `error`.
 bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, std::string& error);
 

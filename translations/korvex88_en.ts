@@ -1174,10 +1174,6 @@ Commands:
         <translation>give either a configuration file or the settings (--port, --module, --broker, ...), not both</translation>
     </message>
     <message>
-        <source>须给出 --config 文件，或 --port、--module 与 --broker</source>
-        <translation>give a --config file, or --port, --module and --broker</translation>
-    </message>
-    <message>
         <source>缺少 --port</source>
         <translation>--port is missing</translation>
     </message>
@@ -1268,10 +1264,6 @@ Commands:
     <message>
         <source>无法读取文件“%1”</source>
         <translation>cannot read the file &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>此版本只能检查配置：--check-config 文件</source>
-        <translation>this build only checks a configuration: --check-config FILE</translation>
     </message>
     <message numerus="yes">
         <source>%1：配置无误（线路 %2，%n 个模块）</source>
