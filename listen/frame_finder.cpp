@@ -156,6 +156,9 @@ void FrameFinder::Resolve(bool final, std::vector<HeardPiece>& out) {
 
 std::vector<HeardPiece> FrameFinder::Feed(const uint8_t* bytes, std::size_t count, int64_t ms, bool silenceBefore) {
   std::vector<HeardPiece> out;
+  if (count == 0) return out;
+  if (silenceMs_ > 0 && lastByteMs_ && ms - *lastByteMs_ >= silenceMs_) silenceBefore = true;
+  lastByteMs_ = ms;
   if (silenceBefore) Resolve(true, out);
   std::size_t taken = 0;
   while (taken < count) {
@@ -177,6 +180,11 @@ std::vector<HeardPiece> FrameFinder::Feed(const uint8_t* bytes, std::size_t coun
     Resolve(false, out);
   }
   return out;
+}
+
+std::vector<HeardPiece> FrameFinder::Idle(int64_t nowMs) {
+  if (silenceMs_ <= 0 || !lastByteMs_ || nowMs - *lastByteMs_ < silenceMs_ || Held() == 0) return {};
+  return Flush();
 }
 
 std::vector<HeardPiece> FrameFinder::Flush() {

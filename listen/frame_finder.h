@@ -46,6 +46,14 @@ class FrameFinder {
   // stands, and no frame continues across.
   std::vector<HeardPiece> Flush();
 
+  // A gap of at least `ms` between the bytes is taken as a silence between frames, as
+  // the silenceBefore of Feed (0, the start: never). A port that hands bytes over in
+  // bursts shows no gap shorter than its own latency, so this is longer than that.
+  void SetSilenceMs(int64_t ms) { silenceMs_ = ms; }
+  // Nothing more has come by `nowMs`: once the gap makes a silence, whatever is held
+  // is resolved (the last reply of a poll, noise that waited for bytes to come).
+  std::vector<HeardPiece> Idle(int64_t nowMs);
+
   // Bytes held now (not yet given out).
   std::size_t Held() const { return (pending_.size() - head_) + run_.Bytes.size(); }
 
@@ -67,6 +75,8 @@ class FrameFinder {
   FrameDirection DirectionOf(const std::vector<uint8_t>& pdu, FrameFraming framing) const;
 
   FindFraming framing_;
+  int64_t silenceMs_ = 0;
+  std::optional<int64_t> lastByteMs_;
   std::vector<uint8_t> pending_;  // bytes not yet resolved, from head_ on
   std::vector<int64_t> times_;    // the time each of them was received
   std::size_t head_ = 0;

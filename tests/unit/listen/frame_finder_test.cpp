@@ -176,6 +176,41 @@ std::vector<Expected> ExpectedPieces(const StreamCase& c) {
   return out;
 }
 
+// Which way a frame reads by its shape alone, for the module's requests and replies
+// and a foreign master's standard ones.
+TEST(FrameShapes, EachRequestAndReplyReadsItsWay) {
+  struct Case {
+    Bytes pdu;
+    PduShape shape;
+  };
+  const Case cases[] = {
+      {Identity(1), PduShape::Request},
+      {IdentityPdu(1), PduShape::Reply},
+      {ReadTimers(1), PduShape::Request},
+      {TimersReply(1), PduShape::Reply},
+      {ImageReply(1), PduShape::Reply},
+      {{1, 3, 1, 0x01}, PduShape::Reply},  // the run state: one data byte
+      {ReadTimerFlags(1), PduShape::Request},
+      {FlagsReply(1), PduShape::Reply},
+      {WriteDo(1), PduShape::Request},
+      {WriteDoEcho(1), PduShape::Either},  // also the standard coil write
+      {WriteState(1), PduShape::Either},
+      {BlockWrite(1), PduShape::Request},
+      {BlockWriteEcho(1), PduShape::Reply},
+      {{1, 4, 0x00, 0x00, 0x00, 2}, PduShape::Request},
+      {{1, 0x84, 1}, PduShape::Reply},
+      {{1, 0x83}, PduShape::None},             // an exception without its code
+      {{1, 3, 0x00, 0x00, 0x00}, PduShape::None},  // a read one byte short
+      {{1, 3, 32, 0x00}, PduShape::None},      // a reply shorter than its count
+      {{1, 0x41, 0x00, 0x00}, PduShape::None},  // no function of this line
+      {{1}, PduShape::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.pdu));
+    EXPECT_EQ(ShapeOf(c.pdu), c.shape);
+  }
+}
+
 // Feeds the stream in chunks of `chunk` bytes (0: each segment as one chunk), the
 // segment's time on each byte, and flushes at the end.
 std::vector<HeardPiece> Hear(const StreamCase& c, std::size_t chunk) {
@@ -259,6 +294,39 @@ TEST(FrameFinder, NoFrameRunsAcrossASilence) {
     for (const auto& p : pieces) bytes += p.Bytes.size();
     EXPECT_EQ(bytes, frame.size());
   }
+}
+
+// Where the port shows no silence, a gap in the bytes' times does: a frame cut off
+// before a gap is not completed after it, and what waits for more bytes comes out
+// once the line has been quiet that long.
+TEST(FrameFinder, AGapLongerThanTheSilenceEndsWhatCameBefore) {
+  const Bytes frame = WireRtu(ImageReply(1));
+  struct Case {
+    int64_t tailMs;
+    bool whole;
+  };
+  for (const Case c : {Case{19, true}, Case{20, false}, Case{500, false}}) {
+    SCOPED_TRACE(c.tailMs);
+    FrameFinder finder(FindFraming::Rtu);
+    finder.SetSilenceMs(20);
+    std::vector<HeardPiece> pieces = finder.Feed(Head(frame, 6), 0);
+    for (auto& p : finder.Feed(Tail(frame, frame.size() - 6), c.tailMs)) pieces.push_back(std::move(p));
+    for (auto& p : finder.Flush()) pieces.push_back(std::move(p));
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces[0].IsFrame, c.whole);
+  }
+
+  // The head of a values reply waits for the 37 bytes its count announces.
+  FrameFinder finder(FindFraming::Rtu);
+  finder.SetSilenceMs(20);
+  const Bytes head = Head(WireRtu(TimersReply(1)), 5);
+  EXPECT_TRUE(finder.Feed(head, 100).empty());
+  EXPECT_TRUE(finder.Idle(119).empty());
+  const std::vector<HeardPiece> released = finder.Idle(120);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_FALSE(released[0].IsFrame);
+  EXPECT_EQ(released[0].Bytes, head);
+  EXPECT_EQ(finder.Held(), 0u);
 }
 
 // Noise without end is given out as it comes, never held beyond the bound, and the
