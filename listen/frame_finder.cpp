@@ -98,12 +98,12 @@ FrameFinder::Match FrameFinder::TryAt(std::size_t at, bool final) const {
   return rtu;
 }
 
-FrameDirection FrameFinder::DirectionOf(const std::vector<uint8_t>& pdu, FrameFraming framing) const {
+FrameDirection FrameFinder::DirectionOf(const std::vector<uint8_t>& pdu, FrameFraming framing, int64_t firstMs) const {
   switch (ShapeOf(pdu)) {
     case PduShape::Reply: return FrameDirection::Reply;
     case PduShape::Either:
       if (last_ && last_->Direction == FrameDirection::Request && last_->Framing == framing &&
-          last_->Station == pdu[0] && last_->Function == pdu[1])
+          last_->Station == pdu[0] && last_->Function == pdu[1] && firstMs - last_->LastMs <= replyTimeoutMs_)
         return FrameDirection::Reply;
       return FrameDirection::Request;
     default: return FrameDirection::Request;
@@ -123,11 +123,11 @@ void FrameFinder::EmitFrame(Match& m, std::vector<HeardPiece>& out) {
   f.Bytes.assign(pending_.begin() + static_cast<std::ptrdiff_t>(head_),
                  pending_.begin() + static_cast<std::ptrdiff_t>(head_ + m.Length));
   f.Framing = m.Framing;
-  f.Direction = DirectionOf(m.Pdu, m.Framing);
-  f.Pdu = std::move(m.Pdu);
   f.FirstMs = times_[head_];
   f.LastMs = times_[head_ + m.Length - 1];
-  last_ = LastFrame{f.Direction, f.Framing, f.Pdu[0], f.Pdu[1]};
+  f.Direction = DirectionOf(m.Pdu, m.Framing, f.FirstMs);
+  f.Pdu = std::move(m.Pdu);
+  last_ = LastFrame{f.Direction, f.Framing, f.Pdu[0], f.Pdu[1], f.LastMs};
   head_ += m.Length;
   out.push_back(std::move(f));
 }

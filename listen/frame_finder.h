@@ -54,6 +54,11 @@ class FrameFinder {
   // is resolved (the last reply of a poll, noise that waited for bytes to come).
   std::vector<HeardPiece> Idle(int64_t nowMs);
 
+  // A frame that reads both ways (a register write and its echo) is the echo of the
+  // same write before it only when it begins within this time of that write's end;
+  // later, it is the master trying again. The pairing's time-out.
+  void SetReplyTimeoutMs(int64_t ms) { replyTimeoutMs_ = ms; }
+
   // Bytes held now (not yet given out).
   std::size_t Held() const { return (pending_.size() - head_) + run_.Bytes.size(); }
 
@@ -72,10 +77,11 @@ class FrameFinder {
   void Resolve(bool final, std::vector<HeardPiece>& out);
   void EmitFrame(Match& m, std::vector<HeardPiece>& out);
   void EndRun(std::vector<HeardPiece>& out);
-  FrameDirection DirectionOf(const std::vector<uint8_t>& pdu, FrameFraming framing) const;
+  FrameDirection DirectionOf(const std::vector<uint8_t>& pdu, FrameFraming framing, int64_t firstMs) const;
 
   FindFraming framing_;
   int64_t silenceMs_ = 0;
+  int64_t replyTimeoutMs_ = 1000;
   std::optional<int64_t> lastByteMs_;
   std::vector<uint8_t> pending_;  // bytes not yet resolved, from head_ on
   std::vector<int64_t> times_;    // the time each of them was received
@@ -87,6 +93,7 @@ class FrameFinder {
     FrameDirection Direction;
     FrameFraming Framing;
     uint8_t Station, Function;
+    int64_t LastMs;
   };
   std::optional<LastFrame> last_;
 };

@@ -65,6 +65,12 @@ void LinePairing::Expire(int64_t nowMs, std::vector<HeardExchange>& out) {
   if (waiting_ && nowMs - waiting_->LastMs > timeoutMs_) EndUnanswered(out);
 }
 
+bool LinePairing::Answers(const HeardPiece& reply) const {
+  if (!waiting_ || waiting_->Framing != reply.Framing) return false;
+  const ReplyFit fit = FitOf(KeyOfPdu(waiting_->Pdu, 0), reply.Pdu);
+  return fit == ReplyFit::Answers || fit == ReplyFit::Refused;
+}
+
 std::vector<HeardExchange> LinePairing::Tick(int64_t nowMs) {
   std::vector<HeardExchange> out;
   Expire(nowMs, out);
@@ -80,6 +86,14 @@ std::vector<HeardExchange> LinePairing::Take(const HeardPiece& piece) {
     return out;
   }
   const StationKey station = StationOf(piece);
+  if (piece.Direction == FrameDirection::Reply && ShapeOf(piece.Pdu) == PduShape::Either && !Answers(piece)) {
+    // A register write reads as the echo of the same write before it; once that one
+    // has timed out, it is the master's next try.
+    HeardPiece request = piece;
+    request.Direction = FrameDirection::Request;
+    for (auto& e : Take(request)) out.push_back(std::move(e));
+    return out;
+  }
   if (piece.Direction == FrameDirection::Request) {
     if (waiting_) EndUnanswered(out);
     if (station.Address == 0) {

@@ -61,6 +61,9 @@ class LinePairing {
 
   // A piece from the frame finder, in the order of the line. Returns the exchanges it
   // ends: a request's time-out that its arrival shows, and the pair or stray it makes.
+  // A frame that reads both ways and that the finder took for a reply, but that
+  // answers no request waiting (the finder's reply time-out was longer), is taken as
+  // a request.
   std::vector<HeardExchange> Take(const HeardPiece& piece);
   // Time has passed with nothing heard: a request waiting longer than the time-out
   // ends unanswered.
@@ -73,6 +76,8 @@ class LinePairing {
 
  private:
   void Expire(int64_t nowMs, std::vector<HeardExchange>& out);
+  // Whether a reply answers the request waiting (a refusal included).
+  bool Answers(const HeardPiece& reply) const;
   void EndUnanswered(std::vector<HeardExchange>& out);
 
   int64_t timeoutMs_;

@@ -93,6 +93,45 @@ TEST(LinePairing, ARequestTimesOutOnceItsTimeHasPassedAndALateReplyAnswersNothin
   EXPECT_EQ(l.pairing.Of({1, false}).Replies, 0);
 }
 
+// A register write and its echo are the same bytes. One right after the write is its
+// echo; one after the write has timed out is the master trying again, and the echo
+// that follows answers the new try.
+TEST(LinePairing, ARepeatedRegisterWriteIsAnEchoOnlyWithinTheTimeOut) {
+  const Bytes write = WireRtu({1, 6, 0x00, 32, 0x00, 0x01});
+  struct Case {
+    std::vector<int64_t> gaps;  // before each frame after the first
+    std::vector<FrameDirection> directions;
+    std::vector<HeardVerdict> verdicts;
+  };
+  using D = FrameDirection;
+  using V = HeardVerdict;
+  const Case cases[] = {
+      {{20}, {D::Request, D::Reply}, {V::Answered}},
+      {{1500}, {D::Request, D::Request}, {V::TimedOut, V::TimedOut}},
+      {{1500, 5}, {D::Request, D::Request, D::Reply}, {V::TimedOut, V::Answered}},
+      {{5, 300, 5}, {D::Request, D::Reply, D::Request, D::Reply}, {V::Answered, V::Answered}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.gaps));
+    Listener l;
+    std::vector<FrameDirection> directions;
+    int64_t at = 0;
+    for (std::size_t i = 0; i <= c.gaps.size(); ++i) {
+      if (i > 0) at += c.gaps[i - 1];
+      for (const auto& p : l.finder.Feed(write, at)) {
+        directions.push_back(p.Direction);
+        for (auto& e : l.pairing.Take(p)) l.exchanges.push_back(std::move(e));
+      }
+      at += 8;
+    }
+    l.Quiet(100'000);
+    std::vector<HeardVerdict> verdicts;
+    for (const auto& e : l.exchanges) verdicts.push_back(e.Verdict);
+    EXPECT_EQ(directions, c.directions);
+    EXPECT_EQ(verdicts, c.verdicts);
+  }
+}
+
 TEST(LinePairing, AnAnsweredReadFilesIntoTheStationsImage) {
   Listener l;
   Bytes values{1, 3, 32};
