@@ -31,6 +31,12 @@ Segment RtuReply(const Bytes& pdu) { return {WireRtu(pdu), As::Reply, FrameFrami
 Segment AsciiRequest(const Bytes& pdu) { return {WireAscii(pdu), As::Request, FrameFraming::Ascii}; }
 Segment AsciiReply(const Bytes& pdu) { return {WireAscii(pdu), As::Reply, FrameFraming::Ascii}; }
 Segment Noise(const Bytes& bytes) { return {bytes, As::Noise}; }
+// A master that writes its hex digits in lower case.
+Segment LowerCase(Segment s) {
+  for (auto& b : s.bytes)
+    if (b >= 'A' && b <= 'F') b = static_cast<uint8_t>(b - 'A' + 'a');
+  return s;
+}
 
 // The module's requests and replies, written out byte by byte.
 Bytes ReadTimers(uint8_t st) { return {st, 3, 0x00, 0x00, 0x00, 16}; }
@@ -91,6 +97,9 @@ std::vector<StreamCase> Streams() {
        {AsciiRequest(ReadTimerFlags(7)), AsciiReply(FlagsReply(7)), AsciiRequest(ReadImage(7)),
         AsciiReply(ImageReply(7))},
        {{HeardVerdict::Answered, 7}, {HeardVerdict::Answered, 7}}},
+      {"ASCII in lower-case digits", FindFraming::Ascii,
+       {LowerCase(AsciiRequest(ReadImage(0xAB))), LowerCase(AsciiReply(ImageReply(0xAB)))},
+       {{HeardVerdict::Answered, 0xAB}}},
       {"auto with both framings", FindFraming::Auto,
        {RtuRequest(ReadImage(2)), RtuReply(ImageReply(2)), AsciiRequest(ReadTimers(3)), AsciiReply(TimersReply(3)),
         RtuRequest(ReadTimerFlags(2)), RtuReply(FlagsReply(2))},
