@@ -7,12 +7,13 @@
 
 // korvex88-gateway's command line: a configuration file, or the same settings as
 // options for a quick start without one:
-//   --config FILE | --check-config FILE
+//   --config FILE | --instance NAME | --check-config FILE
 //   --port PORT --module ADDR:FRAMING[:RATE] ... --broker mqtt://HOST[:PORT]
 //   [--prefix P] [--line NAME] [--poll-interval-ms MS] [--modbus-tcp HOST:PORT] [--share HOST:PORT]
 // The options go through the checks the file's values go through.
 struct GatewayArgs {
   std::string configFile;   // --config or --check-config
+  std::string instance;     // --instance: the configuration /etc/korvex88/NAME.yaml
   bool checkOnly = false;   // --check-config: check the file and end
   bool help = false;
   bool version = false;

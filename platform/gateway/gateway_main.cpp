@@ -2,6 +2,7 @@
 // configuration file or the same settings on the command line; --check-config only
 // checks a file.
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <iostream>
 
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.checkOnly) return CheckGatewayConfigFile(args.configFile, std::cout, std::cerr);
+  if (!args.instance.empty()) {
+    // The service korvex88-gateway@NAME: its own file where there is one, else the
+    // system's configuration.
+    const std::string own = "/etc/korvex88/" + args.instance + ".yaml";
+    args.configFile = QFileInfo::exists(QString::fromStdString(own)) ? own : std::string(kDefaultGatewayConfig);
+  }
   std::optional<GatewayConfig> config = args.config;
   if (!config) config = LoadGatewayConfig(args.configFile, std::cerr);
   if (!config) return 2;
