@@ -71,6 +71,7 @@ GatewayService::GatewayService(GatewayConfig config, std::string brokerPassword,
     Publish(s.Module.Address, false);
   };
   poll_.CommandDone = [this](const CommandOutcome& o) {
+    if (modbus_ && modbus_->Owns(o.Id)) return modbus_->CommandDone(o);
     if (mqtt_) mqtt_->Publish({ResultMessage(config_, o.Address, o.Ok ? std::string() : o.Detail)});
   };
 
@@ -101,6 +102,10 @@ bool GatewayService::Start(std::string& error) {
     connect(mqtt_.get(), &MqttClient::commandReceived, this, [this] { TakeCommands(); }, Qt::QueuedConnection);
     if (!mqtt_->Start(error)) return false;
     mqtt_->Publish({GatewayStatusMessage(config_, true)});
+  }
+  if (config_.modbusTcp) {
+    modbus_ = std::make_unique<ModbusTcpServer>(config_, master_.Images, poll_);
+    if (!modbus_->Start(error)) return false;
   }
   republish_.start();
   Call([this] { poll_.Start(); });

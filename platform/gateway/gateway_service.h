@@ -10,6 +10,7 @@
 #include "gateway/mqtt_mapping.h"
 #include "link/line_master.h"
 #include "link/module_poll.h"
+#include "platform/gateway/modbus_tcp_server.h"
 #include "platform/gateway/mqtt_client.h"
 #include "platform/port/qt_serial_port.h"
 
@@ -17,7 +18,8 @@
 // configured port, each module's changes published to the broker as they are seen
 // (only what changed, and every retained topic again every republish_s and on each new
 // connection), and the commands that come back queued into the poll, their outcome
-// published on the module's result topic. All on the one event loop: the port's
+// published on the module's result topic; where configured, a Modbus TCP server answers
+// from the same images and queues its writes into the same poll. All on the one event loop: the port's
 // receive event and the two timers of the link (the reply's time-out, the line's rest
 // between requests) are plain calls into the logic.
 class GatewayService : public QObject {
@@ -34,6 +36,7 @@ class GatewayService : public QObject {
 
   const ModulePoll& Poll() const { return poll_; }
   MqttClient* Mqtt() { return mqtt_.get(); }
+  ModbusTcpServer* Modbus() { return modbus_.get(); }
 
  private:
   void Call(const std::function<void()>& step);
@@ -49,6 +52,7 @@ class GatewayService : public QObject {
   LineMaster master_{port_, services_};
   ModulePoll poll_{master_, services_};
   std::unique_ptr<MqttClient> mqtt_;
+  std::unique_ptr<ModbusTcpServer> modbus_;
   std::string password_;
   QTimer replyTimer_, gapTimer_, republish_, cleanup_;
   unsigned replyArms_ = 0, gapArms_ = 0;
