@@ -107,6 +107,15 @@ bool GatewayService::Start(std::string& error) {
     modbus_ = std::make_unique<ModbusTcpServer>(config_, master_.Images, poll_);
     if (!modbus_->Start(error)) return false;
   }
+  if (config_.share) {
+    share_ = std::make_unique<ShareServer>(config_, [this](const SharedRequest& r) {
+      bool queued = false;
+      Call([&] { queued = poll_.QueueShared(r); });
+      return queued;
+    });
+    poll_.SharedDone = [this](const SharedOutcome& o) { share_->Done(o); };
+    if (!share_->Start(error)) return false;
+  }
   republish_.start();
   Call([this] { poll_.Start(); });
   return true;

@@ -12,6 +12,7 @@
 #include "link/module_poll.h"
 #include "platform/gateway/modbus_tcp_server.h"
 #include "platform/gateway/mqtt_client.h"
+#include "platform/gateway/share_server.h"
 #include "platform/port/qt_serial_port.h"
 
 // korvex88-gateway at work: its line polled by a ModulePoll over a LineMaster on the
@@ -19,7 +20,8 @@
 // (only what changed, and every retained topic again every republish_s and on each new
 // connection), and the commands that come back queued into the poll, their outcome
 // published on the module's result topic; where configured, a Modbus TCP server answers
-// from the same images and queues its writes into the same poll. All on the one event loop: the port's
+// from the same images and queues its writes into the same poll, and a shared-line port
+// lets other masters' frames onto the line in turn with the poll. All on the one event loop: the port's
 // receive event and the two timers of the link (the reply's time-out, the line's rest
 // between requests) are plain calls into the logic.
 class GatewayService : public QObject {
@@ -37,6 +39,7 @@ class GatewayService : public QObject {
   const ModulePoll& Poll() const { return poll_; }
   MqttClient* Mqtt() { return mqtt_.get(); }
   ModbusTcpServer* Modbus() { return modbus_.get(); }
+  ShareServer* Share() { return share_.get(); }
 
  private:
   void Call(const std::function<void()>& step);
@@ -53,6 +56,7 @@ class GatewayService : public QObject {
   ModulePoll poll_{master_, services_};
   std::unique_ptr<MqttClient> mqtt_;
   std::unique_ptr<ModbusTcpServer> modbus_;
+  std::unique_ptr<ShareServer> share_;
   std::string password_;
   QTimer replyTimer_, gapTimer_, republish_, cleanup_;
   unsigned replyArms_ = 0, gapArms_ = 0;
