@@ -711,6 +711,137 @@ Commands:
     </message>
 </context>
 <context>
+    <name>Commission</name>
+    <message>
+        <source>文件缺少“%1”</source>
+        <translation>The file has no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为文本</source>
+        <translation>In the file, &quot;%1&quot; should be text</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为整数</source>
+        <translation>In the file, &quot;%1&quot; should be a whole number</translation>
+    </message>
+    <message>
+        <source>文件中“%1”超出范围：%2</source>
+        <translation>In the file, &quot;%1&quot; is out of range: %2</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON</source>
+        <translation>The file is damaged: it is not JSON</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON 对象</source>
+        <translation>The file is damaged: it is not a JSON object</translation>
+    </message>
+    <message>
+        <source>不是模块参数文件（格式为“%1”）</source>
+        <translation>Not a module settings file (its format is &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 较新，本工具只读版本 %2</source>
+        <translation>The file&apos;s format version %1 is newer; this tool reads version %2</translation>
+    </message>
+    <message>
+        <source>文件中“block”应为 JSON 对象</source>
+        <translation>In the file, &quot;block&quot; should be a JSON object</translation>
+    </message>
+    <message>
+        <source>地址为 1 到 255</source>
+        <translation>an address is 1 to 255</translation>
+    </message>
+    <message>
+        <source>波特率序号为 0 到 5</source>
+        <translation>a rate index is 0 to 5</translation>
+    </message>
+    <message>
+        <source>文件中“block.rate”与“block.rate_index”不符（序号 %1 为 %2 bit/s）</source>
+        <translation>In the file, &quot;block.rate&quot; does not agree with &quot;block.rate_index&quot; (index %1 is %2 bit/s)</translation>
+    </message>
+    <message>
+        <source>系列号为 0 到 4294967295</source>
+        <translation>a serial number is 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>文件中“block.date”不是有效的日期（YYYY-MM-DD）：%1</source>
+        <translation>In the file, &quot;block.date&quot; is not a valid date (YYYY-MM-DD): %1</translation>
+    </message>
+    <message>
+        <source>文件中“block.time”不是有效的时间（HH:MM:SS）：%1</source>
+        <translation>In the file, &quot;block.time&quot; is not a valid time (HH:MM:SS): %1</translation>
+    </message>
+    <message>
+        <source>状态字节为 0 到 255</source>
+        <translation>a state byte is 0 to 255</translation>
+    </message>
+    <message>
+        <source>文件中“block.state”与“block.state_byte”的第 0 位不符</source>
+        <translation>In the file, &quot;block.state&quot; does not agree with bit 0 of &quot;block.state_byte&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 行：引号没有结束</source>
+        <translation>Line %1: a quote is not closed</translation>
+    </message>
+    <message>
+        <source>列表是空的：第一行须为列名，如 address,framing,new_address,serial,date</source>
+        <translation>The list is empty: its first line must name the columns, such as address,framing,new_address,serial,date</translation>
+    </message>
+    <message>
+        <source>列表的第一行没有 new_address 列</source>
+        <translation>The list&apos;s first line has no new_address column</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_address“%2”须为 1 到 255 的整数</source>
+        <translation>Line %1: new_address &quot;%2&quot; must be a whole number from 1 to 255</translation>
+    </message>
+    <message>
+        <source>第 %1 行：地址 %2 在列表中已出现过</source>
+        <translation>Line %1: address %2 is in the list already</translation>
+    </message>
+    <message>
+        <source>第 %1 行：serial“%2”须为 0 到 4294967295 的整数</source>
+        <translation>Line %1: serial &quot;%2&quot; must be a whole number from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>第 %1 行：date“%2”不是有效的日期（YYYY-MM-DD）</source>
+        <translation>Line %1: date &quot;%2&quot; is not a valid date (YYYY-MM-DD)</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_rate“%2”须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>Line %1: new_rate &quot;%2&quot; must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>列表中没有模块的位置</source>
+        <translation>The list gives no place for a module</translation>
+    </message>
+    <message>
+        <source>保存的进度已损坏，从头开始</source>
+        <translation>The saved progress is damaged; starting from the beginning</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：不是普通文件</source>
+        <translation>Cannot write %1: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 字节</source>
+        <translation>the file is larger than %1 bytes</translation>
+    </message>
+</context>
+<context>
     <name>DateDialog</name>
     <message>
         <source>日期设定对话框</source>
