@@ -15,8 +15,8 @@
 namespace {
 
 // The commands in the order the help text gives them.
-constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set,
-                                           CliCommand::Params};
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,   CliCommand::Read,   CliCommand::Watch,  CliCommand::Set,
+                                           CliCommand::Params, CliCommand::Backup, CliCommand::Restore};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
@@ -211,8 +211,24 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kWatchBit},
       {"dry-run", nullptr,
        TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
-       "with no field given, the block as it would be written back unchanged."),
-       kParamsBit},
+       "with no field given, the block as it would be written back unchanged. restore: read the module and "
+       "the file, print the write that would go out, and send no write."),
+       kParamsBit | kRestoreBit},
+      {"file", "FILE",
+       TR_NOOP("CliHelp", "backup: the file the module's settings are saved to (JSON), replaced whole; restore: the "
+       "file they are read from."),
+       kBackupBit | kRestoreBit},
+      {"clone", nullptr,
+       TR_NOOP("CliHelp", "restore: write the file to another module (a replacement): it takes the file's address, "
+       "rate and run state and keeps its own serial number, date and time."),
+       kRestoreBit},
+      {"with-serial", nullptr,
+       TR_NOOP("CliHelp", "restore --clone: the replacement takes the file's serial number, date and time too."),
+       kRestoreBit},
+      {"yes", nullptr,
+       TR_NOOP("CliHelp", "restore: write without asking. Without it the write is confirmed on the terminal (y/N); "
+       "with no terminal to ask on, restore refuses."),
+       kRestoreBit},
   };
   return table;
 }
@@ -240,6 +256,8 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Watch: return "watch";
     case CliCommand::Set: return "set";
     case CliCommand::Params: return "params";
+    case CliCommand::Backup: return "backup";
+    case CliCommand::Restore: return "restore";
   }
   return "";
 }
@@ -251,6 +269,8 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Watch: return kWatchBit;
     case CliCommand::Set: return kSetBit;
     case CliCommand::Params: return kParamsBit;
+    case CliCommand::Backup: return kBackupBit;
+    case CliCommand::Restore: return kRestoreBit;
   }
   return 0;
 }
@@ -259,8 +279,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set 或 params")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set 或 params"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup 或 restore")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup 或 restore"), {args.command});
     return false;
   }
   CliRequest r;
@@ -432,6 +452,24 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       return false;
     }
   }
+  if (r.command == CliCommand::Backup || r.command == CliCommand::Restore) {
+    const auto file = v.Get("file");
+    if (!file || file->empty()) {
+      error = Placed(Tr("Cli", "%1 需要 --file（模块参数文件）"), {CommandName(r.command)});
+      return false;
+    }
+    r.file = *file;
+  }
+  if (r.command == CliCommand::Restore) {
+    r.clone = v.Flag("clone");
+    r.withSerial = v.Flag("with-serial");
+    r.yes = v.Flag("yes");
+    r.dryRun = v.Flag("dry-run");
+    if (r.withSerial && !r.clone) {
+      error = Tr("Cli", "--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件");
+      return false;
+    }
+  }
   out = r;
   return true;
 }
@@ -447,6 +485,10 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Params:
       return "korvex88-cli params --address A [--new-address N] [--new-rate R] [--serial S] "
              "[--date YYYY-MM-DD] [--time HH:MM:SS|now] [--dry-run] [OPTION]...";
+    case CliCommand::Backup: return "korvex88-cli backup --address A --file FILE [--framing rtu|ascii] [OPTION]...";
+    case CliCommand::Restore:
+      return "korvex88-cli restore --address A --file FILE [--clone [--with-serial]] [--yes] [--dry-run] "
+             "[OPTION]...";
   }
   return "";
 }
@@ -484,6 +526,16 @@ std::string CommandDescription(CliCommand command) {
       return Tr("CliHelp", "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"
              "          field holds. --time now writes the clock's time.\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  Reads the module's identity and parameter block and saves them to --file as\n"
+             "          JSON (address, rate, serial number, date, time, state byte, and when), the\n"
+             "          file replaced whole or not at all.\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore Writes the block of --file back to the module it came from (the module's\n"
+             "          identity and serial number must be the file's), or with --clone to a\n"
+             "          replacement at --address, which takes the file's address, rate and run state;\n"
+             "          then reads it back at its new address and rate, as params does. A damaged\n"
+             "          file or a field out of range is refused and nothing is written.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -526,6 +578,12 @@ std::string JsonKeysText(CliCommand command) {
              "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
              "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  one object: ok, address, framing, file, identity, version, saved_at, block\n"
+             "          (as params' before).\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore as params, with file and clone; a file or module refused: ok false, error\n"
+             "          (\"bad_file\", \"other_product\", \"other_module\", \"not_confirmed\"), detail.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -547,7 +605,9 @@ std::string ExitStatusText() {
          " 0  done\n"
          " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
          "    that found no module\n"
-         " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
+         " 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a\n"
+         "    file refused (damaged, out of range, another product's or another module's) or a\n"
+         "    write not confirmed; nothing was written\n"
          " 3  the serial port could not be opened or failed, or a network serial server could not\n"
          "    be reached, did not negotiate, or ended the connection\n");
 }
@@ -561,5 +621,9 @@ std::string ExamplesText() {
          "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
          "          Switches DOout3 on and v12 off, then the module to debug.\n"
          "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
-         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n");
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n"
+         "  korvex88-cli backup --address 101 --rate 19200 --file m101.json\n"
+         "  korvex88-cli restore --address 1 --file m101.json --clone --yes\n"
+         "          Saves module 101's settings; then a replacement fresh from the factory at\n"
+         "          address 1 takes its address and rate, keeping its own serial number.\n");
 }

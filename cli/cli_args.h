@@ -20,7 +20,9 @@ enum CommandBits : unsigned {
   kWatchBit = 4,
   kSetBit = 8,
   kParamsBit = 16,
-  kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit,
+  kBackupBit = 32,
+  kRestoreBit = 64,
+  kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit | kBackupBit | kRestoreBit,
   kEveryCommand = kScanBit | kModuleBits,
 };
 

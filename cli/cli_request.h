@@ -7,7 +7,7 @@
 // What korvex88-cli is asked to do, every value checked: nothing in here can make
 // a request the module cannot take.
 
-enum class CliCommand { Scan, Read, Watch, Set, Params };
+enum class CliCommand { Scan, Read, Watch, Set, Params, Backup, Restore };
 
 // One write of `set`, in the order given.
 struct SetAction {
@@ -56,6 +56,14 @@ struct CliRequest {
   std::optional<CalendarDate> date;
   std::optional<TimeOfDay> time;
   bool timeNow = false;  // --time now: the clock's time when the block is written
-  bool dryRun = false;
+  bool dryRun = false;  // params, restore
   bool stats = false;  // watch --stats: the exchanges' figures at the end
+
+  // backup, restore
+  std::string file;
+  bool clone = false;       // restore onto another module: its own serial and date stay
+  bool withSerial = false;  // clone: the file's serial number, date and time too
+  bool yes = false;         // the write is confirmed already
+  // Standard input is a terminal a confirmation can be asked on (the program sets it).
+  bool interactive = false;
 };

@@ -12,6 +12,7 @@
 #include "cli/cli_request.h"
 #include "cli/module_report.h"
 #include "cli/exchange_verdict.h"
+#include "commission/module_settings.h"
 #include "link/line_master.h"
 #include "link/scan_progress.h"
 #include "shell/controls.h"
@@ -96,6 +97,7 @@ class CliSession {
 
   void ParamsRead();
   void ParamsApply();
+  void ParamsGo();
   void ParamsDryRun();
   // The parameter write of the block as it is to be written.
   Request ParamsRequest() const;
@@ -103,6 +105,16 @@ class CliSession {
   void ParamsMove();
   void ParamsReadBack(int attempt);
   void ParamsCompare();
+
+  // backup and restore: the identity, then the block.
+  void ModuleIdentity(std::function<void()> then);
+  void BackupSave();
+  bool RestoreLoad();
+  void RestoreCheck();
+  void RestoreApply();
+  bool RestoreConfirmed();
+  // A settings file or a module refused: the reason, nothing written, exit 2.
+  void Refuse(const std::string& key, const std::string& text);
 
   void StartScan();
   void ScanTick();
@@ -144,6 +156,9 @@ class CliSession {
 
   // params
   BlockFields before_, written_, readBack_;
+
+  // backup, restore
+  ModuleSettings settings_;  // restore: the file as read
 
   // scan
   ScanProgressRecord scanProgress_;

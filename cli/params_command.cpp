@@ -11,7 +11,7 @@
 #include "traffic/traffic_text.h"
 
 // korvex88-cli params: the block read, changed in the fields given, written, and read
-// back where the module then is.
+// back where the module then is. restore writes and reads back the same way.
 
 namespace {
 
@@ -29,6 +29,8 @@ void CliSession::ParamsRead() {
       Failure("read_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读系统参数")}), v);
       return Finish(kExitFailed);
     }
+    if (r_.command == CliCommand::Backup) return BackupSave();
+    if (r_.command == CliCommand::Restore) return RestoreApply();
     ParamsApply();
   });
 }
@@ -55,8 +57,15 @@ void CliSession::ParamsApply() {
     sp.Minute = static_cast<uint8_t>(r_.time->minute);
     sp.Second = static_cast<uint8_t>(r_.time->second);
   }
+  ParamsGo();
+}
+
+// The block read is shown; the block to write goes out (restore asks first) or, in a
+// dry run, is only shown.
+void CliSession::ParamsGo() {
   out_.Text(Placed(Tr("Cli", "读出：%1"), {BlockText(before_)}));
   if (r_.dryRun) return ParamsDryRun();
+  if (r_.command == CliCommand::Restore && !RestoreConfirmed()) return;
   After(GapMs(place_.rateIndex), [this] { ParamsWrite(); });
 }
 
@@ -157,6 +166,10 @@ void CliSession::ParamsCompare() {
   o["differs"] = differs;
   o["new_address"] = place_.address;
   o["new_rate"] = RateOf(place_.rateIndex);
+  if (r_.command == CliCommand::Restore) {
+    o["file"] = r_.file;
+    o["clone"] = r_.clone;
+  }
   if (!differs.empty()) {
     o["error"] = "mismatch";
     o["detail"] = text.substr(text.find('\n') + 1);

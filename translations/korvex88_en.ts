@@ -24,14 +24,6 @@
         <translation>--%1 %2: the module&apos;s address must be a whole number from 1 to 255</translation>
     </message>
     <message>
-        <source>缺少命令：scan、read、watch、set 或 params</source>
-        <translation>missing command: scan, read, watch, set or params</translation>
-    </message>
-    <message>
-        <source>没有“%1”这个命令：命令为 scan、read、watch、set 或 params</source>
-        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set and params</translation>
-    </message>
-    <message>
         <source>--%1 不适用于 %2 命令</source>
         <translation>--%1 does not apply to the %2 command</translation>
     </message>
@@ -454,6 +446,68 @@ Write frame (%2)
         <source>--lang %1：语言须为 zh（中文）或 en（英文）</source>
         <translation>--lang %1: the language must be zh (Chinese) or en (English)</translation>
     </message>
+    <message>
+        <source>读模块标识</source>
+        <translation>read the module&apos;s identity</translation>
+    </message>
+    <message>
+        <source>已保存到 %1：%2，%3 版本 %4
+%5</source>
+        <translation>Saved to %1: %2, %3 version %4
+%5</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入任何参数</source>
+        <translation>%1: %2; nothing was written</translation>
+    </message>
+    <message>
+        <source>没有终端可以确认写入：请加 --yes（或 --dry-run 只看将写入什么）</source>
+        <translation>no terminal to confirm the write on: add --yes (or --dry-run to see what would be written)</translation>
+    </message>
+    <message>
+        <source>%1 来自另一种产品（%2），模块的标识为 %3；未写入任何参数</source>
+        <translation>%1 is from another product (%2); the module&apos;s identity is %3; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 是系列号 %2 的模块的参数，此模块的系列号为 %3；要写到替换的模块上请加 --clone；未写入任何参数</source>
+        <translation>%1 holds the settings of the module with serial number %2; this module&apos;s serial number is %3; to write them to a replacement add --clone; nothing was written</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数克隆到 %2 的模块：</source>
+        <translation>Clone the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数还原到 %2 的模块：</source>
+        <translation>Restore the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将写入：%1</source>
+        <translation>To write: %1</translation>
+    </message>
+    <message>
+        <source>未确认：未写入任何参数</source>
+        <translation>not confirmed: nothing was written</translation>
+    </message>
+    <message>
+        <source>缺少命令：scan、read、watch、set、params、backup 或 restore</source>
+        <translation>missing command: scan, read, watch, set, params, backup or restore</translation>
+    </message>
+    <message>
+        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup 或 restore</source>
+        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup and restore</translation>
+    </message>
+    <message>
+        <source>%1 需要 --file（模块参数文件）</source>
+        <translation>%1 needs --file (the module settings file)</translation>
+    </message>
+    <message>
+        <source>--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件</source>
+        <translation>--with-serial is for --clone only: a restore to the same module takes the serial number, date and time from the file anyway</translation>
+    </message>
+    <message>
+        <source>确定吗？[y/N] </source>
+        <translation>Go ahead? [y/N] </translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>
@@ -516,10 +570,6 @@ Write frame (%2)
     <message>
         <source>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</source>
         <translation>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</translation>
-    </message>
-    <message>
-        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</source>
-        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</translation>
     </message>
     <message>
         <source>  scan    Probes the addresses --from to --to with the identity request, each in ASCII and
@@ -652,46 +702,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</source>
-        <translation>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</translation>
-    </message>
-    <message>
-        <source>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</source>
-        <translation>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</translation>
-    </message>
-    <message>
         <source>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</source>
         <translation>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</translation>
     </message>
@@ -707,6 +717,118 @@ Commands:
           counter1_value.., state, link), from, to; link goes &quot;answering&quot; &lt;-&gt; &quot;silent&quot;
           with error and detail; with --stats last stats {requests, replies, timeouts,
           failed_checks, reply_ms {min, mean, max, p99}}.
+</translation>
+    </message>
+    <message>
+        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</source>
+        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</translation>
+    </message>
+    <message>
+        <source>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</source>
+        <translation>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</translation>
+    </message>
+    <message>
+        <source>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</source>
+        <translation>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</translation>
+    </message>
+    <message>
+        <source>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</source>
+        <translation>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</translation>
+    </message>
+    <message>
+        <source>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</source>
+        <translation>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</translation>
+    </message>
+    <message>
+        <source>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</source>
+        <translation>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</translation>
+    </message>
+    <message>
+        <source>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</source>
+        <translation>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</translation>
+    </message>
+    <message>
+        <source>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</source>
+        <translation>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</translation>
+    </message>
+    <message>
+        <source>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</source>
+        <translation>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</source>
+        <translation>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</translation>
+    </message>
+    <message>
+        <source>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+</source>
+        <translation>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
 </translation>
     </message>
 </context>

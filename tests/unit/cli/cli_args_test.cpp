@@ -57,6 +57,13 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"read", {"--address", "1", "--stats"}, "--stats 不适用于 read"},
       {"read", {"--address", "1", "--timeout", "5"}, "--timeout 5"},
       {"read", {"--address", "1", "--port", " "}, "--port 不能为空"},
+      {"backup", {"--address", "1"}, "backup 需要 --file"},
+      {"restore", {"--address", "1", "--file", ""}, "restore 需要 --file"},
+      {"restore", {"--file", "m.json"}, "restore 需要 --address"},
+      {"restore", {"--address", "1", "--file", "m.json", "--with-serial"}, "--with-serial 只用于 --clone"},
+      {"backup", {"--address", "1", "--file", "m.json", "--clone"}, "--clone 不适用于 backup"},
+      {"backup", {"--address", "1", "--file", "m.json", "--yes"}, "--yes 不适用于 backup"},
+      {"params", {"--address", "1", "--serial", "5", "--file", "m.json"}, "--file 不适用于 params"},
       {"", {}, "缺少命令"},
       {"erase", {}, "没有“erase”这个命令"},
   };
