@@ -60,7 +60,7 @@ void CliSession::Refuse(const std::string& key, const std::string& text) {
     Json o;
     o["ok"] = false;
     o["address"] = r_.address;
-    o["file"] = r_.file;
+    if (!r_.file.empty()) o["file"] = r_.file;
     o["error"] = key;
     o["detail"] = text;
     out_.Result("", o);

@@ -15,8 +15,9 @@
 namespace {
 
 // The commands in the order the help text gives them.
-constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,   CliCommand::Read,   CliCommand::Watch,  CliCommand::Set,
-                                           CliCommand::Params, CliCommand::Backup, CliCommand::Restore};
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,   CliCommand::Read,   CliCommand::Watch,
+                                           CliCommand::Set,    CliCommand::Params, CliCommand::Backup,
+                                           CliCommand::Restore, CliCommand::Place};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
@@ -178,7 +179,7 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"rate", "R",
        TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
        "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
-       kEveryCommand},
+       kEveryCommand & ~kPlaceBit},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
        "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
@@ -201,7 +202,10 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
       {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
       {"new-address", "N", TR_NOOP("CliHelp", "params: the station address to give the module, 1 to 255."), kParamsBit},
-      {"new-rate", "R", TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate)."), kParamsBit},
+      {"new-rate", "R",
+       TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate). place: the rate of "
+       "the list's places that give none (default: the factory rate)."),
+       kParamsBit | kPlaceBit},
       {"serial", "S", TR_NOOP("CliHelp", "params: the serial number to write, 0 to 4294967295."), kParamsBit},
       {"date", "YYYY-MM-DD", TR_NOOP("CliHelp", "params: the manufacture date to write."), kParamsBit},
       {"time", "HH:MM:SS|now", TR_NOOP("CliHelp", "params: the time stamp to write; 'now' takes the clock's time."), kParamsBit},
@@ -229,6 +233,14 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        TR_NOOP("CliHelp", "restore: write without asking. Without it the write is confirmed on the terminal (y/N); "
        "with no terminal to ask on, restore refuses."),
        kRestoreBit},
+      {"from-csv", "FILE",
+       TR_NOOP("CliHelp", "place: the list of places, with the columns of docs/modules.csv (new_address; serial, "
+       "date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module "
+       "is added to FILE.placed.csv."),
+       kPlaceBit},
+      {"factory-address", "A", TR_NOOP("CliHelp", "place: the address a new module is found at, 1 to 255. Default 1."),
+       kPlaceBit},
+      {"factory-rate", "R", TR_NOOP("CliHelp", "place: the rate a new module is found at. Default 9600."), kPlaceBit},
   };
   return table;
 }
@@ -258,6 +270,7 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Params: return "params";
     case CliCommand::Backup: return "backup";
     case CliCommand::Restore: return "restore";
+    case CliCommand::Place: return "place";
   }
   return "";
 }
@@ -271,6 +284,7 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Params: return kParamsBit;
     case CliCommand::Backup: return kBackupBit;
     case CliCommand::Restore: return kRestoreBit;
+    case CliCommand::Place: return kPlaceBit;
   }
   return 0;
 }
@@ -279,8 +293,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup 或 restore")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup 或 restore"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup、restore 或 place")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place"), {args.command});
     return false;
   }
   CliRequest r;
@@ -379,6 +393,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
                      {std::to_string(r.firstAddress), std::to_string(r.lastAddress)});
       return false;
     }
+  } else if (r.command == CliCommand::Place) {
+    std::optional<int> address;
+    if (!StationOption(v, "factory-address", address, error)) return false;
+    r.address = address.value_or(kFirstStation);
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
@@ -460,6 +478,32 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
     }
     r.file = *file;
   }
+  if (r.command == CliCommand::Place) {
+    if (const auto rate = v.Get("factory-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.rateIndex = *k;
+    }
+    if (const auto rate = v.Get("new-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--new-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.newRateIndex = *k;
+    }
+    const auto list = v.Get("from-csv");
+    if (!list || list->empty()) {
+      error = Tr("Cli", "place 需要 --from-csv（模块位置列表）");
+      return false;
+    }
+    r.placeList = *list;
+    r.progressFile = *list + ".progress.json";
+    r.placedLog = *list + ".placed.csv";
+  }
   if (r.command == CliCommand::Restore) {
     r.clone = v.Flag("clone");
     r.withSerial = v.Flag("with-serial");
@@ -488,6 +532,9 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Backup: return "korvex88-cli backup --address A --file FILE [--framing rtu|ascii] [OPTION]...";
     case CliCommand::Restore:
       return "korvex88-cli restore --address A --file FILE [--clone [--with-serial]] [--yes] [--dry-run] "
+             "[OPTION]...";
+    case CliCommand::Place:
+      return "korvex88-cli place --from-csv FILE [--factory-address A] [--factory-rate R] [--new-rate R] "
              "[OPTION]...";
   }
   return "";
@@ -536,6 +583,11 @@ std::string CommandDescription(CliCommand command) {
              "          replacement at --address, which takes the file's address, rate and run state;\n"
              "          then reads it back at its new address and rate, as params does. A damaged\n"
              "          file or a field out of range is refused and nothing is written.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   Finds one new module at its factory address and rate and gives it the next\n"
+             "          free place of --from-csv (address, rate, serial number, date), then reads it back\n"
+             "          there. A module already at a place of the list is not written again. Run it\n"
+             "          once per module: what is placed is kept beside the list.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -584,6 +636,9 @@ std::string JsonKeysText(CliCommand command) {
     case CliCommand::Restore:
       return Tr("CliHelp", "  restore as params, with file and clone; a file or module refused: ok false, error\n"
              "          (\"bad_file\", \"other_product\", \"other_module\", \"not_confirmed\"), detail.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   as params, with result (\"placed\", \"already_placed\", \"differs\", \"silent\"),\n"
+             "          row (the list's line) and placed (how many of the list are placed).\n");
   }
   return Tr("CliHelp", "");
 }

@@ -22,8 +22,9 @@ enum CommandBits : unsigned {
   kParamsBit = 16,
   kBackupBit = 32,
   kRestoreBit = 64,
+  kPlaceBit = 128,
   kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit | kBackupBit | kRestoreBit,
-  kEveryCommand = kScanBit | kModuleBits,
+  kEveryCommand = kScanBit | kModuleBits | kPlaceBit,
 };
 
 struct CliOptionEntry {

@@ -7,7 +7,7 @@
 // What korvex88-cli is asked to do, every value checked: nothing in here can make
 // a request the module cannot take.
 
-enum class CliCommand { Scan, Read, Watch, Set, Params, Backup, Restore };
+enum class CliCommand { Scan, Read, Watch, Set, Params, Backup, Restore, Place };
 
 // One write of `set`, in the order given.
 struct SetAction {
@@ -66,4 +66,10 @@ struct CliRequest {
   bool yes = false;         // the write is confirmed already
   // Standard input is a terminal a confirmation can be asked on (the program sets it).
   bool interactive = false;
+
+  // place: the list of places; the module is found at address and rateIndex (its
+  // factory place) and goes to the list's next place at newRateIndex (else its rate).
+  std::string placeList;
+  std::string progressFile;  // what is placed so far: the list's path + ".progress.json"
+  std::string placedLog;     // a CSV line per module: the list's path + ".placed.csv"
 };

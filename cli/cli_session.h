@@ -13,6 +13,7 @@
 #include "cli/module_report.h"
 #include "cli/exchange_verdict.h"
 #include "commission/module_settings.h"
+#include "commission/place_plan.h"
 #include "link/line_master.h"
 #include "link/scan_progress.h"
 #include "shell/controls.h"
@@ -116,6 +117,12 @@ class CliSession {
   // A settings file or a module refused: the reason, nothing written, exit 2.
   void Refuse(const std::string& key, const std::string& text);
 
+  // place: the list and what is placed, the module found, the record of the outcome.
+  bool PlaceLoad();
+  void PlaceDecide();
+  // False when the progress or the log could not be saved (the reason is said).
+  bool PlaceRecord(const PlaceVerdict& verdict, Json* object);
+
   void StartScan();
   void ScanTick();
   void ScanSettle();
@@ -159,6 +166,12 @@ class CliSession {
 
   // backup, restore
   ModuleSettings settings_;  // restore: the file as read
+
+  // place
+  PlacePlan plan_;
+  PlaceProgress progress_;
+  PlaceDecision decision_;
+  ModulePlace foundAt_;  // where the module was found
 
   // scan
   ScanProgressRecord scanProgress_;

@@ -31,6 +31,7 @@ void CliSession::ParamsRead() {
     }
     if (r_.command == CliCommand::Backup) return BackupSave();
     if (r_.command == CliCommand::Restore) return RestoreApply();
+    if (r_.command == CliCommand::Place) return PlaceDecide();
     ParamsApply();
   });
 }
@@ -132,6 +133,7 @@ void CliSession::ParamsReadBack(int attempt) {
         return;
       }
       Failure("read_back_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读回系统参数")}), v);
+      if (r_.command == CliCommand::Place) PlaceRecord(VerifyPlace(written_, std::nullopt), nullptr);
       return Finish(kExitFailed);
     }
     readBack_ = BlockOf(ImageAt(master_.Images, place_));
@@ -174,6 +176,12 @@ void CliSession::ParamsCompare() {
     o["error"] = "mismatch";
     o["detail"] = text.substr(text.find('\n') + 1);
   }
+  bool recorded = true;
+  if (r_.command == CliCommand::Place) recorded = PlaceRecord(VerifyPlace(written_, readBack_), &o);
   out_.Result(text, o);
-  Finish(differs.empty() ? kExitDone : kExitFailed);
+  if (r_.command == CliCommand::Place)
+    out_.Text(Placed(Tr("Cli", "列表第 %1 行；已放置 %2 个，共 %3 个"),
+                     {std::to_string(o["row"].get<int>()), std::to_string(progress_.placed.size()),
+                      std::to_string(plan_.places.size())}));
+  Finish(differs.empty() && recorded ? kExitDone : kExitFailed);
 }

@@ -489,14 +489,6 @@ Write frame (%2)
         <translation>not confirmed: nothing was written</translation>
     </message>
     <message>
-        <source>缺少命令：scan、read、watch、set、params、backup 或 restore</source>
-        <translation>missing command: scan, read, watch, set, params, backup or restore</translation>
-    </message>
-    <message>
-        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup 或 restore</source>
-        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup and restore</translation>
-    </message>
-    <message>
         <source>%1 需要 --file（模块参数文件）</source>
         <translation>%1 needs --file (the module settings file)</translation>
     </message>
@@ -507,6 +499,34 @@ Write frame (%2)
     <message>
         <source>确定吗？[y/N] </source>
         <translation>Go ahead? [y/N] </translation>
+    </message>
+    <message>
+        <source>缺少命令：scan、read、watch、set、params、backup、restore 或 place</source>
+        <translation>missing command: scan, read, watch, set, params, backup, restore or place</translation>
+    </message>
+    <message>
+        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place</source>
+        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup, restore and place</translation>
+    </message>
+    <message>
+        <source>--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>--factory-rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>place 需要 --from-csv（模块位置列表）</source>
+        <translation>place needs --from-csv (the list of places)</translation>
+    </message>
+    <message>
+        <source>列表第 %1 行；已放置 %2 个，共 %3 个</source>
+        <translation>Line %1 of the list; %2 of %3 placed</translation>
+    </message>
+    <message>
+        <source>%1 中的位置已全部放置；未写入任何参数</source>
+        <translation>Every place of %1 is taken; nothing was written</translation>
+    </message>
+    <message>
+        <source>模块已在列表第 %1 行的位置：%2；未写入</source>
+        <translation>The module is at the place of line %1 of the list already: %2; nothing was written</translation>
     </message>
 </context>
 <context>
@@ -554,10 +574,6 @@ Write frame (%2)
     <message>
         <source>params: the station address to give the module, 1 to 255.</source>
         <translation>params: the station address to give the module, 1 to 255.</translation>
-    </message>
-    <message>
-        <source>params: the line rate to give the module (one of the rates of --rate).</source>
-        <translation>params: the line rate to give the module (one of the rates of --rate).</translation>
     </message>
     <message>
         <source>params: the serial number to write, 0 to 4294967295.</source>
@@ -829,6 +845,42 @@ Commands:
   korvex88-cli restore --address 1 --file m101.json --clone --yes
           Saves module 101&apos;s settings; then a replacement fresh from the factory at
           address 1 takes its address and rate, keeping its own serial number.
+</translation>
+    </message>
+    <message>
+        <source>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</source>
+        <translation>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</translation>
+    </message>
+    <message>
+        <source>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</source>
+        <translation>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</translation>
+    </message>
+    <message>
+        <source>place: the address a new module is found at, 1 to 255. Default 1.</source>
+        <translation>place: the address a new module is found at, 1 to 255. Default 1.</translation>
+    </message>
+    <message>
+        <source>place: the rate a new module is found at. Default 9600.</source>
+        <translation>place: the rate a new module is found at. Default 9600.</translation>
+    </message>
+    <message>
+        <source>  place   Finds one new module at its factory address and rate and gives it the next
+          free place of --from-csv (address, rate, serial number, date), then reads it back
+          there. A module already at a place of the list is not written again. Run it
+          once per module: what is placed is kept beside the list.
+</source>
+        <translation>  place   Finds one new module at its factory address and rate and gives it the next
+          free place of --from-csv (address, rate, serial number, date), then reads it back
+          there. A module already at a place of the list is not written again. Run it
+          once per module: what is placed is kept beside the list.
+</translation>
+    </message>
+    <message>
+        <source>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
+</source>
+        <translation>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
 </translation>
     </message>
 </context>

@@ -64,6 +64,12 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"backup", {"--address", "1", "--file", "m.json", "--clone"}, "--clone 不适用于 backup"},
       {"backup", {"--address", "1", "--file", "m.json", "--yes"}, "--yes 不适用于 backup"},
       {"params", {"--address", "1", "--serial", "5", "--file", "m.json"}, "--file 不适用于 params"},
+      {"place", {}, "place 需要 --from-csv"},
+      {"place", {"--from-csv", "l.csv", "--address", "1"}, "--address 不适用于 place"},
+      {"place", {"--from-csv", "l.csv", "--rate", "9600"}, "--rate 不适用于 place"},
+      {"place", {"--from-csv", "l.csv", "--factory-address", "0"}, "--factory-address 0：模块地址须为 1 到 255"},
+      {"place", {"--from-csv", "l.csv", "--factory-rate", "9601"}, "--factory-rate 9601"},
+      {"place", {"--from-csv", "l.csv", "--new-rate", "9601"}, "--new-rate 9601"},
       {"", {}, "缺少命令"},
       {"erase", {}, "没有“erase”这个命令"},
   };
