@@ -300,6 +300,45 @@ TEST_F(CliProgramTest, ACloneGivesAReplacementTheFailedModulesPlace) {
   EXPECT_EQ(Lines(read).at(0)["params"]["serial"], 5555);
 }
 
+// Three modules fresh from the factory, all at address 1 and 9600 bit/s, connected to
+// the line one after another: each run of place gives the one connected the list's
+// next place, and it answers there with the list's serial number and date.
+TEST_F(CliProgramTest, PlaceGivesEachNewModuleTheNextPlaceOfTheList) {
+  sim::PtyLine::Options options;
+  options.linkPath = dir_ + "/line";
+  options.living = false;
+  line_ = std::make_unique<sim::PtyLine>(options);
+  std::string why;
+  ASSERT_TRUE(line_->start(&why)) << why;
+  const std::string list = dir_ + "/cabinet.csv";
+  std::ofstream(list) << "address,framing,new_address,serial,date\n"
+                         "1,rtu,101,2026001,2026-03-02\n"
+                         "1,rtu,102,2026002,2026-03-02\n"
+                         "1,rtu,103,2026003,2026-03-04\n";
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    line_->withLine([](sim::Line& line) { line.modules().push_back(CliModule(1, sim::Framing::Rtu)); });
+    const Ran ran = Cli({"place", "--from-csv", list, "--new-rate", "19200", "--json"});
+    ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+    const auto lines = Lines(ran);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["result"], "placed");
+    const sim::Module placed = Truth(static_cast<uint8_t>(101 + k));
+    EXPECT_EQ(placed.baudIndex, 4);
+    EXPECT_EQ(placed.serialNo, 2026001u + k);
+    EXPECT_EQ(placed.day, k == 2 ? 4 : 2);
+    EXPECT_FALSE(line_->module(1).has_value()) << "no module is left at the factory address";
+  }
+  const Ran done = Cli({"place", "--from-csv", list});
+  EXPECT_EQ(done.status, 1) << "no module at the factory address";
+  std::ifstream log(list + ".placed.csv");
+  std::string header, line;
+  std::getline(log, header);
+  int placedLines = 0;
+  while (std::getline(log, line)) placedLines += line.find(",placed,") != std::string::npos;
+  EXPECT_EQ(placedLines, 3);
+}
+
 TEST_F(CliProgramTest, SilenceEndsWithOneAfterTheTimeout) {
   StartLine();
   const Ran ran = Cli({"read", "--address", "9", "--timeout", "300"});
