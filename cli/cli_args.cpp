@@ -324,6 +324,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   }
   // The port as it will be opened: a COMn the environment names, the name trimmed.
   const std::string opened = asOpened ? asOpened(r.port) : Trimmed(r.port);
+  r.socketPort = NamesSocketPort(opened);
   // A network port's name is checked here, before anything connects.
   {
     std::string why;

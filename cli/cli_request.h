@@ -30,6 +30,7 @@ struct CliRequest {
 
   // Every command
   std::string port = "COM1";     // COM1..COM4, a device name or a path
+  bool socketPort = false;       // the port as opened is socket://: its rate is the server's
   int rateIndex = 3;             // rate-list index: 0 1200 .. 5 38400
   bool allRates = false;         // scan --rate all
   std::optional<int> timeoutMs;  // none: the rate's own reply time-out

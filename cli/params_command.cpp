@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/hex_text.h"
+#include "link/network_port_texts.h"
 #include "protocol/param_block.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
@@ -64,6 +65,10 @@ void CliSession::ParamsApply() {
 // The block read is shown; the block to write goes out (restore asks first) or, in a
 // dry run, is only shown.
 void CliSession::ParamsGo() {
+  // A block from a file or a list may carry another rate: a socket:// line cannot
+  // follow the module there.
+  if (r_.command != CliCommand::Params && r_.socketPort && written_.sp.BaudIndex != place_.rateIndex)
+    return Refuse("rate_over_socket", CliNewRateOverSocketText());
   out_.Text(Placed(Tr("Cli", "读出：%1"), {BlockText(before_)}));
   if (r_.dryRun) return ParamsDryRun();
   if (r_.command == CliCommand::Restore && !RestoreConfirmed()) return;

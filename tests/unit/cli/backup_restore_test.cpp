@@ -263,6 +263,20 @@ TEST_F(BackupRestoreTest, TheWriteIsConfirmedOnTheTerminalOrRefused) {
   }
 }
 
+// Behind a socket:// server the line's rate is the server's: a file of another rate
+// would move the module where the tool cannot follow it.
+TEST_F(BackupRestoreTest, AFileOfAnotherRateIsRefusedOverASocketLine) {
+  ASSERT_NO_FATAL_FAILURE(Backup(101, kPlacedBlock));
+  CliRig rig;
+  rig.Command("restore", {"--port", "socket://127.0.0.1:4001", "--address", "1", "--file", file, "--clone", "--yes"});
+  rig.Reply(IdentityPdu(1));
+  rig.Next();
+  rig.Reply(Pdu({1, 3, 14}, kBlock));
+  ASSERT_TRUE(rig.session->Finished());
+  EXPECT_EQ(rig.session->ExitCode(), kExitUsage);
+  EXPECT_EQ(rig.port.written.size(), 2u) << "no write";
+}
+
 TEST_F(BackupRestoreTest, ADryRunShowsTheWriteAndAsksNothing) {
   ASSERT_NO_FATAL_FAILURE(Backup(101, kPlacedBlock));
   CliRig rig;
