@@ -585,10 +585,11 @@ std::string CommandDescription(CliCommand command) {
              "          then reads it back at its new address and rate, as params does. A damaged\n"
              "          file or a field out of range is refused and nothing is written.\n");
     case CliCommand::Place:
-      return Tr("CliHelp", "  place   Finds one new module at its factory address and rate and gives it the next\n"
-             "          free place of --from-csv (address, rate, serial number, date), then reads it back\n"
-             "          there. A module already at a place of the list is not written again. Run it\n"
-             "          once per module: what is placed is kept beside the list.\n");
+      return Tr("CliHelp", "  place   Finds one new module at its factory address and rate (a KORVEX88 module by\n"
+             "          its identity), gives it the next free place of --from-csv (address, rate,\n"
+             "          serial number, date) and reads it back there. A module already at a place of\n"
+             "          the list is not written again. Run it once per module: what is placed is kept\n"
+             "          beside the list.\n");
   }
   return Tr("CliHelp", "");
 }

@@ -75,7 +75,7 @@ void CliSession::Begin() {
         ModuleIdentity([this] { After(GapMs(place_.rateIndex), [this] { ParamsRead(); }); });
         break;
       case CliCommand::Restore: ModuleIdentity([this] { RestoreCheck(); }); break;
-      case CliCommand::Place: ParamsRead(); break;
+      case CliCommand::Place: ModuleIdentity([this] { PlaceCheck(); }); break;
     }
   });
 }

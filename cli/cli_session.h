@@ -21,6 +21,9 @@
 #include "shell/tool.h"
 #include "traffic/traffic_record.h"
 
+// The identity a module of this kind answers with.
+inline constexpr const char* kModuleIdentity = "VANTROKORVEX88";
+
 // Exit status of korvex88-cli.
 enum CliExit : int {
   kExitDone = 0,
@@ -119,6 +122,7 @@ class CliSession {
 
   // place: the list and what is placed, the module found, the record of the outcome.
   bool PlaceLoad();
+  void PlaceCheck();
   void PlaceDecide();
   // False when the progress or the log could not be saved (the reason is said).
   bool PlaceRecord(const PlaceVerdict& verdict, Json* object);

@@ -42,6 +42,16 @@ bool CliSession::PlaceLoad() {
   return true;
 }
 
+// Only a module of this kind is given a place: another device at the factory address
+// is left alone.
+void CliSession::PlaceCheck() {
+  const ModuleImage& image = ImageAt(master_.Images, place_);
+  if (image.Identity != kModuleIdentity)
+    return Refuse("other_product", Placed(Tr("Cli", "%1 的设备不是 %2 模块（标识为 %3）；未写入任何参数"),
+                                          {PlaceText(place_), kModuleIdentity, image.Identity}));
+  After(GapMs(place_.rateIndex), [this] { ParamsRead(); });
+}
+
 void CliSession::PlaceDecide() {
   before_ = BlockOf(ImageAt(master_.Images, place_));
   foundAt_ = place_;

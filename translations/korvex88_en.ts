@@ -528,6 +528,10 @@ Write frame (%2)
         <source>模块已在列表第 %1 行的位置：%2；未写入</source>
         <translation>The module is at the place of line %1 of the list already: %2; nothing was written</translation>
     </message>
+    <message>
+        <source>%1 的设备不是 %2 模块（标识为 %3）；未写入任何参数</source>
+        <translation>The device at %1 is no %2 module (its identity is %3); nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>
@@ -864,23 +868,25 @@ Commands:
         <translation>place: the rate a new module is found at. Default 9600.</translation>
     </message>
     <message>
-        <source>  place   Finds one new module at its factory address and rate and gives it the next
-          free place of --from-csv (address, rate, serial number, date), then reads it back
-          there. A module already at a place of the list is not written again. Run it
-          once per module: what is placed is kept beside the list.
-</source>
-        <translation>  place   Finds one new module at its factory address and rate and gives it the next
-          free place of --from-csv (address, rate, serial number, date), then reads it back
-          there. A module already at a place of the list is not written again. Run it
-          once per module: what is placed is kept beside the list.
-</translation>
-    </message>
-    <message>
         <source>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
           row (the list&apos;s line) and placed (how many of the list are placed).
 </source>
         <translation>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
           row (the list&apos;s line) and placed (how many of the list are placed).
+</translation>
+    </message>
+    <message>
+        <source>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
+</source>
+        <translation>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
 </translation>
     </message>
 </context>

@@ -36,16 +36,19 @@ class PlaceTest : public ::testing::Test {
     auto rig = std::make_unique<CliRig>();
     rig->services.now = {2026, 3, 2, 10, 11, 12};
     rig->Command("place", {"--from-csv", list, "--new-rate", "19200", "--json"});
-    EXPECT_EQ(rig->Sent(0), WireRtu(B({1, 3, 0x00, 0x20, 0x00, 0x07})));
+    EXPECT_EQ(rig->Sent(0), WireRtu(B({1, 0x11})));
+    rig->Reply(IdentityPdu(1));
+    rig->Next();
+    EXPECT_EQ(rig->Sent(1), WireRtu(B({1, 3, 0x00, 0x20, 0x00, 0x07})));
     rig->Reply(Pdu({1, 3, 14}, found));
     rig->Next();
-    EXPECT_EQ(rig->port.written.size(), 2u);
+    EXPECT_EQ(rig->port.written.size(), 3u);
     const uint16_t crc = WireCrc16(expectedBlock);
     Bytes write = B({1, 0x10, 0x01, 0xF0, 0x00, 0x07, 0x10});
     write.insert(write.end(), expectedBlock.begin(), expectedBlock.end());
     write.push_back(static_cast<uint8_t>(crc & 0xFF));
     write.push_back(static_cast<uint8_t>(crc >> 8));
-    EXPECT_EQ(rig->Sent(1), WireRtu(write));
+    EXPECT_EQ(rig->Sent(2), WireRtu(write));
     rig->Reply(Pdu({1, 16, 0x01, 0xF0, 0x00, 0x07}));
     for (int attempt = 0; attempt < 3 && !rig->session->Finished(); ++attempt) {
       rig->Next();
@@ -91,9 +94,11 @@ TEST_F(PlaceTest, EachRunPlacesTheNextModuleAndKeepsWhatIsPlaced) {
   // A third module finds the list done, and nothing is written.
   CliRig rig;
   rig.Command("place", {"--from-csv", list, "--new-rate", "19200"});
+  rig.Reply(IdentityPdu(1));
+  rig.Next();
   rig.Reply(Pdu({1, 3, 14}, kBlock));
   EXPECT_EQ(rig.session->ExitCode(), kExitFailed);
-  EXPECT_EQ(rig.port.written.size(), 1u);
+  EXPECT_EQ(rig.port.written.size(), 2u);
   EXPECT_NE(rig.Err().find("中的位置已全部放置"), std::string::npos) << rig.Err();
 }
 
@@ -110,12 +115,25 @@ TEST_F(PlaceTest, AModuleSilentAfterTheWriteLeavesItsPlaceOpen) {
 TEST_F(PlaceTest, AModuleAlreadyAtItsPlaceIsNotWrittenAgain) {
   CliRig rig;
   rig.Command("place", {"--from-csv", list, "--factory-address", "101", "--factory-rate", "19200", "--json"});
+  rig.Reply(IdentityPdu(101));
+  rig.Next();
   rig.Reply(Pdu({101, 3, 14}, kFirstPlace));
   ASSERT_TRUE(rig.session->Finished());
   EXPECT_EQ(rig.session->ExitCode(), kExitDone) << rig.Err();
-  EXPECT_EQ(rig.port.written.size(), 1u) << "only the read";
+  EXPECT_EQ(rig.port.written.size(), 2u) << "only the identity and the read";
   EXPECT_EQ(rig.JsonLines().at(0)["result"], "already_placed");
   EXPECT_EQ(Read(list + ".progress.json"), "{\"plan\":\"" + list + "\",\"placed\":[0]}\n");
+}
+
+TEST_F(PlaceTest, ADeviceOfAnotherKindAtTheFactoryAddressIsLeftAlone) {
+  CliRig rig;
+  rig.Command("place", {"--from-csv", list, "--json"});
+  rig.Reply(IdentityPdu(1, "ACMEIO16      "));
+  ASSERT_TRUE(rig.session->Finished());
+  EXPECT_EQ(rig.session->ExitCode(), kExitUsage);
+  EXPECT_EQ(rig.port.written.size(), 1u);
+  EXPECT_EQ(rig.JsonLines().at(0)["error"], "other_product");
+  EXPECT_FALSE(std::filesystem::exists(list + ".progress.json"));
 }
 
 TEST_F(PlaceTest, ABadListIsRefusedBeforeAnythingIsSent) {
