@@ -1,6 +1,7 @@
 #include "gateway/gateway_args.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "link/network_port_name.h"
 #include "shell/number_text.h"
@@ -58,8 +59,8 @@ bool ParseModule(const std::string& text, GatewayModule& m, std::string& error) 
 }
 
 bool TakesValue(const std::string& option) {
-  static const char* const kValued[] = {"--config", "--check-config", "--port", "--module", "--broker", "--prefix",
-                                        "--line", "--poll-interval-ms", "--modbus-tcp", "--share"};
+  static const char* const kValued[] = {"--config", "--check-config", "--instance", "--port", "--module", "--broker",
+                                        "--prefix", "--line", "--poll-interval-ms", "--modbus-tcp", "--share"};
   return std::any_of(std::begin(kValued), std::end(kValued), [&](const char* o) { return option == o; });
 }
 
@@ -111,6 +112,19 @@ bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, st
         return false;
       }
       value = args[++i];
+    }
+    if (option == "--instance") {
+      // Names a file under /etc/korvex88: no path of its own.
+      const bool plain = !value.empty() && value[0] != '.' &&
+                         std::all_of(value.begin(), value.end(), [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+                         });
+      if (!plain) {
+        error = Placed(Tr("Gateway", "--instance %1：只能含字母、数字、“-”、“_”和“.”"), {value});
+        return false;
+      }
+      out.instance = value;
+      continue;
     }
     if (option == "--config" || option == "--check-config") {
       if (value.empty()) {
@@ -170,7 +184,11 @@ bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, st
     }
   }
   if (out.help || out.version) return true;
-  if (!out.configFile.empty()) {
+  if (!out.instance.empty() && !out.configFile.empty()) {
+    error = Tr("Gateway", "--instance 与 --config 只能用其一");
+    return false;
+  }
+  if (!out.configFile.empty() || !out.instance.empty()) {
     if (anySetting) {
       error = Tr("Gateway", "配置文件与 --port、--module、--broker 等设置只能用其一");
       return false;
@@ -178,8 +196,9 @@ bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, st
     return true;
   }
   if (!anySetting) {
-    error = Tr("Gateway", "须给出 --config 文件，或 --port、--module 与 --broker");
-    return false;
+    // Started as a service with nothing on its command line: the system's configuration.
+    out.configFile = kDefaultGatewayConfig;
+    return true;
   }
   if (config.port.empty()) {
     error = Tr("Gateway", "缺少 --port");
@@ -201,9 +220,35 @@ bool ParseGatewayArgs(const std::vector<std::string>& args, GatewayArgs& out, st
 }
 
 std::string GatewayUsageText() {
-  return "Usage: korvex88-gateway --config FILE\n"
+  return "Usage: korvex88-gateway [--config FILE | --instance NAME]\n"
          "  or:  korvex88-gateway --check-config FILE\n"
          "  or:  korvex88-gateway --port PORT --module ADDR:FRAMING[:RATE]... --broker mqtt://HOST[:PORT]\n"
          "                        [--prefix P] [--line NAME] [--poll-interval-ms MS]\n"
-         "                        [--modbus-tcp HOST:PORT] [--share HOST:PORT]\n";
+         "                        [--modbus-tcp HOST:PORT] [--share HOST:PORT]\n"
+         "\n" +
+         Tr("Gateway",
+            "轮询一条线路上的 KORVEX88 模块（输入、输出、V 位、定时器、计数器、运行状态、系统参数），\n"
+            "把它们发布到 MQTT 代理（含 Home Assistant 自动发现），并执行发回的输出与状态命令。\n"
+            "\n"
+            "选项：\n"
+            "  --config FILE          读取配置文件（YAML）；不带任何设置时读取 /etc/korvex88/gateway.yaml\n"
+            "  --instance NAME        读取 /etc/korvex88/NAME.yaml，没有此文件时读取 /etc/korvex88/gateway.yaml\n"
+            "                         （systemd 服务 korvex88-gateway@NAME 如此启动）\n"
+            "  --check-config FILE    只检查配置文件：无误时退出码 0，否则列出每个错误并以 2 退出\n"
+            "  --port PORT            串行口：设备（/dev/ttyUSB0）、socket://主机:端口 或 rfc2217://主机:端口\n"
+            "  --module ADDR:FRAMING[:RATE]\n"
+            "                         一个模块：地址 1-247，帧格式 rtu 或 ascii，波特率（默认 9600）；可重复\n"
+            "  --broker mqtt://HOST[:PORT]\n"
+            "                         MQTT 代理（默认端口 1883）\n"
+            "  --prefix P             主题前缀（默认 korvex88）\n"
+            "  --line NAME            线路名，主题的第二级（默认 line1）\n"
+            "  --poll-interval-ms MS  每轮轮询之后的间隔\n"
+            "  --help                 显示此帮助\n"
+            "  --version              显示版本\n"
+            "\n"
+            "主题：PREFIX/LINE/ADDR/state（整个模块的 JSON）、.../di/1、.../do/0、.../v/1、.../timer/1、\n"
+            ".../counter/1、.../mode、.../available；命令：.../do/N/set、.../v/N/set（ON/OFF）、\n"
+            ".../mode/set（run/debug），结果在 .../result。\n"
+            "\n"
+            "退出码：0 正常，2 参数或配置有误。\n");
 }

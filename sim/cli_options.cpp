@@ -1,5 +1,6 @@
 #include "sim/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "korvex88_version.h"
@@ -91,7 +92,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       return true;
     }
     const bool takesValue = arg == "--link" || arg == "--module" || arg == "--fault" ||
-                            arg == "--seed" || arg == "--baud" || arg == "--control";
+                            arg == "--seed" || arg == "--baud" || arg == "--control" ||
+                            arg == "--tap" || arg == "--record";
     if (!takesValue) {
       error = "unknown argument '" + arg + "'";
       return false;
@@ -116,6 +118,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
       options.modules.push_back(m);
     } else if (arg == "--control") {
       options.control = value;
+    } else if (arg == "--tap") {
+      options.taps.push_back(value);
+    } else if (arg == "--record") {
+      options.record = value;
     } else if (arg == "--fault") {
       if (!ParseFault(value, options.faults, error)) return false;
     } else if (arg == "--seed") {
@@ -136,6 +142,11 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     error = "--link PATH is missing";
     return false;
   }
+  for (const auto& tap : options.taps)
+    if (tap == options.link) {
+      error = "--tap " + tap + " is the path of --link";
+      return false;
+    }
   if (options.modules.empty()) {
     error = "at least one --module is needed";
     return false;
@@ -187,11 +198,21 @@ std::string HelpText() {
          "                       and answer nothing), \"wake ADDR\" puts them back; ADDR \"all\"\n"
          "                       for every module. FILE must be a regular file; only its\n"
          "                       first 64 KiB are read\n"
+         "  --tap PATH           a listener's end: make PATH a symbolic link to the terminal\n"
+         "                       end of a pair of its own that hears every byte on the line in\n"
+         "                       order, the requests and the replies (held back as --baud asks,\n"
+         "                       as the master's end gets them); may be repeated. Bytes written\n"
+         "                       into it are counted and reported at the end, never heard by\n"
+         "                       the modules\n"
+         "  --record FILE        write every frame received and sent to FILE, one a line:\n"
+         "                       seconds since the start, received or sent, the frame in hex,\n"
+         "                       and the fault that spoilt a reply\n"
          "  --help               this text\n"
          "  --version            the program's name and version\n"
          "\n"
          "Serves until SIGINT or SIGTERM, then removes the link and prints its counts:\n"
-         "requests seen, replies sent, faults injected. Bad options: this usage, exit 2.\n";
+         "requests seen, replies sent, faults injected, and with --tap the bytes written into\n"
+         "the taps (also on standard error). Bad options: this usage, exit 2.\n";
 }
 
 std::string VersionText() { return std::string("korvex88-sim ") + KORVEX88_VERSION + "\n"; }
@@ -208,6 +229,26 @@ std::string CountsText(const Counts& counts) {
   }
   if (!kinds.empty()) text += " (" + kinds + ")";
   return text;
+}
+
+std::string CountsText(const Counts& counts, std::size_t taps, uint64_t tapBytes) {
+  std::string text = CountsText(counts);
+  if (taps > 0) text += ", bytes written into taps " + std::to_string(tapBytes);
+  return text;
+}
+
+std::string RecordLine(int64_t micros, bool sent, const Bytes& frame, const char* fault) {
+  static const char* const digits = "0123456789ABCDEF";
+  micros = std::max<int64_t>(micros, 0);
+  std::string fraction = std::to_string(micros % 1000000);
+  std::string line = std::to_string(micros / 1000000) + "." + std::string(6 - fraction.size(), '0') + fraction +
+                     (sent ? " sent " : " received ");
+  for (uint8_t b : frame) {
+    line += digits[b >> 4];
+    line += digits[b & 15];
+  }
+  if (fault) line += std::string(" ") + fault;
+  return line;
 }
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 // korvex88-sim: a line of simulated KORVEX88 modules on a pseudo-terminal pair.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include "sim/cli_options.h"
@@ -45,7 +47,29 @@ int main(int argc, char** argv) {
                      .modules = options.modules,
                      .faults = options.faults,
                      .seed = options.seed,
-                     .baud = options.baud});
+                     .baud = options.baud,
+                     .tapPaths = options.taps});
+  // The record is written from the line's thread only, until the line stops.
+  std::ofstream record;
+  const auto started = sim::PtyLine::Clock::now();
+  if (!options.record.empty()) {
+    record.open(options.record, std::ios::out | std::ios::trunc);
+    if (!record) {
+      std::cerr << "korvex88-sim: cannot write " << options.record << "\n";
+      return 1;
+    }
+    const auto put = [&record, started](const sim::Bytes& frame, bool sent, const char* fault,
+                                        sim::PtyLine::Clock::time_point at) {
+      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(at - started).count();
+      record << sim::RecordLine(micros, sent, frame, fault) << '\n';
+    };
+    line.onRequest([put](const sim::Exchange& e, sim::PtyLine::Clock::time_point at) {
+      put(e.request, false, nullptr, at);
+    });
+    line.onReplyWritten([put](const sim::Exchange& e, sim::PtyLine::Clock::time_point at) {
+      put(e.reply, true, e.fault ? sim::FaultName(*e.fault) : nullptr, at);
+    });
+  }
   if (!line.start(&error)) {
     std::cerr << "korvex88-sim: " << error << "\n";
     return 1;
@@ -63,6 +87,9 @@ int main(int argc, char** argv) {
     if (!problems.empty()) std::cerr << "korvex88-sim: " << problems << std::flush;
   }
   line.stop();
-  std::cout << sim::CountsText(line.counts()) << std::endl;
+  record.close();
+  const uint64_t tapBytes = line.bytesWrittenToTaps();
+  if (!options.taps.empty()) std::cerr << "korvex88-sim: bytes written into taps " << tapBytes << std::endl;
+  std::cout << sim::CountsText(line.counts(), options.taps.size(), tapBytes) << std::endl;
   return 0;
 }

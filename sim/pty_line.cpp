@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kIdleTickMs = 10;              // the modules' clock moves at least this often
 constexpr std::size_t kMostRepliesHeld = 64;  // replies a tool that never reads can pile up
+constexpr std::size_t kMostTapBacklog = 1 << 16;  // the line's bytes a listener has not read yet
 
 void SetFlag(int fd, int getCmd, int setCmd, int flag) {
   const int flags = fcntl(fd, getCmd);
@@ -54,6 +56,39 @@ bool RemoveOwnLink(const std::string& path, std::string* error) {
   return true;
 }
 
+// A pair in raw mode (no echo of what either end writes, no CR/LF translation), its
+// master end not blocking, and a symbolic link at `path` to its terminal end.
+bool OpenLinkedPair(const std::string& path, int& master, int& slave, std::string& device, std::string* error) {
+  char name[256] = {};
+  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    if (error) *error = std::string("cannot open a pseudo-terminal pair: ") + std::strerror(errno);
+    return false;
+  }
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(slave, TCSANOW, &tio);
+  SetFlag(master, F_GETFL, F_SETFL, O_NONBLOCK);
+  SetFlag(master, F_GETFD, F_SETFD, FD_CLOEXEC);
+  SetFlag(slave, F_GETFD, F_SETFD, FD_CLOEXEC);
+  if (!RemoveOwnLink(path, error) || symlink(name, path.c_str()) != 0) {
+    if (error && error->empty()) *error = "cannot link " + path + ": " + std::strerror(errno);
+    close(master);
+    close(slave);
+    master = slave = -1;
+    return false;
+  }
+  device = name;
+  return true;
+}
+
+// Removes the link at `path` if it still points to `device`.
+void RemoveLinkTo(const std::string& path, const std::string& device) {
+  char target[256] = {};
+  const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  if (n > 0 && device == std::string(target, static_cast<std::size_t>(n))) unlink(path.c_str());
+}
+
 }  // namespace
 
 PtyLine::PtyLine(Options options)
@@ -67,27 +102,8 @@ PtyLine::~PtyLine() { stop(); }
 bool PtyLine::openPair(std::string* error) {
   int master = -1;
   int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-    if (error) *error = std::string("cannot open a pseudo-terminal pair: ") + std::strerror(errno);
-    return false;
-  }
-  // Raw from the start: no echo of the replies, no CR/LF translation.
-  termios tio{};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  SetFlag(master, F_GETFL, F_SETFL, O_NONBLOCK);
-  SetFlag(master, F_GETFD, F_SETFD, FD_CLOEXEC);
-  SetFlag(slave, F_GETFD, F_SETFD, FD_CLOEXEC);
-  if (!RemoveOwnLink(options_.linkPath, error) ||
-      symlink(name, options_.linkPath.c_str()) != 0) {
-    if (error && error->empty())
-      *error = "cannot link " + options_.linkPath + ": " + std::strerror(errno);
-    close(master);
-    close(slave);
-    return false;
-  }
+  std::string name;
+  if (!OpenLinkedPair(options_.linkPath, master, slave, name, error)) return false;
   std::lock_guard lock(mutex_);
   master_ = master;
   slave_ = slave;
@@ -95,13 +111,32 @@ bool PtyLine::openPair(std::string* error) {
   return true;
 }
 
+bool PtyLine::openTaps(std::string* error) {
+  for (const std::string& path : options_.tapPaths) {
+    Tap tap;
+    tap.path = path;
+    if (!OpenLinkedPair(path, tap.master, tap.slave, tap.device, error)) {
+      closeTaps();
+      return false;
+    }
+    taps_.push_back(std::move(tap));
+  }
+  return true;
+}
+
+void PtyLine::closeTaps() {
+  for (Tap& tap : taps_) {
+    RemoveLinkTo(tap.path, tap.device);
+    close(tap.master);
+    close(tap.slave);
+  }
+  taps_.clear();
+}
+
 void PtyLine::closePair() {
   std::lock_guard lock(mutex_);
   if (master_ < 0) return;
-  char target[256] = {};
-  const ssize_t n = readlink(options_.linkPath.c_str(), target, sizeof target - 1);
-  if (n > 0 && device_ == std::string(target, static_cast<std::size_t>(n)))
-    unlink(options_.linkPath.c_str());
+  RemoveLinkTo(options_.linkPath, device_);
   close(master_);
   close(slave_);
   master_ = slave_ = -1;
@@ -113,7 +148,8 @@ bool PtyLine::start(std::string* error) {
     if (error) *error = std::string("cannot make a pipe: ") + std::strerror(errno);
     return false;
   }
-  if (!openPair(error)) {
+  if (!openPair(error) || !openTaps(error)) {
+    closePair();
     close(wake_[0]);
     close(wake_[1]);
     wake_[0] = wake_[1] = -1;
@@ -130,6 +166,7 @@ void PtyLine::stop() {
     thread_.join();
   }
   closePair();
+  closeTaps();
   for (int& fd : wake_) {
     if (fd >= 0) close(fd);
     fd = -1;
@@ -182,9 +219,15 @@ void PtyLine::serve() {
       const auto wait = std::chrono::ceil<std::chrono::milliseconds>(outgoing_.front().due - Clock::now());
       timeout = std::max<int>(0, std::min<int>(timeout, static_cast<int>(wait.count())));
     }
-    pollfd fds[2] = {{wake_[0], POLLIN, 0}, {master, POLLIN, 0}};
+    // The wake pipe, the link's master (ignored by poll while it is -1), the taps'.
+    std::vector<pollfd> fds{{wake_[0], POLLIN, 0}, {master, POLLIN, 0}};
     if (!outgoing_.empty() && outgoing_.front().written > 0) fds[1].events |= POLLOUT;
-    poll(fds, master >= 0 ? 2 : 1, timeout);
+    for (const Tap& tap : taps_)
+      fds.push_back({tap.master, static_cast<short>(POLLIN | (tap.backlog.empty() ? 0 : POLLOUT)), 0});
+    poll(fds.data(), fds.size(), timeout);
+    std::vector<short> tapEvents;
+    for (std::size_t i = 2; i < fds.size(); ++i) tapEvents.push_back(fds[i].revents);
+    readTaps(tapEvents);
 
     if (fds[0].revents & POLLIN) {
       char commands[16];
@@ -216,6 +259,47 @@ void PtyLine::serve() {
     }
     if (master >= 0 && (fds[1].revents & POLLIN)) readRequests();
     writeReplies();
+    flushTaps();
+  }
+}
+
+void PtyLine::readTaps(const std::vector<short>& events) {
+  uint64_t in = 0;
+  for (std::size_t i = 0; i < events.size() && i < taps_.size(); ++i) {
+    if (!(events[i] & POLLIN)) continue;
+    uint8_t chunk[4096];
+    ssize_t n;
+    while ((n = read(taps_[i].master, chunk, sizeof chunk)) > 0) in += static_cast<uint64_t>(n);
+  }
+  if (in == 0) return;
+  std::lock_guard lock(mutex_);
+  tapBytesIn_ += in;
+}
+
+void PtyLine::hear(const uint8_t* bytes, std::size_t count) {
+  uint64_t dropped = 0;
+  for (Tap& tap : taps_) {
+    const std::size_t room = kMostTapBacklog - std::min(kMostTapBacklog, tap.backlog.size());
+    const std::size_t kept = std::min(room, count);
+    tap.backlog.insert(tap.backlog.end(), bytes, bytes + kept);
+    dropped += count - kept;
+  }
+  flushTaps();
+  if (dropped == 0) return;
+  std::lock_guard lock(mutex_);
+  tapBytesDropped_ += dropped;
+}
+
+void PtyLine::flushTaps() {
+  for (Tap& tap : taps_) {
+    while (!tap.backlog.empty()) {
+      uint8_t chunk[4096];
+      const std::size_t n = std::min(sizeof chunk, tap.backlog.size());
+      std::copy(tap.backlog.begin(), tap.backlog.begin() + static_cast<std::ptrdiff_t>(n), chunk);
+      const ssize_t written = write(tap.master, chunk, n);
+      if (written <= 0) break;
+      tap.backlog.erase(tap.backlog.begin(), tap.backlog.begin() + written);
+    }
   }
 }
 
@@ -237,6 +321,7 @@ void PtyLine::readRequests() {
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   if (bytes.empty()) return;
+  hear(bytes.data(), bytes.size());
   std::vector<Exchange> exchanges;
   {
     std::lock_guard lock(mutex_);
@@ -283,6 +368,7 @@ void PtyLine::writeReplies() {
       outgoing_.pop_front();
       continue;
     }
+    hear(bytes.data() + o.written, static_cast<std::size_t>(n));
     o.written += static_cast<std::size_t>(n);
     if (o.written < bytes.size()) return;
     const auto at = Clock::now();
@@ -327,6 +413,16 @@ void PtyLine::withLine(const std::function<void(Line&)>& use) {
 Counts PtyLine::counts() const {
   std::lock_guard lock(mutex_);
   return line_.counts();
+}
+
+uint64_t PtyLine::bytesWrittenToTaps() const {
+  std::lock_guard lock(mutex_);
+  return tapBytesIn_;
+}
+
+uint64_t PtyLine::bytesDroppedForTaps() const {
+  std::lock_guard lock(mutex_);
+  return tapBytesDropped_;
 }
 
 uint64_t PtyLine::repliesWritten() const {

@@ -34,6 +34,11 @@ class PtyLine {
                           // (a delay only: which modules answer is set by the port's rate)
     bool living = true;   // false: the modules stand still unless edited
     int64_t gapMs = 20;   // quiet time that ends a frame in progress
+    // Listeners' ends: a pseudo-terminal pair each, its terminal end linked at the
+    // path, that hears every byte on the line in order (the requests as the line
+    // takes them, the replies as they are written). What a listener writes there is
+    // counted and otherwise ignored: it never reaches the modules.
+    std::vector<std::string> tapPaths;
   };
 
   explicit PtyLine(Options options);
@@ -44,12 +49,17 @@ class PtyLine {
   // Opens the pair, makes linkPath a symbolic link to the terminal end and starts
   // serving. False (and the reason in *error) when the pair or the link cannot be
   // made; an existing symbolic link at linkPath is replaced, any other file is not.
+  // The same for each of tapPaths.
   bool start(std::string* error = nullptr);
   // Stops serving, closes the pair and removes the link. Also done by the destructor.
   void stop();
   bool running() const { return thread_.joinable(); }
 
   const std::string& linkPath() const { return options_.linkPath; }
+  // Bytes the listeners wrote into their ends, all taps together; and bytes of the
+  // line a listener did not read in time and that were dropped for it.
+  uint64_t bytesWrittenToTaps() const;
+  uint64_t bytesDroppedForTaps() const;
   std::string devicePath() const;  // the terminal end the link points to
 
   // The modules' truth, as a copy taken under the line's lock.
@@ -88,7 +98,22 @@ class PtyLine {
     std::size_t written = 0;
   };
 
+  struct Tap {
+    std::string path;
+    int master = -1;
+    int slave = -1;  // held open, as the link's, so that bytes wait for a listener
+    std::string device;
+    std::deque<uint8_t> backlog;  // the line's bytes not yet taken by the pair
+  };
+
   bool openPair(std::string* error);
+  bool openTaps(std::string* error);
+  void closeTaps();
+  // The line's bytes, in the order they passed, to every listener's end.
+  void hear(const uint8_t* bytes, std::size_t count);
+  void flushTaps();
+  // Reads and counts what listeners wrote into the taps whose poll events say so.
+  void readTaps(const std::vector<short>& events);
   void closePair();
   void serve();
   void readRequests();
@@ -105,6 +130,10 @@ class PtyLine {
   Clock::time_point lastRequestAt_{};
   Clock::time_point lastReplyWrittenAt_{};
   uint64_t repliesWritten_ = 0;
+
+  std::vector<Tap> taps_;  // the line's thread only, after start()
+  uint64_t tapBytesIn_ = 0;       // guarded by mutex_
+  uint64_t tapBytesDropped_ = 0;  // guarded by mutex_
 
   int master_ = -1;
   int slave_ = -1;  // held open so the pair lives while the tool's port is closed

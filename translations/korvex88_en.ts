@@ -1485,10 +1485,6 @@ Commands:
         <translation>give either a configuration file or the settings (--port, --module, --broker, ...), not both</translation>
     </message>
     <message>
-        <source>须给出 --config 文件，或 --port、--module 与 --broker</source>
-        <translation>give a --config file, or --port, --module and --broker</translation>
-    </message>
-    <message>
         <source>缺少 --port</source>
         <translation>--port is missing</translation>
     </message>
@@ -1580,10 +1576,6 @@ Commands:
         <source>无法读取文件“%1”</source>
         <translation>cannot read the file &apos;%1&apos;</translation>
     </message>
-    <message>
-        <source>此版本只能检查配置：--check-config 文件</source>
-        <translation>this build only checks a configuration: --check-config FILE</translation>
-    </message>
     <message numerus="yes">
         <source>%1：配置无误（线路 %2，%n 个模块）</source>
         <translation>
@@ -1602,6 +1594,71 @@ Commands:
     <message>
         <source>这一项已在第 %1 行给出</source>
         <translation>this key was already given on line %1</translation>
+    </message>
+    <message>
+        <source>--instance %1：只能含字母、数字、“-”、“_”和“.”</source>
+        <translation>--instance %1: only letters, digits, &quot;-&quot;, &quot;_&quot; and &quot;.&quot; may be used</translation>
+    </message>
+    <message>
+        <source>--instance 与 --config 只能用其一</source>
+        <translation>--instance and --config cannot be used together</translation>
+    </message>
+    <message>
+        <source>轮询一条线路上的 KORVEX88 模块（输入、输出、V 位、定时器、计数器、运行状态、系统参数），
+把它们发布到 MQTT 代理（含 Home Assistant 自动发现），并执行发回的输出与状态命令。
+
+选项：
+  --config FILE          读取配置文件（YAML）；不带任何设置时读取 /etc/korvex88/gateway.yaml
+  --instance NAME        读取 /etc/korvex88/NAME.yaml，没有此文件时读取 /etc/korvex88/gateway.yaml
+                         （systemd 服务 korvex88-gateway@NAME 如此启动）
+  --check-config FILE    只检查配置文件：无误时退出码 0，否则列出每个错误并以 2 退出
+  --port PORT            串行口：设备（/dev/ttyUSB0）、socket://主机:端口 或 rfc2217://主机:端口
+  --module ADDR:FRAMING[:RATE]
+                         一个模块：地址 1-247，帧格式 rtu 或 ascii，波特率（默认 9600）；可重复
+  --broker mqtt://HOST[:PORT]
+                         MQTT 代理（默认端口 1883）
+  --prefix P             主题前缀（默认 korvex88）
+  --line NAME            线路名，主题的第二级（默认 line1）
+  --poll-interval-ms MS  每轮轮询之后的间隔
+  --help                 显示此帮助
+  --version              显示版本
+
+主题：PREFIX/LINE/ADDR/state（整个模块的 JSON）、.../di/1、.../do/0、.../v/1、.../timer/1、
+.../counter/1、.../mode、.../available；命令：.../do/N/set、.../v/N/set（ON/OFF）、
+.../mode/set（run/debug），结果在 .../result。
+
+退出码：0 正常，2 参数或配置有误。
+</source>
+        <translation>Polls the KORVEX88 modules of a line (inputs, outputs, V bits, timers, counters, run state,
+system parameters), publishes them to an MQTT broker (with Home Assistant discovery), and
+carries out the output and state commands that come back.
+
+Options:
+  --config FILE          read a configuration file (YAML); with no settings at all,
+                         /etc/korvex88/gateway.yaml is read
+  --instance NAME        read /etc/korvex88/NAME.yaml, or /etc/korvex88/gateway.yaml where
+                         there is none (as the systemd service korvex88-gateway@NAME starts it)
+  --check-config FILE    only check a configuration file: exit status 0 when it holds, else
+                         each fault listed and exit status 2
+  --port PORT            the serial port: a device (/dev/ttyUSB0), socket://HOST:PORT or
+                         rfc2217://HOST:PORT
+  --module ADDR:FRAMING[:RATE]
+                         a module: address 1-247, framing rtu or ascii, its rate (default
+                         9600); may be repeated
+  --broker mqtt://HOST[:PORT]
+                         the MQTT broker (port 1883 unless given)
+  --prefix P             the topics&apos; prefix (default korvex88)
+  --line NAME            the line&apos;s name, the topics&apos; second level (default line1)
+  --poll-interval-ms MS  a pause after each pass over the line
+  --help                 show this help
+  --version              show the version
+
+Topics: PREFIX/LINE/ADDR/state (the whole module as JSON), .../di/1, .../do/0, .../v/1,
+.../timer/1, .../counter/1, .../mode, .../available; commands: .../do/N/set, .../v/N/set
+(ON/OFF), .../mode/set (run/debug), the outcome on .../result.
+
+Exit status: 0 all well, 2 a fault in the options or the configuration.
+</translation>
     </message>
 </context>
 <context>
@@ -2470,6 +2527,37 @@ Time made: %7:%8:%9 (the computer clock at the click, not the value in the &quot
     <message>
         <source>修改模块参数失败：模块 %1 的应答不是写入确认，参数可能未写入</source>
         <translation>Parameter write failed: module %1&apos;s reply is no write confirmation; the parameters may not be written</translation>
+    </message>
+</context>
+<context>
+    <name>Poll</name>
+    <message>
+        <source>地址 %1 不是本线路的模块</source>
+        <translation>Address %1 is no module of this line</translation>
+    </message>
+    <message>
+        <source>模块没有此输出</source>
+        <translation>The module has no such output</translation>
+    </message>
+    <message>
+        <source>模块 %1 无应答，未写入</source>
+        <translation>Module %1 does not answer; nothing written</translation>
+    </message>
+    <message>
+        <source>命令队列已满，未写入</source>
+        <translation>The command queue is full; nothing written</translation>
+    </message>
+    <message>
+        <source>模块拒绝：异常代码 %1</source>
+        <translation>Refused by the module: exception code %1</translation>
+    </message>
+    <message>
+        <source>无应答（超时）</source>
+        <translation>No reply (time-out)</translation>
+    </message>
+    <message>
+        <source>应答与请求不符</source>
+        <translation>The reply does not answer the request</translation>
     </message>
 </context>
 <context>

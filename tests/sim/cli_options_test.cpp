@@ -31,6 +31,17 @@ TEST(CliOptions, TakesTheLineItsModulesAndFaults) {
   EXPECT_EQ(o.baud, 9600);
 }
 
+TEST(CliOptions, TakesAnyNumberOfTapsAndARecord) {
+  sim::CliOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--tap", "/tmp/t1", "--link", "/tmp/l", "--module", "1:rtu", "--tap", "/tmp/t2",
+                     "--record", "/tmp/r"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.taps, (std::vector<std::string>{"/tmp/t1", "/tmp/t2"}));
+  EXPECT_EQ(o.record, "/tmp/r");
+}
+
 TEST(CliOptions, RefusesBadArguments) {
   const std::vector<std::vector<std::string>> bad = {
       {},
@@ -51,6 +62,9 @@ TEST(CliOptions, RefusesBadArguments) {
       {"--link", "/tmp/l", "--module", "1:rtu", "--baud", "0"},
       {"--link", "/tmp/l", "--module", "1:rtu", "--baud", "fast"},
       {"--link", "/tmp/l", "--module", "1:rtu", "--verbose"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--tap"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--tap", "/tmp/l"},
+      {"--link", "/tmp/l", "--module", "1:rtu", "--record"},
   };
   for (const auto& args : bad) {
     sim::CliOptions o;
@@ -110,7 +124,8 @@ TEST(CliOptions, HelpNamesEveryOption) {
   const std::string help = sim::HelpText();
   for (const char* word : {"--link", "--module", "ADDR:FRAMING[:RATE]", "19200", "38400", "default 9600",
                            "--fault", "--seed", "--baud", "--help", "--version", "garbage",
-                           "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM"})
+                           "short", "badcheck", "silence", "noise", "otheraddress", "SIGTERM", "--tap PATH",
+                           "--record FILE"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
@@ -131,6 +146,26 @@ TEST(CliOptions, CountsText) {
   counts.faults[static_cast<int>(sim::FaultKind::Noise)] = 1;
   EXPECT_EQ(sim::CountsText(counts),
             "requests seen 12, replies sent 10, faults injected 3 (silence 2, noise 1)");
+  // With taps, what listeners wrote into them; without, the line as before.
+  EXPECT_EQ(sim::CountsText(counts, 2, 0),
+            "requests seen 12, replies sent 10, faults injected 3 (silence 2, noise 1), bytes written into taps 0");
+  EXPECT_EQ(sim::CountsText(counts, 0, 0), sim::CountsText(counts));
+}
+
+TEST(CliOptions, RecordLines) {
+  struct Case {
+    int64_t micros;
+    bool sent;
+    sim::Bytes frame;
+    const char* fault;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, false, {0x01, 0x11, 0xC0, 0x2C}, nullptr, "0.000000 received 0111C02C"},
+      {12'000'125, true, {0x01, 0x03, 0x02, 0x00, 0x01, 0xB8, 0x44}, "badcheck", "12.000125 sent 0103020001B844 badcheck"},
+      {999'999, true, {}, nullptr, "0.999999 sent "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sim::RecordLine(c.micros, c.sent, c.frame, c.fault), c.line);
 }
 
 }  // namespace

@@ -135,6 +135,62 @@ TEST(SimProgram, ServesUntilTerminatedThenRemovesTheLinkAndPrintsItsCounts) {
   rmdir(dir);
 }
 
+// A listener's end hears the exchange; what it writes is counted at the end, on
+// standard error and in the counts; the record holds the frame received and the one sent.
+TEST(SimProgram, ATapHearsTheLineAndTheRecordHoldsEveryFrame) {
+  char dir[] = "/tmp/korvex88-sim-program-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string link = std::string(dir) + "/line";
+  const std::string tapPath = std::string(dir) + "/tap";
+  const std::string record = std::string(dir) + "/record";
+  Spawned run = Start({"--link", link, "--module", "1:rtu", "--tap", tapPath, "--record", record});
+  ASSERT_EQ(ReadLine(run.out), link);
+  const int tap = open(tapPath.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(tap, 0);
+  ASSERT_EQ(write(tap, "abc", 3), 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(simtest::SetSpeed(fd, B9600));
+  const sim::Bytes request = simtest::Hex("01 11 C0 2C");
+  ASSERT_EQ(write(fd, request.data(), request.size()), 4);
+  // The request and the 21-byte identity reply, as the tap hears them.
+  sim::Bytes heard;
+  while (heard.size() < 25) {
+    pollfd p{tap, POLLIN, 0};
+    if (poll(&p, 1, 2000) <= 0) break;
+    uint8_t chunk[64];
+    const ssize_t n = read(tap, chunk, sizeof chunk);
+    if (n <= 0) break;
+    heard.insert(heard.end(), chunk, chunk + n);
+  }
+  ASSERT_EQ(heard.size(), 25u);
+  EXPECT_EQ(simtest::HexOf({heard.begin(), heard.begin() + 4}), "01 11 C0 2C");
+  close(fd);
+  close(tap);
+
+  kill(run.pid, SIGTERM);
+  EXPECT_EQ(ReadLine(run.out), "requests seen 1, replies sent 1, faults injected 0, bytes written into taps 3");
+  EXPECT_NE(ReadAll(run.err).find("bytes written into taps 3"), std::string::npos);
+  EXPECT_EQ(Finish(run), 0);
+  const int r = open(record.c_str(), O_RDONLY);
+  ASSERT_GE(r, 0);
+  const std::string lines = ReadAll(r);
+  close(r);
+  const std::string reply(simtest::HexOf({heard.begin() + 4, heard.end()}));
+  std::string replyHex;
+  for (char c : reply)
+    if (c != ' ') replyHex += c;
+  const auto received = lines.find(" received 0111C02C\n");
+  const auto sent = lines.find(" sent " + replyHex + "\n");
+  EXPECT_NE(received, std::string::npos) << lines;
+  EXPECT_NE(sent, std::string::npos) << lines;
+  EXPECT_LT(received, sent);
+  unlink(record.c_str());
+  rmdir(dir);
+}
+
 // A module silenced and woken through the control file while the program runs.
 TEST(SimProgram, SilencesAndWakesAModuleAtSigusr1) {
   char dir[] = "/tmp/korvex88-sim-program-XXXXXX";

@@ -17,6 +17,7 @@
 #include "platform/gateway/mqtt_client.h"
 #include "tests/support/event_loop.h"
 #include "tests/support/mosquitto_broker.h"
+#include "tests/support/mqtt_peers.h"
 
 namespace {
 
@@ -42,46 +43,6 @@ ModuleStatus Module() {
   s.image.ReadAtMs[static_cast<int>(ImagePart::BitImage)] = 1;
   s.image.Do[3] = 1;
   return s;
-}
-
-// mosquitto_sub in the background, its lines ("topic payload") read as they come.
-class Subscriber {
- public:
-  Subscriber(int port, const std::vector<std::string>& topics) {
-    QStringList args = {"-h", "127.0.0.1", "-p", QString::number(port), "-v"};
-    for (const auto& t : topics) args << "-t" << QString::fromStdString(t);
-    process_.start("mosquitto_sub", args);
-    process_.waitForStarted();
-  }
-  ~Subscriber() {
-    process_.kill();
-    process_.waitForFinished();
-  }
-  bool Saw(const std::string& line) {
-    seen_ += process_.readAllStandardOutput().toStdString();
-    return seen_.find(line + "\n") != std::string::npos;
-  }
-  const std::string& Seen() const { return seen_; }
-
- private:
-  QProcess process_;
-  std::string seen_;
-};
-
-// The retained message of a topic as a new subscriber gets it; empty when none.
-std::string RetainedOf(int port, const std::string& topic) {
-  QProcess sub;
-  sub.start("mosquitto_sub", {"-h", "127.0.0.1", "-p", QString::number(port), "-t", QString::fromStdString(topic),
-                              "-C", "1", "-W", "1", "--retained-only"});
-  sub.waitForFinished(5000);
-  return sub.readAllStandardOutput().trimmed().toStdString();
-}
-
-void Publish(int port, const std::string& topic, const std::string& payload) {
-  QProcess pub;
-  pub.start("mosquitto_pub", {"-h", "127.0.0.1", "-p", QString::number(port), "-q", "1", "-t",
-                              QString::fromStdString(topic), "-m", QString::fromStdString(payload)});
-  pub.waitForFinished(5000);
 }
 
 // Serves the loop until what the client queued has gone to the broker.

@@ -222,7 +222,6 @@ TEST(GatewayArgs, TheOptionsGoThroughTheFilesChecks) {
       {{"--module", "1:rtu", "--broker", "mqtt://h"}, "--port"},
       {{"--port", "/dev/ttyS0", "--broker", "mqtt://h"}, "--module"},
       {{"--port", "/dev/ttyS0", "--module", "1:rtu"}, "broker"},
-      {{}, "--config"},
   };
   for (const Args& c : table) {
     std::string joined;
@@ -239,6 +238,14 @@ TEST(GatewayArgs, TheOptionsGoThroughTheFilesChecks) {
       EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
   }
+}
+
+TEST(GatewayArgs, NothingGivenReadsTheSystemsConfiguration) {
+  GatewayArgs out;
+  std::string error;
+  ASSERT_TRUE(ParseGatewayArgs({}, out, error)) << error;
+  EXPECT_EQ(out.configFile, "/etc/korvex88/gateway.yaml");
+  EXPECT_FALSE(out.checkOnly);
 }
 
 TEST(GatewayArgs, TheQuickStartsSettingsAreTheOnesGiven) {
