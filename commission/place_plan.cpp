@@ -177,12 +177,13 @@ bool ParsePlaceList(const std::string& csv, int rateIndex, PlacePlan& plan, std:
   return true;
 }
 
-PlacePlan SeriesPlan(int firstAddress, int rateIndex, int64_t firstSerial, const PlaceDate& date) {
+PlacePlan SeriesPlan(int firstAddress, int rateIndex, int64_t firstSerial, const PlaceDate& date,
+                     const std::set<int>& taken) {
   PlacePlan plan;
-  for (int a = std::max(firstAddress, 1); a <= kLastAddress; ++a) {
-    const int64_t serial = firstSerial + (a - firstAddress);
-    if (serial > kLastSerial) break;
-    plan.places.push_back({0, a, rateIndex, serial, date});
+  int64_t serial = std::max<int64_t>(firstSerial, 0);
+  for (int a = std::max(firstAddress, 1); a <= kLastAddress && serial <= kLastSerial; ++a) {
+    if (taken.count(a)) continue;
+    plan.places.push_back({0, a, rateIndex, serial++, date});
   }
   return plan;
 }

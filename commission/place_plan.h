@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,11 @@ struct PlacePlan {
 // and the reason: a value out of range, an address given twice, no place at all.
 bool ParsePlaceList(const std::string& csv, int rateIndex, PlacePlan& plan, std::string& error);
 
-// Addresses from `firstAddress` up to 255 at `rateIndex`, serial numbers counting up
-// from `firstSerial` (while the block can carry them), each made on `date`.
-PlacePlan SeriesPlan(int firstAddress, int rateIndex, int64_t firstSerial, const PlaceDate& date);
+// The free addresses from `firstAddress` up to 255 (those in `taken`, found on the line
+// already, are passed over) at `rateIndex`, with serial numbers counting up from
+// `firstSerial` one a place (while the block can carry them), each made on `date`.
+PlacePlan SeriesPlan(int firstAddress, int rateIndex, int64_t firstSerial, const PlaceDate& date,
+                     const std::set<int>& taken = {});
 
 // What has been placed: the index of each place done, in order, and the plan's name
 // (the list's path, or the series), so that a record kept for one plan is not taken

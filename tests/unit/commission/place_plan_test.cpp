@@ -100,6 +100,18 @@ TEST(PlacePlanSeries, AddressesAndSerialsCountUpToTheLastAddress) {
   EXPECT_EQ(SeriesPlan(250, k19200, 4294967294LL, {2026, 12, 12}).places.size(), 2u);
 }
 
+// Addresses found on the line already are passed over; the serial numbers stay one
+// after another.
+TEST(PlacePlanSeries, AddressesTakenAreNotFree) {
+  const PlacePlan plan = SeriesPlan(10, k9600, 500, {2026, 12, 12}, {10, 12, 13});
+  ASSERT_GE(plan.places.size(), 3u);
+  EXPECT_EQ(plan.places[0].address, 11);
+  EXPECT_EQ(plan.places[0].serial, 500);
+  EXPECT_EQ(plan.places[1].address, 14);
+  EXPECT_EQ(plan.places[1].serial, 501);
+  EXPECT_EQ(plan.places.back().address, 255);
+}
+
 // Three factory-fresh modules one after another, each written to the next place and
 // verified there.
 TEST(PlaceModules, EachModuleFoundTakesTheNextPlaceAndIsVerifiedThere) {
