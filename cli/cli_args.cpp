@@ -15,8 +15,9 @@
 namespace {
 
 // The commands in the order the help text gives them.
-constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set,
-                                           CliCommand::Params};
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,   CliCommand::Read,   CliCommand::Watch,
+                                           CliCommand::Set,    CliCommand::Params, CliCommand::Backup,
+                                           CliCommand::Restore, CliCommand::Place};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
@@ -178,7 +179,7 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"rate", "R",
        TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
        "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
-       kEveryCommand},
+       kEveryCommand & ~kPlaceBit},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
        "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
@@ -201,7 +202,10 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
       {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
       {"new-address", "N", TR_NOOP("CliHelp", "params: the station address to give the module, 1 to 255."), kParamsBit},
-      {"new-rate", "R", TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate)."), kParamsBit},
+      {"new-rate", "R",
+       TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate). place: the rate of "
+       "the list's places that give none (default: the factory rate)."),
+       kParamsBit | kPlaceBit},
       {"serial", "S", TR_NOOP("CliHelp", "params: the serial number to write, 0 to 4294967295."), kParamsBit},
       {"date", "YYYY-MM-DD", TR_NOOP("CliHelp", "params: the manufacture date to write."), kParamsBit},
       {"time", "HH:MM:SS|now", TR_NOOP("CliHelp", "params: the time stamp to write; 'now' takes the clock's time."), kParamsBit},
@@ -211,8 +215,32 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kWatchBit},
       {"dry-run", nullptr,
        TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
-       "with no field given, the block as it would be written back unchanged."),
-       kParamsBit},
+       "with no field given, the block as it would be written back unchanged. restore: read the module and "
+       "the file, print the write that would go out, and send no write."),
+       kParamsBit | kRestoreBit},
+      {"file", "FILE",
+       TR_NOOP("CliHelp", "backup: the file the module's settings are saved to (JSON), replaced whole; restore: the "
+       "file they are read from."),
+       kBackupBit | kRestoreBit},
+      {"clone", nullptr,
+       TR_NOOP("CliHelp", "restore: write the file to another module (a replacement): it takes the file's address, "
+       "rate and run state and keeps its own serial number, date and time."),
+       kRestoreBit},
+      {"with-serial", nullptr,
+       TR_NOOP("CliHelp", "restore --clone: the replacement takes the file's serial number, date and time too."),
+       kRestoreBit},
+      {"yes", nullptr,
+       TR_NOOP("CliHelp", "restore: write without asking. Without it the write is confirmed on the terminal (y/N); "
+       "with no terminal to ask on, restore refuses."),
+       kRestoreBit},
+      {"from-csv", "FILE",
+       TR_NOOP("CliHelp", "place: the list of places, with the columns of docs/modules.csv (new_address; serial, "
+       "date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module "
+       "is added to FILE.placed.csv."),
+       kPlaceBit},
+      {"factory-address", "A", TR_NOOP("CliHelp", "place: the address a new module is found at, 1 to 255. Default 1."),
+       kPlaceBit},
+      {"factory-rate", "R", TR_NOOP("CliHelp", "place: the rate a new module is found at. Default 9600."), kPlaceBit},
   };
   return table;
 }
@@ -240,6 +268,9 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Watch: return "watch";
     case CliCommand::Set: return "set";
     case CliCommand::Params: return "params";
+    case CliCommand::Backup: return "backup";
+    case CliCommand::Restore: return "restore";
+    case CliCommand::Place: return "place";
   }
   return "";
 }
@@ -251,6 +282,9 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Watch: return kWatchBit;
     case CliCommand::Set: return kSetBit;
     case CliCommand::Params: return kParamsBit;
+    case CliCommand::Backup: return kBackupBit;
+    case CliCommand::Restore: return kRestoreBit;
+    case CliCommand::Place: return kPlaceBit;
   }
   return 0;
 }
@@ -259,8 +293,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set 或 params")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set 或 params"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup、restore 或 place")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place"), {args.command});
     return false;
   }
   CliRequest r;
@@ -290,6 +324,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   }
   // The port as it will be opened: a COMn the environment names, the name trimmed.
   const std::string opened = asOpened ? asOpened(r.port) : Trimmed(r.port);
+  r.socketPort = NamesSocketPort(opened);
   // A network port's name is checked here, before anything connects.
   {
     std::string why;
@@ -359,6 +394,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
                      {std::to_string(r.firstAddress), std::to_string(r.lastAddress)});
       return false;
     }
+  } else if (r.command == CliCommand::Place) {
+    std::optional<int> address;
+    if (!StationOption(v, "factory-address", address, error)) return false;
+    r.address = address.value_or(kFirstStation);
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
@@ -432,6 +471,50 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       return false;
     }
   }
+  if (r.command == CliCommand::Backup || r.command == CliCommand::Restore) {
+    const auto file = v.Get("file");
+    if (!file || file->empty()) {
+      error = Placed(Tr("Cli", "%1 需要 --file（模块参数文件）"), {CommandName(r.command)});
+      return false;
+    }
+    r.file = *file;
+  }
+  if (r.command == CliCommand::Place) {
+    if (const auto rate = v.Get("factory-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.rateIndex = *k;
+    }
+    if (const auto rate = v.Get("new-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--new-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.newRateIndex = *k;
+    }
+    const auto list = v.Get("from-csv");
+    if (!list || list->empty()) {
+      error = Tr("Cli", "place 需要 --from-csv（模块位置列表）");
+      return false;
+    }
+    r.placeList = *list;
+    r.progressFile = *list + ".progress.json";
+    r.placedLog = *list + ".placed.csv";
+  }
+  if (r.command == CliCommand::Restore) {
+    r.clone = v.Flag("clone");
+    r.withSerial = v.Flag("with-serial");
+    r.yes = v.Flag("yes");
+    r.dryRun = v.Flag("dry-run");
+    if (r.withSerial && !r.clone) {
+      error = Tr("Cli", "--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件");
+      return false;
+    }
+  }
   out = r;
   return true;
 }
@@ -447,6 +530,13 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Params:
       return "korvex88-cli params --address A [--new-address N] [--new-rate R] [--serial S] "
              "[--date YYYY-MM-DD] [--time HH:MM:SS|now] [--dry-run] [OPTION]...";
+    case CliCommand::Backup: return "korvex88-cli backup --address A --file FILE [--framing rtu|ascii] [OPTION]...";
+    case CliCommand::Restore:
+      return "korvex88-cli restore --address A --file FILE [--clone [--with-serial]] [--yes] [--dry-run] "
+             "[OPTION]...";
+    case CliCommand::Place:
+      return "korvex88-cli place --from-csv FILE [--factory-address A] [--factory-rate R] [--new-rate R] "
+             "[OPTION]...";
   }
   return "";
 }
@@ -484,6 +574,22 @@ std::string CommandDescription(CliCommand command) {
       return Tr("CliHelp", "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"
              "          field holds. --time now writes the clock's time.\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  Reads the module's identity and parameter block and saves them to --file as\n"
+             "          JSON (address, rate, serial number, date, time, state byte, and when), the\n"
+             "          file replaced whole or not at all.\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore Writes the block of --file back to the module it came from (the module's\n"
+             "          identity and serial number must be the file's), or with --clone to a\n"
+             "          replacement at --address, which takes the file's address, rate and run state;\n"
+             "          then reads it back at its new address and rate, as params does. A damaged\n"
+             "          file or a field out of range is refused and nothing is written.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   Finds one new module at its factory address and rate (a KORVEX88 module by\n"
+             "          its identity), gives it the next free place of --from-csv (address, rate,\n"
+             "          serial number, date) and reads it back there. A module already at a place of\n"
+             "          the list is not written again. Run it once per module: what is placed is kept\n"
+             "          beside the list.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -526,6 +632,15 @@ std::string JsonKeysText(CliCommand command) {
              "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
              "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  one object: ok, address, framing, file, identity, version, saved_at, block\n"
+             "          (as params' before).\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore as params, with file and clone; a file or module refused: ok false, error\n"
+             "          (\"bad_file\", \"other_product\", \"other_module\", \"not_confirmed\"), detail.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   as params, with result (\"placed\", \"already_placed\", \"differs\", \"silent\"),\n"
+             "          row (the list's line) and placed (how many of the list are placed).\n");
   }
   return Tr("CliHelp", "");
 }
@@ -547,7 +662,9 @@ std::string ExitStatusText() {
          " 0  done\n"
          " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
          "    that found no module\n"
-         " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
+         " 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a\n"
+         "    file refused (damaged, out of range, another product's or another module's) or a\n"
+         "    write not confirmed; nothing was written\n"
          " 3  the serial port could not be opened or failed, or a network serial server could not\n"
          "    be reached, did not negotiate, or ended the connection\n");
 }
@@ -561,5 +678,9 @@ std::string ExamplesText() {
          "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
          "          Switches DOout3 on and v12 off, then the module to debug.\n"
          "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
-         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n");
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n"
+         "  korvex88-cli backup --address 101 --rate 19200 --file m101.json\n"
+         "  korvex88-cli restore --address 1 --file m101.json --clone --yes\n"
+         "          Saves module 101's settings; then a replacement fresh from the factory at\n"
+         "          address 1 takes its address and rate, keeping its own serial number.\n");
 }

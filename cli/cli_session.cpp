@@ -56,6 +56,9 @@ void CliSession::UseRate(int rateIndex) {
 }
 
 void CliSession::Begin() {
+  // A settings file is judged before the port opens: a bad one sends nothing.
+  if (r_.command == CliCommand::Restore && !RestoreLoad()) return;
+  if (r_.command == CliCommand::Place && !PlaceLoad()) return;
   ChoosePort(master_.Port(), r_.port);
   place_ = {r_.address, r_.ascii, r_.allRates ? kDefaultRateIndex : r_.rateIndex};
   UseRate(place_.rateIndex);
@@ -68,6 +71,11 @@ void CliSession::Begin() {
       case CliCommand::Watch: StartWatch(); break;
       case CliCommand::Set: SetStep(0); break;
       case CliCommand::Params: ParamsRead(); break;
+      case CliCommand::Backup:
+        ModuleIdentity([this] { After(GapMs(place_.rateIndex), [this] { ParamsRead(); }); });
+        break;
+      case CliCommand::Restore: ModuleIdentity([this] { RestoreCheck(); }); break;
+      case CliCommand::Place: ModuleIdentity([this] { PlaceCheck(); }); break;
     }
   });
 }

@@ -12,12 +12,17 @@
 #include "cli/cli_request.h"
 #include "cli/module_report.h"
 #include "cli/exchange_verdict.h"
+#include "commission/module_settings.h"
+#include "commission/place_plan.h"
 #include "link/line_master.h"
 #include "link/scan_progress.h"
 #include "shell/controls.h"
 #include "shell/services.h"
 #include "shell/tool.h"
 #include "traffic/traffic_record.h"
+
+// The identity a module of this kind answers with.
+inline constexpr const char* kModuleIdentity = "VANTROKORVEX88";
 
 // Exit status of korvex88-cli.
 enum CliExit : int {
@@ -96,6 +101,7 @@ class CliSession {
 
   void ParamsRead();
   void ParamsApply();
+  void ParamsGo();
   void ParamsDryRun();
   // The parameter write of the block as it is to be written.
   Request ParamsRequest() const;
@@ -103,6 +109,23 @@ class CliSession {
   void ParamsMove();
   void ParamsReadBack(int attempt);
   void ParamsCompare();
+
+  // backup and restore: the identity, then the block.
+  void ModuleIdentity(std::function<void()> then);
+  void BackupSave();
+  bool RestoreLoad();
+  void RestoreCheck();
+  void RestoreApply();
+  bool RestoreConfirmed();
+  // A settings file or a module refused: the reason, nothing written, exit 2.
+  void Refuse(const std::string& key, const std::string& text);
+
+  // place: the list and what is placed, the module found, the record of the outcome.
+  bool PlaceLoad();
+  void PlaceCheck();
+  void PlaceDecide();
+  // False when the progress or the log could not be saved (the reason is said).
+  bool PlaceRecord(const PlaceVerdict& verdict, Json* object);
 
   void StartScan();
   void ScanTick();
@@ -144,6 +167,15 @@ class CliSession {
 
   // params
   BlockFields before_, written_, readBack_;
+
+  // backup, restore
+  ModuleSettings settings_;  // restore: the file as read
+
+  // place
+  PlacePlan plan_;
+  PlaceProgress progress_;
+  PlaceDecision decision_;
+  ModulePlace foundAt_;  // where the module was found
 
   // scan
   ScanProgressRecord scanProgress_;

@@ -24,14 +24,6 @@
         <translation>--%1 %2: the module&apos;s address must be a whole number from 1 to 255</translation>
     </message>
     <message>
-        <source>缺少命令：scan、read、watch、set 或 params</source>
-        <translation>missing command: scan, read, watch, set or params</translation>
-    </message>
-    <message>
-        <source>没有“%1”这个命令：命令为 scan、read、watch、set 或 params</source>
-        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set and params</translation>
-    </message>
-    <message>
         <source>--%1 不适用于 %2 命令</source>
         <translation>--%1 does not apply to the %2 command</translation>
     </message>
@@ -454,6 +446,92 @@ Write frame (%2)
         <source>--lang %1：语言须为 zh（中文）或 en（英文）</source>
         <translation>--lang %1: the language must be zh (Chinese) or en (English)</translation>
     </message>
+    <message>
+        <source>读模块标识</source>
+        <translation>read the module&apos;s identity</translation>
+    </message>
+    <message>
+        <source>已保存到 %1：%2，%3 版本 %4
+%5</source>
+        <translation>Saved to %1: %2, %3 version %4
+%5</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入任何参数</source>
+        <translation>%1: %2; nothing was written</translation>
+    </message>
+    <message>
+        <source>没有终端可以确认写入：请加 --yes（或 --dry-run 只看将写入什么）</source>
+        <translation>no terminal to confirm the write on: add --yes (or --dry-run to see what would be written)</translation>
+    </message>
+    <message>
+        <source>%1 来自另一种产品（%2），模块的标识为 %3；未写入任何参数</source>
+        <translation>%1 is from another product (%2); the module&apos;s identity is %3; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 是系列号 %2 的模块的参数，此模块的系列号为 %3；要写到替换的模块上请加 --clone；未写入任何参数</source>
+        <translation>%1 holds the settings of the module with serial number %2; this module&apos;s serial number is %3; to write them to a replacement add --clone; nothing was written</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数克隆到 %2 的模块：</source>
+        <translation>Clone the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数还原到 %2 的模块：</source>
+        <translation>Restore the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将写入：%1</source>
+        <translation>To write: %1</translation>
+    </message>
+    <message>
+        <source>未确认：未写入任何参数</source>
+        <translation>not confirmed: nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 需要 --file（模块参数文件）</source>
+        <translation>%1 needs --file (the module settings file)</translation>
+    </message>
+    <message>
+        <source>--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件</source>
+        <translation>--with-serial is for --clone only: a restore to the same module takes the serial number, date and time from the file anyway</translation>
+    </message>
+    <message>
+        <source>确定吗？[y/N] </source>
+        <translation>Go ahead? [y/N] </translation>
+    </message>
+    <message>
+        <source>缺少命令：scan、read、watch、set、params、backup、restore 或 place</source>
+        <translation>missing command: scan, read, watch, set, params, backup, restore or place</translation>
+    </message>
+    <message>
+        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place</source>
+        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup, restore and place</translation>
+    </message>
+    <message>
+        <source>--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>--factory-rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>place 需要 --from-csv（模块位置列表）</source>
+        <translation>place needs --from-csv (the list of places)</translation>
+    </message>
+    <message>
+        <source>列表第 %1 行；已放置 %2 个，共 %3 个</source>
+        <translation>Line %1 of the list; %2 of %3 placed</translation>
+    </message>
+    <message>
+        <source>%1 中的位置已全部放置；未写入任何参数</source>
+        <translation>Every place of %1 is taken; nothing was written</translation>
+    </message>
+    <message>
+        <source>模块已在列表第 %1 行的位置：%2；未写入</source>
+        <translation>The module is at the place of line %1 of the list already: %2; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 的设备不是 %2 模块（标识为 %3）；未写入任何参数</source>
+        <translation>The device at %1 is no %2 module (its identity is %3); nothing was written</translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>
@@ -502,10 +580,6 @@ Write frame (%2)
         <translation>params: the station address to give the module, 1 to 255.</translation>
     </message>
     <message>
-        <source>params: the line rate to give the module (one of the rates of --rate).</source>
-        <translation>params: the line rate to give the module (one of the rates of --rate).</translation>
-    </message>
-    <message>
         <source>params: the serial number to write, 0 to 4294967295.</source>
         <translation>params: the serial number to write, 0 to 4294967295.</translation>
     </message>
@@ -516,10 +590,6 @@ Write frame (%2)
     <message>
         <source>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</source>
         <translation>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</translation>
-    </message>
-    <message>
-        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</source>
-        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</translation>
     </message>
     <message>
         <source>  scan    Probes the addresses --from to --to with the identity request, each in ASCII and
@@ -652,46 +722,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</source>
-        <translation>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</translation>
-    </message>
-    <message>
-        <source>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</source>
-        <translation>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</translation>
-    </message>
-    <message>
         <source>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</source>
         <translation>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</translation>
     </message>
@@ -708,6 +738,287 @@ Commands:
           with error and detail; with --stats last stats {requests, replies, timeouts,
           failed_checks, reply_ms {min, mean, max, p99}}.
 </translation>
+    </message>
+    <message>
+        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</source>
+        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</translation>
+    </message>
+    <message>
+        <source>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</source>
+        <translation>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</translation>
+    </message>
+    <message>
+        <source>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</source>
+        <translation>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</translation>
+    </message>
+    <message>
+        <source>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</source>
+        <translation>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</translation>
+    </message>
+    <message>
+        <source>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</source>
+        <translation>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</translation>
+    </message>
+    <message>
+        <source>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</source>
+        <translation>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</translation>
+    </message>
+    <message>
+        <source>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</source>
+        <translation>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</translation>
+    </message>
+    <message>
+        <source>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</source>
+        <translation>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</translation>
+    </message>
+    <message>
+        <source>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</source>
+        <translation>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</source>
+        <translation>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</translation>
+    </message>
+    <message>
+        <source>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+</source>
+        <translation>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+</translation>
+    </message>
+    <message>
+        <source>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</source>
+        <translation>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</translation>
+    </message>
+    <message>
+        <source>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</source>
+        <translation>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</translation>
+    </message>
+    <message>
+        <source>place: the address a new module is found at, 1 to 255. Default 1.</source>
+        <translation>place: the address a new module is found at, 1 to 255. Default 1.</translation>
+    </message>
+    <message>
+        <source>place: the rate a new module is found at. Default 9600.</source>
+        <translation>place: the rate a new module is found at. Default 9600.</translation>
+    </message>
+    <message>
+        <source>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
+</source>
+        <translation>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
+</translation>
+    </message>
+    <message>
+        <source>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
+</source>
+        <translation>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Commission</name>
+    <message>
+        <source>文件缺少“%1”</source>
+        <translation>The file has no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为文本</source>
+        <translation>In the file, &quot;%1&quot; should be text</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为整数</source>
+        <translation>In the file, &quot;%1&quot; should be a whole number</translation>
+    </message>
+    <message>
+        <source>文件中“%1”超出范围：%2</source>
+        <translation>In the file, &quot;%1&quot; is out of range: %2</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON</source>
+        <translation>The file is damaged: it is not JSON</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON 对象</source>
+        <translation>The file is damaged: it is not a JSON object</translation>
+    </message>
+    <message>
+        <source>不是模块参数文件（格式为“%1”）</source>
+        <translation>Not a module settings file (its format is &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 较新，本工具只读版本 %2</source>
+        <translation>The file&apos;s format version %1 is newer; this tool reads version %2</translation>
+    </message>
+    <message>
+        <source>文件中“block”应为 JSON 对象</source>
+        <translation>In the file, &quot;block&quot; should be a JSON object</translation>
+    </message>
+    <message>
+        <source>地址为 1 到 255</source>
+        <translation>an address is 1 to 255</translation>
+    </message>
+    <message>
+        <source>波特率序号为 0 到 5</source>
+        <translation>a rate index is 0 to 5</translation>
+    </message>
+    <message>
+        <source>文件中“block.rate”与“block.rate_index”不符（序号 %1 为 %2 bit/s）</source>
+        <translation>In the file, &quot;block.rate&quot; does not agree with &quot;block.rate_index&quot; (index %1 is %2 bit/s)</translation>
+    </message>
+    <message>
+        <source>系列号为 0 到 4294967295</source>
+        <translation>a serial number is 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>文件中“block.date”不是有效的日期（YYYY-MM-DD）：%1</source>
+        <translation>In the file, &quot;block.date&quot; is not a valid date (YYYY-MM-DD): %1</translation>
+    </message>
+    <message>
+        <source>文件中“block.time”不是有效的时间（HH:MM:SS）：%1</source>
+        <translation>In the file, &quot;block.time&quot; is not a valid time (HH:MM:SS): %1</translation>
+    </message>
+    <message>
+        <source>状态字节为 0 到 255</source>
+        <translation>a state byte is 0 to 255</translation>
+    </message>
+    <message>
+        <source>文件中“block.state”与“block.state_byte”的第 0 位不符</source>
+        <translation>In the file, &quot;block.state&quot; does not agree with bit 0 of &quot;block.state_byte&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 行：引号没有结束</source>
+        <translation>Line %1: a quote is not closed</translation>
+    </message>
+    <message>
+        <source>列表是空的：第一行须为列名，如 address,framing,new_address,serial,date</source>
+        <translation>The list is empty: its first line must name the columns, such as address,framing,new_address,serial,date</translation>
+    </message>
+    <message>
+        <source>列表的第一行没有 new_address 列</source>
+        <translation>The list&apos;s first line has no new_address column</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_address“%2”须为 1 到 255 的整数</source>
+        <translation>Line %1: new_address &quot;%2&quot; must be a whole number from 1 to 255</translation>
+    </message>
+    <message>
+        <source>第 %1 行：地址 %2 在列表中已出现过</source>
+        <translation>Line %1: address %2 is in the list already</translation>
+    </message>
+    <message>
+        <source>第 %1 行：serial“%2”须为 0 到 4294967295 的整数</source>
+        <translation>Line %1: serial &quot;%2&quot; must be a whole number from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>第 %1 行：date“%2”不是有效的日期（YYYY-MM-DD）</source>
+        <translation>Line %1: date &quot;%2&quot; is not a valid date (YYYY-MM-DD)</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_rate“%2”须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>Line %1: new_rate &quot;%2&quot; must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>列表中没有模块的位置</source>
+        <translation>The list gives no place for a module</translation>
+    </message>
+    <message>
+        <source>保存的进度已损坏，从头开始</source>
+        <translation>The saved progress is damaged; starting from the beginning</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：不是普通文件</source>
+        <translation>Cannot write %1: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 字节</source>
+        <translation>the file is larger than %1 bytes</translation>
     </message>
 </context>
 <context>

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   CliRequest request;
   if (const auto exitCode = ParseCliCommandLine(argc, argv, request, [&] { app.emplace(argc, argv); }))
     return *exitCode;
+  // restore asks before it writes, when there is a terminal to ask on.
+  request.interactive = ::isatty(STDIN_FILENO) == 1;
 
   QtSerialPort port;
   // Only watch goes on after the port failed (its next poll opens it again): for
