@@ -16,13 +16,15 @@ namespace {
 
 // The commands in the order the help text gives them.
 constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set,
-                                           CliCommand::Params};
+                                           CliCommand::Params, CliCommand::Listen};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
 constexpr int kShortestTimeout = 10;
 constexpr int kLongestTimeout = 60000;
+// listen --seconds: up to a week.
+constexpr int kLongestListen = 7 * 24 * 3600;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -177,7 +179,8 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kEveryCommand},
       {"rate", "R",
        TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
-       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
+       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes "
+       "'auto': each rate in turn until the bytes heard make whole frames that pass their checks."),
        kEveryCommand},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
@@ -196,7 +199,7 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"address", "A", TR_NOOP("CliHelp", "Station address of the module, 1 to 255 (required)."), kModuleBits},
       {"framing", "F",
        TR_NOOP("CliHelp", "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
-       "address in ASCII, then in RTU)."),
+       "address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either)."),
        kEveryCommand},
       {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
       {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
@@ -213,6 +216,12 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
        "with no field given, the block as it would be written back unchanged."),
        kParamsBit},
+      {"seconds", "N", TR_NOOP("CliHelp", "listen: stop after N seconds, 1 to 604800, and print the figures. Default: "
+       "until interrupted."), kListenBit},
+      {"images", nullptr,
+       TR_NOOP("CliHelp", "listen: at the end, print each station's image as its replies heard filled it (parts "
+       "never read are null)."),
+       kListenBit},
   };
   return table;
 }
@@ -240,6 +249,7 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Watch: return "watch";
     case CliCommand::Set: return "set";
     case CliCommand::Params: return "params";
+    case CliCommand::Listen: return "listen";
   }
   return "";
 }
@@ -251,6 +261,7 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Watch: return kWatchBit;
     case CliCommand::Set: return kSetBit;
     case CliCommand::Params: return kParamsBit;
+    case CliCommand::Listen: return kListenBit;
   }
   return 0;
 }
@@ -259,8 +270,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set 或 params")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set 或 params"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params 或 listen")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params 或 listen"), {args.command});
     return false;
   }
   CliRequest r;
@@ -301,11 +312,14 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   if (const auto rate = v.Get("rate")) {
     if (r.command == CliCommand::Scan && Lower(*rate) == "all") {
       r.allRates = true;
+    } else if (r.command == CliCommand::Listen && Lower(*rate) == "auto") {
+      r.rateAuto = true;
     } else if (const auto k = RateIndexOf(*rate)) {
       r.rateIndex = *k;
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
-                                                   : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto")
+                                                       : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
                      {*rate});
       return false;
     }
@@ -321,6 +335,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   // Behind a socket:// port the line runs at the server's rate, which the tool cannot change.
   if (r.allRates && NamesSocketPort(opened)) {
     error = CliRateAllOverSocketText();
+    return false;
+  }
+  if (r.rateAuto && NamesSocketPort(opened)) {
+    error = Tr("Cli", "--rate auto 不适用于 socket:// 端口：线路的波特率由服务器设定，本工具无法改变");
     return false;
   }
   r.json = v.Flag("json");
@@ -341,12 +359,15 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       r.scanRtu = f == "rtu";
     } else if (f == "both" && r.command == CliCommand::Scan) {
       r.scanAscii = r.scanRtu = true;
+    } else if (f == "auto" && r.command == CliCommand::Listen) {
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
-                                                   : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 auto")
+                                                       : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
                      {*framing});
       return false;
     }
+    r.listenFraming = f == "rtu" ? FindFraming::Rtu : f == "ascii" ? FindFraming::Ascii : FindFraming::Auto;
   }
 
   if (r.command == CliCommand::Scan) {
@@ -359,6 +380,16 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
                      {std::to_string(r.firstAddress), std::to_string(r.lastAddress)});
       return false;
     }
+  } else if (r.command == CliCommand::Listen) {
+    if (const auto seconds = v.Get("seconds")) {
+      const auto n = Whole(*seconds, 1, kLongestListen);
+      if (!n) {
+        error = Placed(Tr("Cli", "--seconds %1：时长须为 1 到 604800 秒的整数"), {*seconds});
+        return false;
+      }
+      r.seconds = static_cast<int>(*n);
+    }
+    r.images = v.Flag("images");
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
@@ -447,6 +478,8 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Params:
       return "korvex88-cli params --address A [--new-address N] [--new-rate R] [--serial S] "
              "[--date YYYY-MM-DD] [--time HH:MM:SS|now] [--dry-run] [OPTION]...";
+    case CliCommand::Listen:
+      return "korvex88-cli listen [--framing rtu|ascii|auto] [--rate R|auto] [--seconds N] [--images] [OPTION]...";
   }
   return "";
 }
@@ -484,6 +517,11 @@ std::string CommandDescription(CliCommand command) {
       return Tr("CliHelp", "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"
              "          field holds. --time now writes the clock's time.\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  Listens to a line that another master drives and never writes a byte to the port:\n"
+             "          prints every frame heard (request or reply, station, function, meaning, how its\n"
+             "          exchange ended) and every run of bytes that made no frame, and at the end (--seconds\n"
+             "          or interrupted) the figures of each station heard. --rate auto finds the line's rate.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -526,6 +564,15 @@ std::string JsonKeysText(CliCommand command) {
              "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
              "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one\n"
+             "          object per frame or run of bytes: t, frame (false: bytes that made no frame),\n"
+             "          direction (\"request\", \"reply\"), framing, station, function, hex, verdict\n"
+             "          (\"answered\", \"refused\", \"timed_out\", \"failed_check\", \"broadcast\", \"stray\",\n"
+             "          \"unrecognised\", \"unanswered\"), reply_ms, meaning; at the end per station heard\n"
+             "          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,\n"
+             "          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,\n"
+             "          unrecognised_bytes}; with --images an image object per station heard.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -561,5 +608,7 @@ std::string ExamplesText() {
          "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
          "          Switches DOout3 on and v12 off, then the module to debug.\n"
          "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
-         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n");
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n"
+         "  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60\n"
+         "          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.\n");
 }

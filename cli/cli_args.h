@@ -20,8 +20,9 @@ enum CommandBits : unsigned {
   kWatchBit = 4,
   kSetBit = 8,
   kParamsBit = 16,
+  kListenBit = 32,
   kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit,
-  kEveryCommand = kScanBit | kModuleBits,
+  kEveryCommand = kScanBit | kModuleBits | kListenBit,
 };
 
 struct CliOptionEntry {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "listen/frame_finder.h"
+
 // What korvex88-cli is asked to do, every value checked: nothing in here can make
 // a request the module cannot take.
 
-enum class CliCommand { Scan, Read, Watch, Set, Params };
+enum class CliCommand { Scan, Read, Watch, Set, Params, Listen };
 
 // One write of `set`, in the order given.
 struct SetAction {
@@ -58,4 +60,10 @@ struct CliRequest {
   bool timeNow = false;  // --time now: the clock's time when the block is written
   bool dryRun = false;
   bool stats = false;  // watch --stats: the exchanges' figures at the end
+
+  // listen
+  FindFraming listenFraming = FindFraming::Auto;
+  bool rateAuto = false;         // --rate auto: found by listening at each rate
+  std::optional<int> seconds;    // none: until interrupted
+  bool images = false;           // --images: each station's image as heard, at the end
 };
