@@ -184,7 +184,8 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kEveryCommand},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
-       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
+       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard "
+       "waits for its reply before it counts as a time-out, default 1000."),
        kEveryCommand},
       {"lang", "zh|en",
        TR_NOOP("CliHelp", "Language of the text output and the messages, and of the meanings in the --log file: zh "

@@ -478,10 +478,6 @@ Write frame (%2)
         <translation>Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else /dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a network serial server: socket://HOST:PORT (the line&apos;s bytes over TCP, at the server&apos;s rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server&apos;s port). Default COM1.</translation>
     </message>
     <message>
-        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</source>
-        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</translation>
-    </message>
-    <message>
         <source>Language of the text output and the messages, and of the meanings in the --log file: zh (Chinese) or en (English). Default: English where the desktop&apos;s language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both.</source>
         <translation>Language of the text output and the messages, and of the meanings in the --log file: zh (Chinese) or en (English). Default: English where the desktop&apos;s language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both.</translation>
     </message>
@@ -768,6 +764,10 @@ Commands:
   korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60
           Finds the rate of a line a PLC polls, listens for a minute and prints its figures.
 </translation>
+    </message>
+    <message>
+        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</source>
+        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</translation>
     </message>
 </context>
 <context>
