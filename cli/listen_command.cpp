@@ -109,6 +109,9 @@ bool ListenCommand::OpenAt(int rateIndex) {
     finish_(kExitPort);
     return false;
   }
+  // What the driver held from before the open came at no time we know: dropped, so that
+  // every time shown is when a byte came. Dropping input sends nothing.
+  port_.DiscardInput();
   port_.SetRThreshold(1);
   return true;
 }
@@ -321,13 +324,13 @@ void ListenCommand::PortFailed(const std::string& why) {
   if (ended_) return;
   out_.Error(Placed(Tr("Cli", "%1：%2"), {Tr("Cli", "串口"), why}));
   if (out_.json()) out_.Result("", Json{{"ok", false}, {"request", "port"}, {"error", "port"}, {"detail", why}});
-  End();
-  finish_(kExitPort);
+  // What was heard until then still counts.
+  End(kExitPort);
 }
 
 void ListenCommand::Interrupt() { End(); }
 
-void ListenCommand::End() {
+void ListenCommand::End(std::optional<int> code) {
   if (ended_) return;
   ended_ = true;
   const int64_t now = system_.MonotonicMs();
@@ -350,7 +353,7 @@ void ListenCommand::End() {
   end_.Disable();
   rate_.Disable();
   // Listening with --rate auto that never found the rate heard nothing it could read.
-  finish_(detection_ && !detection_->Chosen() ? kExitFailed : kExitDone);
+  finish_(code.value_or(detection_ && !detection_->Chosen() ? kExitFailed : kExitDone));
 }
 
 void ListenCommand::PrintFigures() {

@@ -60,7 +60,9 @@ class ListenCommand {
   void Log(const Shown& shown);
   void IdleTick();
   void RateTick();
-  void End();
+  // The listening ends: what is held is resolved and the figures printed. Exit 0, or
+  // `code`; 1 when --rate auto never found the rate.
+  void End(std::optional<int> code = std::nullopt);
   void PrintFigures();
   void PrintImages();
   TrafficEntry EntryOf(const Shown& shown) const;

@@ -121,13 +121,15 @@ class ListenRig : public ::testing::Test {
   }
 };
 
-TEST_F(ListenRig, OpensThePortAtTheRateAndNeverWritesNorPurges) {
+TEST_F(ListenRig, OpensThePortAtTheRateAndDropsOnlyWhatCameBeforeIt) {
   Listen({"--port", "ttyUSB0", "--rate", "19200", "--json"});
   EXPECT_TRUE(port.open);
   EXPECT_EQ(port.commPortName, "ttyUSB0");
   EXPECT_EQ(port.settings.rfind("19200,", 0), 0u) << port.settings;
   EXPECT_EQ(port.threshold, 1) << "every byte is taken as it comes";
-  EXPECT_EQ(port.discards, 0);
+  // Bytes the driver held from before the open have no time: dropped once, at the open.
+  const std::vector<std::string> opening(calls.begin(), calls.end());
+  EXPECT_EQ(opening, (std::vector<std::string>{"open", "discard", "threshold"}));
   EXPECT_NE(err.str().find("不向线路发送任何字节"), std::string::npos) << err.str();
 }
 
@@ -318,6 +320,18 @@ TEST_F(ListenRig, APortThatWillNotOpenEndsWithThree) {
   ASSERT_TRUE(session->Finished());
   EXPECT_EQ(session->ExitCode(), kExitPort);
   EXPECT_EQ(Lines().at(0)["error"], "port");
+}
+
+TEST_F(ListenRig, APortLostWhileListeningEndsWithThreeAndTheFiguresSoFar) {
+  Listen({"--json"});
+  Hear(kReadImage, 100);
+  Hear(kImage, 110);
+  session->PortFailed("串口 /dev/ttyUSB0 已断开");
+  ASSERT_TRUE(session->Finished());
+  EXPECT_EQ(session->ExitCode(), kExitPort);
+  EXPECT_EQ(Heard().size(), 2u) << out.str();
+  EXPECT_EQ(Figures(1)["replies"], 1);
+  EXPECT_NE(err.str().find("已断开"), std::string::npos);
 }
 
 // ---- --rate auto ----
