@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -56,6 +57,7 @@ struct Listened {
   std::vector<json> frames;
   std::map<Station, json> figures;
   std::map<Station, json> images;
+  std::vector<json> log;  // the --log file's lines
 };
 
 Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyLine& line)>& masters) {
@@ -87,7 +89,8 @@ Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyL
     return l;
   }
   std::thread listener([&] {
-    l.ran = RunWith({KORVEX88_CLI_PROGRAM, "listen", "--port", tap, "--json", "--seconds", "6", "--images"});
+    l.ran = RunWith({KORVEX88_CLI_PROGRAM, "listen", "--port", tap, "--json", "--seconds", "6", "--images", "--log",
+                     std::string(dir) + "/log"});
   });
   // The listener has its end open before the masters begin.
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -95,6 +98,8 @@ Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyL
   listener.join();
   l.writtenIntoTap = line.bytesWrittenToTaps();
   line.stop();
+  std::ifstream logFile(std::string(dir) + "/log");
+  for (std::string text; std::getline(logFile, text);) l.log.push_back(json::parse(text));
   std::filesystem::remove_all(dir);
 
   std::istringstream in(l.ran.out);
@@ -153,6 +158,13 @@ TEST(CliListen, HearsEveryFrameOfTwoOtherMastersOnATapAndWritesNothing) {
   EXPECT_EQ(l.truth.at({1, false}).requests, 2);
   EXPECT_EQ(l.truth.at({2, true}).requests, 7) << "korvex88-cli read asks seven things";
   EXPECT_EQ(l.frames.size(), static_cast<std::size_t>(frames));
+  // The log has every frame, a request as sent and a reply as received, as the tool's own log.
+  ASSERT_EQ(l.log.size(), l.frames.size());
+  for (std::size_t i = 0; i < l.log.size(); ++i) {
+    EXPECT_EQ(l.log[i]["hex"], l.frames[i]["hex"]);
+    EXPECT_EQ(l.log[i]["dir"], l.frames[i]["direction"] == "request" ? "tx" : "rx");
+    EXPECT_EQ(l.log[i]["addr"], l.frames[i]["station"]);
+  }
   // What korvex88-cli read of station 2, the listener heard too.
   ASSERT_TRUE(l.images.count({2, true})) << l.ran.out;
   const json& heard = l.images.at({2, true});
@@ -180,6 +192,9 @@ TEST(CliListen, AStationThatFallsSilentIsCountedInTimeOuts) {
   EXPECT_EQ(l.figures.at({2, false})["replies"], 0);
   EXPECT_EQ(l.figures.at({1, false})["replies"], l.truth.at({1, false}).replies);
   EXPECT_EQ(l.figures.at({1, false})["timeouts"], 0);
+  int timeoutLines = 0;
+  for (const json& line : l.log) timeoutLines += line["dir"] == "timeout" && line["addr"] == 2;
+  EXPECT_EQ(timeoutLines, silent.requests) << "the log has each time-out";
 }
 
 }  // namespace
