@@ -34,9 +34,13 @@ std::string Mbpoll() {
   return {};
 }
 
-Ran RunWith(std::vector<std::string> args) {
+Ran RunWith(std::vector<std::string> args, const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
   Spawn s;
   s.args = std::move(args);
+  if (interruptWhen) {
+    s.stopWhen = [interruptWhen](const std::string& out, const std::string&) { return interruptWhen(out); };
+    s.stopSignal = SIGINT;
+  }
   s.env.push_back("LANG=C.UTF-8");
   s.deadline = std::chrono::seconds(60);
   return RunProgram(s);
@@ -49,7 +53,8 @@ struct Taken {
 using Station = std::pair<int, bool>;  // address, ASCII
 
 // A listen of six seconds on a tap of a line of station 1 (RTU) and station 2 (either
-// framing), while `masters` drive the line through its master's end.
+// framing), while `masters` drive the line through its master's end; or, with
+// `interruptWhen`, a listen without an end that gets SIGINT once its output says so.
 struct Listened {
   Ran ran;
   std::map<Station, Taken> truth;  // what the simulated modules took and answered
@@ -60,7 +65,8 @@ struct Listened {
   std::vector<json> log;  // the --log file's lines
 };
 
-Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyLine& line)>& masters) {
+Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyLine& line)>& masters,
+                     const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
   Listened l;
   char dir[] = "/tmp/korvex88-cli-listen-XXXXXX";
   if (mkdtemp(dir) == nullptr) {
@@ -89,8 +95,10 @@ Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyL
     return l;
   }
   std::thread listener([&] {
-    l.ran = RunWith({KORVEX88_CLI_PROGRAM, "listen", "--port", tap, "--json", "--seconds", "6", "--images", "--log",
-                     std::string(dir) + "/log"});
+    std::vector<std::string> args{KORVEX88_CLI_PROGRAM, "listen", "--port", tap, "--json", "--images", "--log",
+                                  std::string(dir) + "/log"};
+    if (!interruptWhen) args.insert(args.end(), {"--seconds", "6"});
+    l.ran = RunWith(args, interruptWhen);
   });
   // The listener has its end open before the masters begin.
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
@@ -195,6 +203,17 @@ TEST(CliListen, AStationThatFallsSilentIsCountedInTimeOuts) {
   int timeoutLines = 0;
   for (const json& line : l.log) timeoutLines += line["dir"] == "timeout" && line["addr"] == 2;
   EXPECT_EQ(timeoutLines, silent.requests) << "the log has each time-out";
+}
+
+TEST(CliListen, SigintEndsTheListeningWithTheFiguresOfWhatWasHeard) {
+  ASSERT_FALSE(Mbpoll().empty()) << "mbpoll is missing: scripts/install-packages installs it";
+  const Listened l = ListenWhile([&](const std::string& link, sim::PtyLine&) { PollWithMbpoll(link); },
+                                 [](const std::string& out) { return out.find("\"direction\":\"reply\"") != std::string::npos; });
+  EXPECT_EQ(l.ran.status, 0) << l.ran.err;
+  EXPECT_EQ(l.ran.signal, 0) << "ended by itself at the signal, not killed by it";
+  ASSERT_FALSE(l.frames.empty());
+  ASSERT_TRUE(l.figures.count({1, false})) << l.ran.out;
+  EXPECT_GE(l.figures.at({1, false})["replies"].get<int>(), 1);
 }
 
 }  // namespace

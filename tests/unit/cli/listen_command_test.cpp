@@ -190,6 +190,37 @@ TEST_F(ListenRig, EachFrameIsPrintedWithItsDirectionStationMeaningAndVerdict) {
   EXPECT_TRUE(heard[7]["meaning"].is_null());
 }
 
+TEST_F(ListenRig, TheFramingAskedForIsTheOnlyOneFound) {
+  const Bytes asciiRead = WireAscii({1, 3, 0x00, 48, 0x00, 7});
+  const Bytes asciiImage = WireAscii({1, 3, 7, 0x05, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00});
+  struct Case {
+    const char* framing;
+    bool asciiFound, rtuFound;
+  };
+  for (const Case& c : {Case{"rtu", false, true}, Case{"ascii", true, false}, Case{"auto", true, true}}) {
+    SCOPED_TRACE(c.framing);
+    out.str("");
+    session.reset();
+    Listen({"--json", "--framing", c.framing});
+    Hear(asciiRead, 100);
+    Hear(asciiImage, 120);
+    Quiet(300);
+    Hear(kReadImage, 400);
+    Hear(kImage, 410);
+    Quiet(500);
+    Stop();
+    int ascii = 0, rtu = 0, unrecognised = 0;
+    for (const json& h : Heard()) {
+      if (h["framing"] == "ascii") ++ascii;
+      if (h["framing"] == "rtu") ++rtu;
+      if (h["verdict"] == "unrecognised") ++unrecognised;
+    }
+    EXPECT_EQ(ascii, c.asciiFound ? 2 : 0);
+    EXPECT_EQ(rtu, c.rtuFound ? 2 : 0);
+    EXPECT_EQ(unrecognised > 0, !c.asciiFound || !c.rtuFound) << "the other framing's bytes are shown, not dropped";
+  }
+}
+
 TEST_F(ListenRig, TheFiguresOfEachStationAreGivenAtTheEnd) {
   Listen({"--json", "--seconds", "5"});
   Hear(kReadImage, 100);
