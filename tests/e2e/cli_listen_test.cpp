@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,11 +35,14 @@ std::string Mbpoll() {
   return {};
 }
 
-Ran RunWith(std::vector<std::string> args, const std::function<bool(const std::string&)>& interruptWhen = nullptr) {
+// `interruptWhen` is asked with what the program printed so far; once it says yes the
+// program gets SIGINT.
+Ran RunWith(std::vector<std::string> args,
+            const std::function<bool(const std::string& out, const std::string& err)>& interruptWhen = nullptr) {
   Spawn s;
   s.args = std::move(args);
   if (interruptWhen) {
-    s.stopWhen = [interruptWhen](const std::string& out, const std::string&) { return interruptWhen(out); };
+    s.stopWhen = interruptWhen;
     s.stopSignal = SIGINT;
   }
   s.env.push_back("LANG=C.UTF-8");
@@ -94,14 +98,21 @@ Listened ListenWhile(const std::function<void(const std::string& link, sim::PtyL
     ADD_FAILURE() << why;
     return l;
   }
+  // The listener says on standard error once its port is open and listening.
+  std::atomic<bool> listening{false};
   std::thread listener([&] {
     std::vector<std::string> args{KORVEX88_CLI_PROGRAM, "listen", "--port", tap, "--json", "--images", "--log",
                                   std::string(dir) + "/log"};
     if (!interruptWhen) args.insert(args.end(), {"--seconds", "6"});
-    l.ran = RunWith(args, interruptWhen);
+    l.ran = RunWith(args, [&](const std::string& out, const std::string& err) {
+      if (err.find("正在旁听") != std::string::npos) listening = true;
+      return interruptWhen && interruptWhen(out);
+    });
+    listening = true;  // or it has ended without
   });
-  // The listener has its end open before the masters begin.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!listening && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   masters(link, line);
   listener.join();
   l.writtenIntoTap = line.bytesWrittenToTaps();
