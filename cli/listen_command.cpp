@@ -199,12 +199,17 @@ void ListenCommand::Ended(const HeardExchange& e) {
   request.replyMs = e.ReplyMs;
   Show(request);
   if (e.Verdict == HeardVerdict::TimedOut || e.Verdict == HeardVerdict::FailedCheck) {
-    // The log has its time-out as the tool's own log has one.
+    // The log has its time-out as the tool's own log has one, when the time-out ran
+    // out or, sooner, when the next request showed that no reply was coming.
+    const int64_t at = std::min<int64_t>(system_.MonotonicMs(), request.piece.LastMs + timeoutMs_);
+    const WallTime wall = WallOf(at);
     TrafficEntry timeout = EntryOf(request);
     timeout.Direction = TrafficDirection::TimedOut;
+    timeout.UtcMs = wall.UtcMs;
+    timeout.OffsetMinutes = static_cast<int16_t>(wall.OffsetMinutes);
     timeout.Bytes.clear();
     timeout.Counted = 0;
-    timeout.DelayMs = timeoutMs_;
+    timeout.DelayMs = static_cast<int32_t>(std::clamp<int64_t>(at - request.piece.LastMs, 0, 1 << 30));
     traffic_.Heard(std::move(timeout));
   }
   std::vector<Shown> after;

@@ -343,6 +343,10 @@ TEST_F(ListenRig, EveryFrameGoesIntoTheTrafficRecordAsHeard) {
   EXPECT_EQ(traffic.at(1).UtcMs - traffic.at(0).UtcMs, 12);
   EXPECT_EQ(traffic.at(2).Address, 2);
   EXPECT_EQ(traffic.at(3).Direction, TrafficDirection::TimedOut);
+  EXPECT_EQ(traffic.at(3).Address, 2);
+  // The time-out is when the second of waiting ran out.
+  EXPECT_EQ(traffic.at(3).DelayMs, 1000);
+  EXPECT_EQ(traffic.at(3).UtcMs - traffic.at(2).UtcMs, 1000);
 }
 
 TEST_F(ListenRig, APortThatWillNotOpenEndsWithThree) {
