@@ -15,15 +15,17 @@
 namespace {
 
 // The commands in the order the help text gives them.
-constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,   CliCommand::Read,   CliCommand::Watch,
-                                           CliCommand::Set,    CliCommand::Params, CliCommand::Backup,
-                                           CliCommand::Restore, CliCommand::Place};
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,    CliCommand::Read,   CliCommand::Watch,
+                                           CliCommand::Set,     CliCommand::Params, CliCommand::Backup,
+                                           CliCommand::Restore, CliCommand::Place,  CliCommand::Listen};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
 constexpr int kShortestTimeout = 10;
 constexpr int kLongestTimeout = 60000;
+// listen --seconds: up to a week.
+constexpr int kLongestListen = 7 * 24 * 3600;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -178,11 +180,13 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kEveryCommand},
       {"rate", "R",
        TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
-       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
+       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes "
+       "'auto': each rate in turn until the bytes heard make whole frames that pass their checks."),
        kEveryCommand & ~kPlaceBit},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
-       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
+       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard "
+       "waits for its reply before it counts as a time-out, default 1000."),
        kEveryCommand},
       {"lang", "zh|en",
        TR_NOOP("CliHelp", "Language of the text output and the messages, and of the meanings in the --log file: zh "
@@ -197,7 +201,7 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"address", "A", TR_NOOP("CliHelp", "Station address of the module, 1 to 255 (required)."), kModuleBits},
       {"framing", "F",
        TR_NOOP("CliHelp", "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
-       "address in ASCII, then in RTU)."),
+       "address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either)."),
        kEveryCommand},
       {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
       {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
@@ -241,6 +245,12 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"factory-address", "A", TR_NOOP("CliHelp", "place: the address a new module is found at, 1 to 255. Default 1."),
        kPlaceBit},
       {"factory-rate", "R", TR_NOOP("CliHelp", "place: the rate a new module is found at. Default 9600."), kPlaceBit},
+      {"seconds", "N", TR_NOOP("CliHelp", "listen: stop after N seconds, 1 to 604800, and print the figures. Default: "
+       "until interrupted."), kListenBit},
+      {"images", nullptr,
+       TR_NOOP("CliHelp", "listen: at the end, print each station's image as its replies heard filled it (parts "
+       "never read are null)."),
+       kListenBit},
   };
   return table;
 }
@@ -271,6 +281,7 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Backup: return "backup";
     case CliCommand::Restore: return "restore";
     case CliCommand::Place: return "place";
+    case CliCommand::Listen: return "listen";
   }
   return "";
 }
@@ -285,6 +296,7 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Backup: return kBackupBit;
     case CliCommand::Restore: return kRestoreBit;
     case CliCommand::Place: return kPlaceBit;
+    case CliCommand::Listen: return kListenBit;
   }
   return 0;
 }
@@ -293,8 +305,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup、restore 或 place")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup、restore、place 或 listen")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore、place 或 listen"), {args.command});
     return false;
   }
   CliRequest r;
@@ -336,11 +348,14 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   if (const auto rate = v.Get("rate")) {
     if (r.command == CliCommand::Scan && Lower(*rate) == "all") {
       r.allRates = true;
+    } else if (r.command == CliCommand::Listen && Lower(*rate) == "auto") {
+      r.rateAuto = true;
     } else if (const auto k = RateIndexOf(*rate)) {
       r.rateIndex = *k;
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
-                                                   : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto")
+                                                       : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
                      {*rate});
       return false;
     }
@@ -356,6 +371,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   // Behind a socket:// port the line runs at the server's rate, which the tool cannot change.
   if (r.allRates && NamesSocketPort(opened)) {
     error = CliRateAllOverSocketText();
+    return false;
+  }
+  if (r.rateAuto && NamesSocketPort(opened)) {
+    error = Tr("Cli", "--rate auto 不适用于 socket:// 端口：线路的波特率由服务器设定，本工具无法改变");
     return false;
   }
   r.json = v.Flag("json");
@@ -376,12 +395,15 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       r.scanRtu = f == "rtu";
     } else if (f == "both" && r.command == CliCommand::Scan) {
       r.scanAscii = r.scanRtu = true;
+    } else if (f == "auto" && r.command == CliCommand::Listen) {
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
-                                                   : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 auto")
+                                                       : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
                      {*framing});
       return false;
     }
+    r.listenFraming = f == "rtu" ? FindFraming::Rtu : f == "ascii" ? FindFraming::Ascii : FindFraming::Auto;
   }
 
   if (r.command == CliCommand::Scan) {
@@ -398,6 +420,16 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
     std::optional<int> address;
     if (!StationOption(v, "factory-address", address, error)) return false;
     r.address = address.value_or(kFirstStation);
+  } else if (r.command == CliCommand::Listen) {
+    if (const auto seconds = v.Get("seconds")) {
+      const auto n = Whole(*seconds, 1, kLongestListen);
+      if (!n) {
+        error = Placed(Tr("Cli", "--seconds %1：时长须为 1 到 604800 秒的整数"), {*seconds});
+        return false;
+      }
+      r.seconds = static_cast<int>(*n);
+    }
+    r.images = v.Flag("images");
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
@@ -537,6 +569,8 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Place:
       return "korvex88-cli place --from-csv FILE [--factory-address A] [--factory-rate R] [--new-rate R] "
              "[OPTION]...";
+    case CliCommand::Listen:
+      return "korvex88-cli listen [--framing rtu|ascii|auto] [--rate R|auto] [--seconds N] [--images] [OPTION]...";
   }
   return "";
 }
@@ -590,6 +624,11 @@ std::string CommandDescription(CliCommand command) {
              "          serial number, date) and reads it back there. A module already at a place of\n"
              "          the list is not written again. Run it once per module: what is placed is kept\n"
              "          beside the list.\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  Listens to a line that another master drives and never writes a byte to the port:\n"
+             "          prints every frame heard (request or reply, station, function, meaning, how its\n"
+             "          exchange ended) and every run of bytes that made no frame, and at the end (--seconds\n"
+             "          or interrupted) the figures of each station heard. --rate auto finds the line's rate.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -641,6 +680,15 @@ std::string JsonKeysText(CliCommand command) {
     case CliCommand::Place:
       return Tr("CliHelp", "  place   as params, with result (\"placed\", \"already_placed\", \"differs\", \"silent\"),\n"
              "          row (the list's line) and placed (how many of the list are placed).\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one\n"
+             "          object per frame or run of bytes: t, frame (false: bytes that made no frame),\n"
+             "          direction (\"request\", \"reply\"), framing, station, function, hex, verdict\n"
+             "          (\"answered\", \"refused\", \"timed_out\", \"failed_check\", \"broadcast\", \"stray\",\n"
+             "          \"unrecognised\", \"unanswered\"), reply_ms, meaning; at the end per station heard\n"
+             "          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,\n"
+             "          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,\n"
+             "          unrecognised_bytes}; with --images an image object per station heard.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -682,5 +730,7 @@ std::string ExamplesText() {
          "  korvex88-cli backup --address 101 --rate 19200 --file m101.json\n"
          "  korvex88-cli restore --address 1 --file m101.json --clone --yes\n"
          "          Saves module 101's settings; then a replacement fresh from the factory at\n"
-         "          address 1 takes its address and rate, keeping its own serial number.\n");
+         "          address 1 takes its address and rate, keeping its own serial number.\n"
+         "  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60\n"
+         "          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.\n");
 }

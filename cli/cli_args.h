@@ -23,8 +23,9 @@ enum CommandBits : unsigned {
   kBackupBit = 32,
   kRestoreBit = 64,
   kPlaceBit = 128,
+  kListenBit = 256,
   kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit | kBackupBit | kRestoreBit,
-  kEveryCommand = kScanBit | kModuleBits | kPlaceBit,
+  kEveryCommand = kScanBit | kModuleBits | kPlaceBit | kListenBit,
 };
 
 struct CliOptionEntry {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "listen/frame_finder.h"
+
 // What korvex88-cli is asked to do, every value checked: nothing in here can make
 // a request the module cannot take.
 
-enum class CliCommand { Scan, Read, Watch, Set, Params, Backup, Restore, Place };
+enum class CliCommand { Scan, Read, Watch, Set, Params, Backup, Restore, Place, Listen };
 
 // One write of `set`, in the order given.
 struct SetAction {
@@ -73,4 +75,10 @@ struct CliRequest {
   std::string placeList;
   std::string progressFile;  // what is placed so far: the list's path + ".progress.json"
   std::string placedLog;     // a CSV line per module: the list's path + ".placed.csv"
+
+  // listen
+  FindFraming listenFraming = FindFraming::Auto;
+  bool rateAuto = false;         // --rate auto: found by listening at each rate
+  std::optional<int> seconds;    // none: until interrupted
+  bool images = false;           // --images: each station's image as heard, at the end
 };

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -49,9 +50,12 @@ struct CliTimer {
 //
 // The master's Observer must be `traffic` (or tell it): each exchange is judged from the
 // entry that ended it, which also holds the bytes that came before a time-out.
+class ListenCommand;
+
 class CliSession {
  public:
   CliSession(LineMaster& master, Services& system, TrafficRecord& traffic, const CliRequest& request, CliOutput& out);
+  ~CliSession();
 
   std::vector<CliTimer> Timers();
 
@@ -195,4 +199,7 @@ class CliSession {
   WatchImage image_;
   std::optional<bool> answering_;  // none until the first exchange ends
   bool everAnswered_ = false;      // any exchange of the command has been answered
+
+  // listen: the whole command, which sends nothing through the master
+  std::unique_ptr<ListenCommand> listen_;
 };

@@ -501,14 +501,6 @@ Write frame (%2)
         <translation>Go ahead? [y/N] </translation>
     </message>
     <message>
-        <source>缺少命令：scan、read、watch、set、params、backup、restore 或 place</source>
-        <translation>missing command: scan, read, watch, set, params, backup, restore or place</translation>
-    </message>
-    <message>
-        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore 或 place</source>
-        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup, restore and place</translation>
-    </message>
-    <message>
         <source>--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
         <translation>--factory-rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
     </message>
@@ -532,20 +524,36 @@ Write frame (%2)
         <source>%1 的设备不是 %2 模块（标识为 %3）；未写入任何参数</source>
         <translation>The device at %1 is no %2 module (its identity is %3); nothing was written</translation>
     </message>
+    <message>
+        <source>缺少命令：scan、read、watch、set、params、backup、restore、place 或 listen</source>
+        <translation>missing command: scan, read, watch, set, params, backup, restore, place or listen</translation>
+    </message>
+    <message>
+        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore、place 或 listen</source>
+        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup, restore, place and listen</translation>
+    </message>
+    <message>
+        <source>--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto</source>
+        <translation>--rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400, or auto</translation>
+    </message>
+    <message>
+        <source>--rate auto 不适用于 socket:// 端口：线路的波特率由服务器设定，本工具无法改变</source>
+        <translation>--rate auto does not apply to a socket:// port: the server sets the line&apos;s rate, which the tool cannot change</translation>
+    </message>
+    <message>
+        <source>--framing %1：帧格式须为 rtu、ascii 或 auto</source>
+        <translation>--framing %1: the framing must be rtu, ascii or auto</translation>
+    </message>
+    <message>
+        <source>--seconds %1：时长须为 1 到 604800 秒的整数</source>
+        <translation>--seconds %1: the time must be a whole number of seconds from 1 to 604800</translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>
     <message>
         <source>Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else /dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a network serial server: socket://HOST:PORT (the line&apos;s bytes over TCP, at the server&apos;s rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server&apos;s port). Default COM1.</source>
         <translation>Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else /dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a network serial server: socket://HOST:PORT (the line&apos;s bytes over TCP, at the server&apos;s rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server&apos;s port). Default COM1.</translation>
-    </message>
-    <message>
-        <source>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones.</source>
-        <translation>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones.</translation>
-    </message>
-    <message>
-        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</source>
-        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</translation>
     </message>
     <message>
         <source>Language of the text output and the messages, and of the meanings in the --log file: zh (Chinese) or en (English). Default: English where the desktop&apos;s language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both.</source>
@@ -562,10 +570,6 @@ Write frame (%2)
     <message>
         <source>Station address of the module, 1 to 255 (required).</source>
         <translation>Station address of the module, 1 to 255 (required).</translation>
-    </message>
-    <message>
-        <source>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU).</source>
-        <translation>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU).</translation>
     </message>
     <message>
         <source>scan: the first address to probe, 1 to 255. Default 1.</source>
@@ -822,36 +826,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-  korvex88-cli backup --address 101 --rate 19200 --file m101.json
-  korvex88-cli restore --address 1 --file m101.json --clone --yes
-          Saves module 101&apos;s settings; then a replacement fresh from the factory at
-          address 1 takes its address and rate, keeping its own serial number.
-</source>
-        <translation>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-  korvex88-cli backup --address 101 --rate 19200 --file m101.json
-  korvex88-cli restore --address 1 --file m101.json --clone --yes
-          Saves module 101&apos;s settings; then a replacement fresh from the factory at
-          address 1 takes its address and rate, keeping its own serial number.
-</translation>
-    </message>
-    <message>
         <source>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</source>
         <translation>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</translation>
     </message>
@@ -887,6 +861,92 @@ Commands:
           serial number, date) and reads it back there. A module already at a place of
           the list is not written again. Run it once per module: what is placed is kept
           beside the list.
+</translation>
+    </message>
+    <message>
+        <source>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes &apos;auto&apos;: each rate in turn until the bytes heard make whole frames that pass their checks.</source>
+        <translation>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes &apos;auto&apos;: each rate in turn until the bytes heard make whole frames that pass their checks.</translation>
+    </message>
+    <message>
+        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</source>
+        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</translation>
+    </message>
+    <message>
+        <source>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either).</source>
+        <translation>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either).</translation>
+    </message>
+    <message>
+        <source>listen: stop after N seconds, 1 to 604800, and print the figures. Default: until interrupted.</source>
+        <translation>listen: stop after N seconds, 1 to 604800, and print the figures. Default: until interrupted.</translation>
+    </message>
+    <message>
+        <source>listen: at the end, print each station&apos;s image as its replies heard filled it (parts never read are null).</source>
+        <translation>listen: at the end, print each station&apos;s image as its replies heard filled it (parts never read are null).</translation>
+    </message>
+    <message>
+        <source>  listen  Listens to a line that another master drives and never writes a byte to the port:
+          prints every frame heard (request or reply, station, function, meaning, how its
+          exchange ended) and every run of bytes that made no frame, and at the end (--seconds
+          or interrupted) the figures of each station heard. --rate auto finds the line&apos;s rate.
+</source>
+        <translation>  listen  Listens to a line that another master drives and never writes a byte to the port:
+          prints every frame heard (request or reply, station, function, meaning, how its
+          exchange ended) and every run of bytes that made no frame, and at the end (--seconds
+          or interrupted) the figures of each station heard. --rate auto finds the line&apos;s rate.
+</translation>
+    </message>
+    <message>
+        <source>  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one
+          object per frame or run of bytes: t, frame (false: bytes that made no frame),
+          direction (&quot;request&quot;, &quot;reply&quot;), framing, station, function, hex, verdict
+          (&quot;answered&quot;, &quot;refused&quot;, &quot;timed_out&quot;, &quot;failed_check&quot;, &quot;broadcast&quot;, &quot;stray&quot;,
+          &quot;unrecognised&quot;, &quot;unanswered&quot;), reply_ms, meaning; at the end per station heard
+          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,
+          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,
+          unrecognised_bytes}; with --images an image object per station heard.
+</source>
+        <translation>  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one
+          object per frame or run of bytes: t, frame (false: bytes that made no frame),
+          direction (&quot;request&quot;, &quot;reply&quot;), framing, station, function, hex, verdict
+          (&quot;answered&quot;, &quot;refused&quot;, &quot;timed_out&quot;, &quot;failed_check&quot;, &quot;broadcast&quot;, &quot;stray&quot;,
+          &quot;unrecognised&quot;, &quot;unanswered&quot;), reply_ms, meaning; at the end per station heard
+          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,
+          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,
+          unrecognised_bytes}; with --images an image object per station heard.
+</translation>
+    </message>
+    <message>
+        <source>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60
+          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.
+</source>
+        <translation>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60
+          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.
 </translation>
     </message>
 </context>
@@ -1912,6 +1972,103 @@ Exit status: 0 all well, 2 a fault in the options or the configuration.
     <message>
         <source>线路由总线总览轮询：点击运行收回</source>
         <translation>Line polled by the line overview: Run takes it back</translation>
+    </message>
+</context>
+<context>
+    <name>Listen</name>
+    <message>
+        <source>已应答，%1 ms</source>
+        <translation>answered, %1 ms</translation>
+    </message>
+    <message>
+        <source>异常应答，%1 ms</source>
+        <translation>exception reply, %1 ms</translation>
+    </message>
+    <message>
+        <source>超时，无应答</source>
+        <translation>timed out, no reply</translation>
+    </message>
+    <message>
+        <source>应答校验失败</source>
+        <translation>the reply failed its check</translation>
+    </message>
+    <message>
+        <source>广播，无需应答</source>
+        <translation>broadcast, no reply due</translation>
+    </message>
+    <message>
+        <source>没有对应的请求</source>
+        <translation>no request to match</translation>
+    </message>
+    <message>
+        <source>旁听结束时仍在等待应答</source>
+        <translation>still waiting for its reply when the listening ended</translation>
+    </message>
+    <message>
+        <source>无法识别</source>
+        <translation>unrecognised</translation>
+    </message>
+    <message>
+        <source>请求 %1 · 应答 %2（异常 %3）· 超时 %4 · 校验失败 %5 · 无对应请求 %6 · 广播 %7</source>
+        <translation>requests %1 · replies %2 (exceptions %3) · time-outs %4 · failed checks %5 · unmatched replies %6 · broadcasts %7</translation>
+    </message>
+    <message>
+        <source> · 应答时间 最短 %1 / 平均 %2 / 最长 %3 ms（p99 %4 ms）</source>
+        <translation> · reply time min %1 / mean %2 / max %3 ms (p99 %4 ms)</translation>
+    </message>
+    <message>
+        <source>正在寻找线路的波特率：先听 %1 bit/s</source>
+        <translation>finding the line&apos;s rate: listening at %1 bit/s first</translation>
+    </message>
+    <message>
+        <source>正在旁听 %1，%2 bit/s：本程序不向线路发送任何字节</source>
+        <translation>listening to %1 at %2 bit/s: this program sends no byte to the line</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3  地址 %4  功能 %5  %6  [%7]
+    %8</source>
+        <translation>%1  %2  %3  address %4  function %5  %6  [%7]
+    %8</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>request</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>reply</translation>
+    </message>
+    <message>
+        <source>%1  无法识别  %2 字节：%3</source>
+        <translation>%1  unrecognised  %2 bytes: %3</translation>
+    </message>
+    <message>
+        <source>改听 %1 bit/s</source>
+        <translation>now listening at %1 bit/s</translation>
+    </message>
+    <message>
+        <source>各波特率下线路都没有数据：再试一轮</source>
+        <translation>the line carried no data at any rate: trying them all again</translation>
+    </message>
+    <message>
+        <source>各波特率下都没有听到足够的完整帧：再试一轮</source>
+        <translation>no rate gave enough whole frames: trying them all again</translation>
+    </message>
+    <message>
+        <source>线路的波特率为 %1 bit/s：%2 帧校验正确，%3 字节无法识别（%4% 的字节成帧）</source>
+        <translation>the line runs at %1 bit/s: %2 frames passed their checks, %3 bytes unrecognised (%4% of the bytes made frames)</translation>
+    </message>
+    <message>
+        <source>地址 %1（%2）：%3</source>
+        <translation>address %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>整条线路：%1 · 无法识别的字节 %2</source>
+        <translation>the whole line: %1 · unrecognised bytes %2</translation>
+    </message>
+    <message>
+        <source>地址 %1（%2）听到的映像：%3</source>
+        <translation>address %1 (%2), the image as heard: %3</translation>
     </message>
 </context>
 <context>

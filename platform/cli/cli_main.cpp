@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
   CliOutput output(std::cout, std::cerr, request.json, ::isatty(STDERR_FILENO) == 1);
   CliSession session(master, services, traffic, request, output);
   CliRunner runner(session, port);
-  if (request.command == CliCommand::Watch) runner.stopOnSignals();
+  // watch and listen run until interrupted.
+  if (request.command == CliCommand::Watch || request.command == CliCommand::Listen) runner.stopOnSignals();
   const int exitCode = runner.run();
   if (request.stats) PrintStats(std::cout, stats.Line(), request.json);
   return exitCode;
