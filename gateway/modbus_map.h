@@ -1,8 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/module_poll.h"
 #include "protocol/module_image.h"
@@ -38,3 +41,20 @@ std::optional<ModuleCommand> CoilCommand(int station, int coil, bool on);
 // Which unit ids a server answers for: a configured module (1..247). The rest get
 // exception 0x0A (no path to such a unit).
 bool IsModuleUnit(int unit);
+
+// What the server does with a request as libmodbus read it (the MBAP header of `header`
+// bytes, the unit id its last byte, then the PDU; `n` bytes in all):
+//   Close       no request: the protocol id is not 0, the header's length does not hold,
+//               or a request cut short; the connection ends
+//   Exception   refused with `exception`; for a function libmodbus does not know, first
+//               the `drain` bytes the header says follow what it read
+//   Read        answered from the module's tables (libmodbus checks addresses and counts)
+//   WriteCoils  the coils to write, in order, each on or off
+struct ModbusAction {
+  enum class Kind { Close, Exception, Read, WriteCoils } kind = Kind::Close;
+  int unit = 0;
+  int exception = 0;
+  int drain = 0;
+  std::vector<std::pair<int, bool>> coils;
+};
+ModbusAction DecideModbus(const uint8_t* adu, int n, int header, const std::function<bool(int unit)>& configured);

@@ -16,8 +16,6 @@ namespace {
 // loop never waits longer on one client.
 constexpr uint32_t kByteTimeoutUs = 100000;
 
-int Word(const std::vector<uint8_t>& q, int at) { return (q[at] << 8) | q[at + 1]; }
-
 }  // namespace
 
 ModbusTcpServer::ModbusTcpServer(const GatewayConfig& config, const ModuleImages& images, ModulePoll& poll,
@@ -121,58 +119,28 @@ void ModbusTcpServer::Serve(int fd) {
   if (n <= 0) return Close(fd);
   q.resize(static_cast<std::size_t>(n));
   const int header = modbus_get_header_length(ctx_);  // the MBAP header, the unit id its last byte
-  if (n <= header) return Close(fd);
-  // libmodbus reads a request by its function; the header must say the same: protocol 0
-  // and the length of what follows it. A function it does not know it reads no further
-  // than its code: the rest, as long as the header says, is taken here and the request
-  // refused as Modbus prescribes.
-  const int declared = Word(q, 4);
-  const int have = n - 6;
-  if (Word(q, 2) != 0 || declared < have) return Close(fd);
-  const bool known = q[header] <= MODBUS_FC_WRITE_SINGLE_REGISTER || q[header] == MODBUS_FC_WRITE_MULTIPLE_COILS ||
-                     q[header] == MODBUS_FC_WRITE_MULTIPLE_REGISTERS || q[header] == MODBUS_FC_REPORT_SLAVE_ID ||
-                     q[header] == MODBUS_FC_MASK_WRITE_REGISTER || q[header] == MODBUS_FC_WRITE_AND_READ_REGISTERS;
-  if (declared > have) {
-    if (known || declared + 6 > MODBUS_TCP_MAX_ADU_LENGTH) return Close(fd);
-    std::vector<uint8_t> rest(static_cast<std::size_t>(declared - have));
-    if (::recv(fd, rest.data(), rest.size(), MSG_DONTWAIT) != static_cast<ssize_t>(rest.size())) return Close(fd);
-    return Exception(fd, q, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
-  }
-  const int unit = q[header - 1];
-  const int function = q[header];
-  bool configured = false;
-  for (const GatewayModule& m : config_.modules) configured = configured || m.address == unit;
-  if (!IsModuleUnit(unit) || !configured) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_PATH);
-  switch (function) {
-    case MODBUS_FC_READ_COILS:
-    case MODBUS_FC_READ_DISCRETE_INPUTS:
-    case MODBUS_FC_READ_HOLDING_REGISTERS:
-    case MODBUS_FC_READ_INPUT_REGISTERS:
+  const ModbusAction action = DecideModbus(q.data(), n, header, [this](int unit) {
+    for (const GatewayModule& m : config_.modules)
+      if (m.address == unit) return true;
+    return false;
+  });
+  const int unit = action.unit;
+  switch (action.kind) {
+    case ModbusAction::Kind::Close: return Close(fd);
+    case ModbusAction::Kind::Exception:
+      if (action.drain > 0) {
+        // The rest of a request of a function libmodbus does not know, as its header says.
+        std::vector<uint8_t> rest(static_cast<std::size_t>(action.drain));
+        if (::recv(fd, rest.data(), rest.size(), MSG_DONTWAIT) != static_cast<ssize_t>(rest.size())) return Close(fd);
+      }
+      return Exception(fd, q, action.exception);
+    case ModbusAction::Kind::Read:
       // libmodbus answers an address outside the map, or a count past the protocol's, itself.
       if (!Fill(unit)) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_TARGET);
       return Answer(fd, q, n);
-    case MODBUS_FC_WRITE_SINGLE_COIL:
-    case MODBUS_FC_WRITE_MULTIPLE_COILS: break;
-    default: return Exception(fd, q, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
+    case ModbusAction::Kind::WriteCoils: break;
   }
-  // The coils written, each a write of the module's own.
-  std::vector<std::pair<int, bool>> coils;
-  const int address = Word(q, header + 1);
-  if (function == MODBUS_FC_WRITE_SINGLE_COIL) {
-    if (n < header + 5) return Close(fd);
-    const int value = Word(q, header + 3);
-    if (value != 0xFF00 && value != 0x0000) return Exception(fd, q, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
-    coils.push_back({address, value == 0xFF00});
-  } else {
-    if (n < header + 6) return Close(fd);
-    const int count = Word(q, header + 3);
-    const int bytes = q[header + 5];
-    if (count < 1 || count > MODBUS_MAX_WRITE_BITS || bytes != (count + 7) / 8 || n < header + 6 + bytes)
-      return Exception(fd, q, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
-    for (int k = 0; k < count; ++k) coils.push_back({address + k, ((q[header + 6 + k / 8] >> (k % 8)) & 1) != 0});
-  }
-  if (coils.front().first < 0 || coils.back().first >= kModbusCoils)
-    return Exception(fd, q, MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS);
+  const std::vector<std::pair<int, bool>>& coils = action.coils;
   const PolledState* s = poll_.StateOf(unit);
   if (!s || !s->Online) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_TARGET);
   if (poll_.Queued() + coils.size() > ModulePoll::kMostQueued) return Exception(fd, q, MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY);
