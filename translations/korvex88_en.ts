@@ -1720,6 +1720,22 @@ Topics: PREFIX/LINE/ADDR/state (the whole module as JSON), .../di/1, .../do/0, .
 Exit status: 0 all well, 2 a fault in the options or the configuration.
 </translation>
     </message>
+    <message>
+        <source>串口不可用：%1（每次请求时重试）</source>
+        <translation>Serial port not available: %1 (tried again at each request)</translation>
+    </message>
+    <message>
+        <source>串口已恢复</source>
+        <translation>Serial port back</translation>
+    </message>
+    <message>
+        <source>已连接 MQTT 代理 %1:%2</source>
+        <translation>Connected to the MQTT broker %1:%2</translation>
+    </message>
+    <message>
+        <source>与 MQTT 代理的连接断开：%1；稍后重连</source>
+        <translation>Connection to the MQTT broker lost: %1; connecting again shortly</translation>
+    </message>
 </context>
 <context>
     <name>History</name>

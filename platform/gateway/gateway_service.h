@@ -9,6 +9,7 @@
 #include "gateway/gateway_config.h"
 #include "gateway/mqtt_mapping.h"
 #include "link/line_master.h"
+#include "link/link_observer.h"
 #include "link/module_poll.h"
 #include "platform/gateway/modbus_tcp_server.h"
 #include "platform/gateway/mqtt_client.h"
@@ -49,7 +50,17 @@ class GatewayService : public QObject {
   void RemoveOldDiscovery();
   void TakeCommands();
 
+  // What the journal is told of the line's port: lost (why), and back.
+  struct PortJournal : LinkObserver {
+    void RequestWritten(const std::vector<uint8_t>&, bool, int) override {}
+    void ReplyRead(const std::vector<uint8_t>&, int, bool, bool) override {}
+    void ReplyTimedOut(const std::vector<uint8_t>&, bool) override {}
+    void PortLost(const std::string& why) override;
+    void PortReopened() override;
+  };
+
   GatewayConfig config_;
+  PortJournal journal_;
   SystemServices services_;
   QtSerialPort port_;
   LineMaster master_{port_, services_};
