@@ -35,5 +35,8 @@ void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals)
 // Reply latency and CPU through ser2net (socket:// and rfc2217://) beside the direct
 // pseudo-terminal, each over its own floor.
 void RunNetworkSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// korvex88-gateway (a child) over korvex88-sim at 9600 bit/s: Modbus TCP reads a second
+// with ten clients at once, and the pass with them, with a shared-port client and alone.
+void RunModbusSection(const BenchOptions& options, const std::string& binDir, std::vector<GoalRow>* goals);
 // 总线总览 polling 1, 10 and 30 simulated modules: a pass against its wire-time floor.
 void RunLineSection(const BenchOptions& options, std::vector<GoalRow>* goals);
