@@ -11,7 +11,7 @@ const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--session-bus]\n"
     "                      [--monitor] [--trend] [--overview] [--exchanges N] [--ticks N]\n"
     "                      [--startup-runs N] [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
-    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, listen\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, listen, modbus\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s\n"
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
@@ -72,7 +72,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
                     section == "lost" || section == "cpu" || section == "traffic" || section == "network" || section == "line" ||
-                    section == "listen");
+                    section == "listen" || section == "modbus");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {

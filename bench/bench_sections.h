@@ -38,5 +38,8 @@ void RunNetworkSection(const BenchOptions& options, std::vector<GoalRow>* goals)
 // A line another master drives, heard: frames found, missed and invented, CPU per frame,
 // and the time to find the line's rate by listening.
 void RunListenSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// korvex88-gateway (a child) over korvex88-sim at 9600 bit/s: Modbus TCP reads a second
+// with ten clients at once, and the pass with them, with a shared-port client and alone.
+void RunModbusSection(const BenchOptions& options, const std::string& binDir, std::vector<GoalRow>* goals);
 // 总线总览 polling 1, 10 and 30 simulated modules: a pass against its wire-time floor.
 void RunLineSection(const BenchOptions& options, std::vector<GoalRow>* goals);

@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   if (options.Runs("startup")) RunStartupSection(options, binDir, display, &goals);
   if (options.Runs("traffic")) RunTrafficSection(options, &goals);
   if (options.Runs("network")) RunNetworkSection(options, &goals);
+  if (options.Runs("modbus")) RunModbusSection(options, binDir, &goals);
   if (options.Runs("line")) RunLineSection(options, &goals);
   if (options.Runs("listen")) RunListenSection(options, &goals);
 
