@@ -5,7 +5,10 @@
 #include <modbus/modbus.h>
 #include <unistd.h>
 
+#include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "gateway/modbus_map.h"
@@ -20,7 +23,9 @@ constexpr uint32_t kByteTimeoutUs = 100000;
 
 ModbusTcpServer::ModbusTcpServer(const GatewayConfig& config, const ModuleImages& images, ModulePoll& poll,
                                  QObject* parent)
-    : QObject(parent), config_(config), images_(images), poll_(poll) {}
+    : QObject(parent), config_(config), images_(images), poll_(poll) {
+  clock_.start();
+}
 
 ModbusTcpServer::~ModbusTcpServer() {
   for (auto& [fd, client] : clients_) {
@@ -70,7 +75,10 @@ void ModbusTcpServer::Accept() {
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   Client& c = clients_[fd];
   c.readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-  connect(c.readable, &QSocketNotifier::activated, this, [this, fd] { Serve(fd); });
+  c.filledAtMs = clock_.elapsed();
+  connect(c.readable, &QSocketNotifier::activated, this, [this, fd] {
+    if (Admit(fd)) Serve(fd);
+  });
 }
 
 void ModbusTcpServer::Close(int fd) {
@@ -150,8 +158,8 @@ void ModbusTcpServer::Serve(int fd) {
   w.fd = fd;
   w.query = q;
   w.left = static_cast<int>(coils.size());
-  Client& c = clients_[fd];
-  if (++c.pending >= kMostPending) c.readable->setEnabled(false);
+  ++clients_[fd].pending;
+  Readable(fd);
   for (const auto& [coil, on] : coils) {
     std::optional<ModuleCommand> command = CoilCommand(unit, coil, on);
     command->Id = nextCommand_++;
@@ -190,5 +198,37 @@ void ModbusTcpServer::CommandDone(const CommandOutcome& o) {
 
 void ModbusTcpServer::Release(int fd) {
   Client& c = clients_[fd];
-  if (--c.pending < kMostPending) c.readable->setEnabled(true);
+  --c.pending;
+  Readable(fd);
+}
+
+// A client is read from while it has writes to spare and its rate allows.
+void ModbusTcpServer::Readable(int fd) {
+  const auto it = clients_.find(fd);
+  if (it == clients_.end()) return;
+  it->second.readable->setEnabled(it->second.pending < kMostPending && !it->second.throttled);
+}
+
+bool ModbusTcpServer::Admit(int fd) {
+  const auto it = clients_.find(fd);
+  if (it == clients_.end()) return false;
+  Client& c = it->second;
+  const qint64 now = clock_.elapsed();
+  c.tokens = std::min(kBurst, c.tokens + (now - c.filledAtMs) * kMostPerSecond / 1000.0);
+  c.filledAtMs = now;
+  if (c.tokens >= 1) {
+    c.tokens -= 1;
+    return true;
+  }
+  // Read again once a request's worth of time has passed; what it sent waits in its socket.
+  c.throttled = true;
+  Readable(fd);
+  const int wait = static_cast<int>(std::ceil((1 - c.tokens) * 1000.0 / kMostPerSecond));
+  QTimer::singleShot(std::max(wait, 1), this, [this, fd] {
+    const auto again = clients_.find(fd);
+    if (again == clients_.end()) return;
+    again->second.throttled = false;
+    Readable(fd);
+  });
+  return false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSocketNotifier>
 #include <cstdint>
@@ -22,13 +23,16 @@ struct _modbus_mapping_t;
 // id that is no module of the line gets 0x0A, an address outside the map 0x02, another
 // function 0x01; a request libmodbus cannot read as one (a bad MBAP header, a length
 // that does not hold) closes the connection, and nothing reaches the line. A client with
-// kMostPending writes waiting is not read from until one is answered: it is slowed, not
-// the line.
+// kMostPending writes waiting is not read from until one is answered, and one that asks
+// more than kMostPerSecond requests a second (after a burst of kBurst) is read from no
+// faster: a client that floods is slowed, not the line.
 class ModbusTcpServer : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kMostPending = 8;
+  static constexpr double kMostPerSecond = 200;  // a SCADA polls a few times a second
+  static constexpr double kBurst = 50;
   static constexpr int kMostClients = 32;
 
   ModbusTcpServer(const GatewayConfig& config, const ModuleImages& images, ModulePoll& poll,
@@ -50,6 +54,9 @@ class ModbusTcpServer : public QObject {
   struct Client {
     QSocketNotifier* readable = nullptr;
     int pending = 0;
+    double tokens = kBurst;    // requests it may send now
+    qint64 filledAtMs = 0;
+    bool throttled = false;    // not read from until a token is there again
   };
   struct PendingWrite {
     int fd = -1;
@@ -66,6 +73,9 @@ class ModbusTcpServer : public QObject {
   void Exception(int fd, const std::vector<uint8_t>& query, int code);
   bool Fill(int unit);
   void Release(int fd);
+  // Whether the client may be read from now: its requests so far within the rate.
+  bool Admit(int fd);
+  void Readable(int fd);
 
   GatewayConfig config_;
   const ModuleImages& images_;
@@ -79,4 +89,5 @@ class ModbusTcpServer : public QObject {
   std::map<uint64_t, PendingWrite> writes_;
   uint64_t nextCommand_ = kFirstId;
   uint64_t nextWrite_ = 1;
+  QElapsedTimer clock_;
 };

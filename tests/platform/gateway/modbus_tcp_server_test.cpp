@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <memory>
 #include <string>
@@ -148,6 +149,32 @@ TEST_F(ModbusTcpServerTest, RequestsThatAreNoRequestNeverReachTheLine) {
   RunFor(200);
   // No write reached a module.
   for (const uint8_t station : {1, 2}) EXPECT_FALSE(line_->module(station)->dout[3]);
+}
+
+// A client that sends request after request without waiting is served at the server's
+// rate, every request answered, the rest waiting in its socket meanwhile.
+TEST_F(ModbusTcpServerTest, AClientThatFloodsIsSlowedAndEveryRequestAnswered) {
+  QTcpSocket s;
+  s.connectToHost("127.0.0.1", static_cast<quint16>(port_));
+  ASSERT_TRUE(RunUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }, 2000));
+  constexpr int kRequests = 100;
+  QByteArray requests;
+  for (int i = 0; i < kRequests; ++i) {
+    const char one[] = {0, static_cast<char>(i), 0, 0, 0, 6, 1, 2, 0, 0, 0, 23};
+    requests.append(one, sizeof one);
+  }
+  QElapsedTimer clock;
+  clock.start();
+  s.write(requests);
+  QByteArray got;
+  // A read of 23 inputs is answered with 9 + 3 bytes.
+  ASSERT_TRUE(RunUntil([&] {
+    got += s.readAll();
+    return got.size() >= kRequests * 12;
+  }, 10000)) << got.size();
+  const double least = (kRequests - ModbusTcpServer::kBurst) / ModbusTcpServer::kMostPerSecond * 1000;
+  EXPECT_GE(clock.elapsed(), least * 0.9) << "served no faster than the rate";
+  EXPECT_EQ(got.size(), kRequests * 12);
 }
 
 }  // namespace
