@@ -20,7 +20,7 @@ constexpr int kOpenPollMs = 10;
 CliSession::CliSession(LineMaster& master, Services& system, TrafficRecord& traffic, const CliRequest& request,
                        CliOutput& out)
     : master_(master), system_(system), traffic_(traffic), r_(request), out_(out) {
-  traffic_.AddListener([this](const TrafficEntry& e) {
+  listener_ = traffic_.AddListener([this](const TrafficEntry& e) {
     // Replies and time-outs settle an exchange; a lost port is said by the exchange's own failure.
     if (e.Direction == TrafficDirection::Received || e.Direction == TrafficDirection::TimedOut) settled_.push_back(e);
   });
@@ -32,7 +32,11 @@ CliSession::CliSession(LineMaster& master, Services& system, TrafficRecord& traf
                                               [this](int code) { Finish(code); });
 }
 
-CliSession::~CliSession() = default;
+// The record and the master outlive the session: it takes back what it gave them.
+CliSession::~CliSession() {
+  traffic_.RemoveListener(listener_);
+  master_.Settled = nullptr;
+}
 
 std::vector<CliTimer> CliSession::Timers() {
   std::vector<CliTimer> timers = {

@@ -153,6 +153,7 @@ class CliSession {
   LineMaster& master_;
   Services& system_;
   TrafficRecord& traffic_;
+  int listener_ = 0;  // this session's listener on the record
   CliRequest r_;
   CliOutput& out_;
   ModulePlace place_;

@@ -19,8 +19,13 @@ void TrafficRecord::Clear() {
   memory_ = 0;
 }
 
-void TrafficRecord::AddListener(std::function<void(const TrafficEntry&)> listener) {
-  listeners_.push_back(std::move(listener));
+int TrafficRecord::AddListener(std::function<void(const TrafficEntry&)> listener) {
+  listeners_.emplace_back(nextListener_, std::move(listener));
+  return nextListener_++;
+}
+
+void TrafficRecord::RemoveListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 // The entry's own size, its bytes' block and what the allocator keeps beside a block.
@@ -50,7 +55,7 @@ void TrafficRecord::Append(TrafficEntry&& entry) {
     ++dropped_;
   }
   const TrafficEntry& added = entries_.back();
-  for (const auto& listener : listeners_) listener(added);
+  for (const auto& [id, listener] : listeners_) listener(added);
 }
 
 void TrafficRecord::RequestWritten(const std::vector<uint8_t>& wire, bool ascii, int replyLength) {

@@ -47,8 +47,10 @@ class TrafficRecord : public LinkObserver {
   // request written before the clearing.
   void Clear();
 
-  // Called with each entry as it is added.
-  void AddListener(std::function<void(const TrafficEntry&)> listener);
+  // Called with each entry as it is added. The number returned takes it off again
+  // (RemoveListener), for a listener that does not outlive the record.
+  int AddListener(std::function<void(const TrafficEntry&)> listener);
+  void RemoveListener(int id);
 
  private:
   TrafficEntry Begin(TrafficDirection direction, bool ascii);
@@ -64,5 +66,6 @@ class TrafficRecord : public LinkObserver {
   std::size_t memory_ = 0;
   RequestKey lastRequest_;
   int64_t lastRequestAt_ = 0;
-  std::vector<std::function<void(const TrafficEntry&)>> listeners_;
+  std::vector<std::pair<int, std::function<void(const TrafficEntry&)>>> listeners_;
+  int nextListener_ = 1;
 };
