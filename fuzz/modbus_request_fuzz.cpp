@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The request in a buffer of its own length, so that a read past it is caught.
   const std::vector<uint8_t> adu(data, data + (size > 300 ? 300 : size));
   const int n = static_cast<int>(adu.size());
-  const ModbusAction a = DecideModbus(adu.data(), n, 7, [](int unit) { return unit % 3 != 0; });
+  const ModbusAction a = DecideModbus(adu.data(), n, 7, [](int unit) { return unit % 3 != 0; }, size % 2 == 0);
   switch (a.kind) {
     case ModbusAction::Kind::Close: break;
     case ModbusAction::Kind::Exception:
@@ -31,6 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case ModbusAction::Kind::WriteCoils:
       Check(IsModuleUnit(a.unit) && a.unit % 3 != 0 && !a.coils.empty());
       for (const auto& [coil, on] : a.coils) Check(coil >= 0 && coil < kModbusCoils && CoilCommand(a.unit, coil, on));
+      break;
+    case ModbusAction::Kind::WriteRegisters:
+      Check(size % 2 == 0 && IsModuleUnit(a.unit) && !a.registers.empty());
+      for (const auto& [reg, value] : a.registers) Check(reg >= 0 && reg < kModbusHoldingRegisters);
       break;
   }
   return 0;

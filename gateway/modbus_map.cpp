@@ -62,7 +62,8 @@ constexpr int kLongestAdu = 260;
 
 }  // namespace
 
-ModbusAction DecideModbus(const uint8_t* q, int n, int header, const std::function<bool(int)>& configured) {
+ModbusAction DecideModbus(const uint8_t* q, int n, int header, const std::function<bool(int)>& configured,
+                          bool registerWrites) {
   ModbusAction a;
   if (header < 7 || n <= header || n > kLongestAdu) return a;
   // libmodbus reads a request by its function; the header must say the same: protocol 0
@@ -94,6 +95,27 @@ ModbusAction DecideModbus(const uint8_t* q, int n, int header, const std::functi
     case kReadInput: a.kind = ModbusAction::Kind::Read; return a;
     case kWriteCoil:
     case kWriteCoils: break;
+    case kWriteRegister:
+    case kWriteRegisters: {
+      if (!registerWrites) return a.exception = kIllegalFunction, a;
+      if (n < header + 5) return a.kind = ModbusAction::Kind::Close, a;
+      const int first = Word(q, header + 1);
+      if (function == kWriteRegister) {
+        a.registers.push_back({first, static_cast<uint16_t>(Word(q, header + 3))});
+      } else {
+        if (n < header + 6) return a.kind = ModbusAction::Kind::Close, a;
+        const int count = Word(q, header + 3);
+        const int bytes = q[header + 5];
+        if (count < 1 || count > 123 || bytes != 2 * count || n < header + 6 + bytes) return a.exception = kIllegalValue, a;
+        for (int k = 0; k < count; ++k) a.registers.push_back({first + k, static_cast<uint16_t>(Word(q, header + 6 + 2 * k))});
+      }
+      if (a.registers.back().first >= kModbusHoldingRegisters) {
+        a.registers.clear();
+        return a.exception = kIllegalAddress, a;
+      }
+      a.kind = ModbusAction::Kind::WriteRegisters;
+      return a;
+    }
     default: a.exception = kIllegalFunction; return a;
   }
   const int address = n >= header + 3 ? Word(q, header + 1) : -1;
@@ -116,4 +138,31 @@ ModbusAction DecideModbus(const uint8_t* q, int n, int header, const std::functi
   }
   a.kind = ModbusAction::Kind::WriteCoils;
   return a;
+}
+
+BlockWrite WriteIntoBlock(const ModuleImage& image, const std::vector<std::pair<int, uint16_t>>& registers) {
+  BlockWrite w;
+  auto t = TablesOf(image);
+  if (!t) return w.exception = 0x0B, w;
+  for (const auto& [at, value] : registers) {
+    if (at < 0 || at >= kModbusHoldingRegisters) return w.exception = kIllegalAddress, w;
+    t->holding[static_cast<std::size_t>(at)] = value;
+  }
+  const auto& h = t->holding;
+  const SysParamRecord& now = image.Params;
+  // The module answers from its old place and moves: the gateway would lose it.
+  if (h[0] != now.Address || h[1] != now.BaudIndex) return w.exception = kIllegalValue, w;
+  if (h[5] < 1 || h[5] > 12 || h[6] < 1 || h[6] > 31 || h[7] > 23 || h[8] > 59 || h[9] > 59 || h[10] > 255)
+    return w.exception = kIllegalValue, w;
+  SysParamRecord sp = now;
+  sp.SerialNo = (static_cast<int64_t>(h[2]) << 16) | h[3];
+  sp.Year = h[4];
+  sp.Month = static_cast<uint8_t>(h[5]);
+  sp.Day = static_cast<uint8_t>(h[6]);
+  sp.Hour = static_cast<uint8_t>(h[7]);
+  sp.Minute = static_cast<uint8_t>(h[8]);
+  sp.Second = static_cast<uint8_t>(h[9]);
+  sp.State = static_cast<uint8_t>(h[10]);
+  w.block = MakeParamBlock(sp, sp.Address, static_cast<int16_t>(h[10] & 1));
+  return w;
 }

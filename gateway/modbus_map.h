@@ -9,6 +9,7 @@
 
 #include "link/module_poll.h"
 #include "protocol/module_image.h"
+#include "protocol/param_block.h"
 
 // The standard Modbus map korvex88-gateway's Modbus TCP server gives each module (its
 // unit id is the module's station address), every address from 0:
@@ -50,11 +51,24 @@ bool IsModuleUnit(int unit);
 //               the `drain` bytes the header says follow what it read
 //   Read        answered from the module's tables (libmodbus checks addresses and counts)
 //   WriteCoils  the coils to write, in order, each on or off
+//   WriteRegisters  holding registers to write (FC 6, 16), where `registerWrites` allows
+//               them; else refused as a function the server does not have (0x01)
 struct ModbusAction {
-  enum class Kind { Close, Exception, Read, WriteCoils } kind = Kind::Close;
+  enum class Kind { Close, Exception, Read, WriteCoils, WriteRegisters } kind = Kind::Close;
   int unit = 0;
   int exception = 0;
   int drain = 0;
   std::vector<std::pair<int, bool>> coils;
+  std::vector<std::pair<int, uint16_t>> registers;
 };
-ModbusAction DecideModbus(const uint8_t* adu, int n, int header, const std::function<bool(int unit)>& configured);
+ModbusAction DecideModbus(const uint8_t* adu, int n, int header, const std::function<bool(int unit)>& configured,
+                          bool registerWrites = false);
+
+// The parameter block with holding registers written into it, or the exception a write
+// gets: 0x02 for a register outside the map, 0x03 for a value out of its range or a new
+// address or rate (the module would leave its place in the gateway's configuration).
+struct BlockWrite {
+  ParamBlock block{};
+  int exception = 0;
+};
+BlockWrite WriteIntoBlock(const ModuleImage& image, const std::vector<std::pair<int, uint16_t>>& registers);

@@ -21,6 +21,7 @@ constexpr RequestKind kVisit[] = {RequestKind::Image,        RequestKind::RunSta
 Request CommandRequest(const ModuleCommand& c) {
   const auto station = static_cast<uint8_t>(c.Address);
   if (c.Kind == RequestKind::WriteState) return WriteStateRequest(station, c.On);
+  if (c.Kind == RequestKind::WriteParams) return WriteParamsRequest(station, c.Block);
   return WriteBitRequest(c.Kind, station, c.Index, c.On);
 }
 
@@ -28,7 +29,8 @@ bool CommandIsWellFormed(const ModuleCommand& c) {
   switch (c.Kind) {
     case RequestKind::WriteDo: return c.Index >= 0 && c.Index < 12;
     case RequestKind::WriteV: return c.Index >= 0 && c.Index < 16;
-    case RequestKind::WriteState: return true;
+    case RequestKind::WriteState:
+    case RequestKind::WriteParams: return true;
     default: return false;
   }
 }
@@ -241,8 +243,8 @@ void ModulePoll::Settled(const MasterExchange& e) {
       if (s != nullptr) {
         s->TimeOutsInRow = 0;
         SetOnline(*s, true);
-        // The state is in the parameter block too.
-        if (c.Kind == RequestKind::WriteState) s->ParamsDue = true;
+        // The state is in the parameter block too; a block written is read back.
+        if (c.Kind == RequestKind::WriteState || c.Kind == RequestKind::WriteParams) s->ParamsDue = true;
       }
       Finish(c, true, "", "");
     } else {

@@ -7,6 +7,7 @@
 
 #include "link/line_master.h"
 #include "protocol/module_image.h"
+#include "protocol/param_block.h"
 #include "protocol/requests.h"
 #include "shell/controls.h"
 
@@ -20,13 +21,15 @@ struct PolledModule {
   std::string Name;
 };
 
-// A write asked of a module: an output, a V bit, or the run/debug state.
+// A write asked of a module: an output, a V bit, the run/debug state, or its parameter
+// block.
 struct ModuleCommand {
   uint64_t Id = 0;
   int Address = 0;
-  RequestKind Kind = RequestKind::WriteDo;  // WriteDo (index 0..11), WriteV (0..15), WriteState
+  RequestKind Kind = RequestKind::WriteDo;  // WriteDo (index 0..11), WriteV (0..15), WriteState, WriteParams
   int Index = 0;
   bool On = false;  // WriteState: on is debug
+  ParamBlock Block{};  // WriteParams: the whole block, as the module stores it
 };
 
 // How a command ended. `Error` is a stable key: "offline", "no_module", "queue_full",

@@ -131,7 +131,7 @@ void ModbusTcpServer::Serve(int fd) {
     for (const GatewayModule& m : config_.modules)
       if (m.address == unit) return true;
     return false;
-  });
+  }, config_.modbusTcp->allowWrites);
   const int unit = action.unit;
   switch (action.kind) {
     case ModbusAction::Kind::Close: return Close(fd);
@@ -146,26 +146,42 @@ void ModbusTcpServer::Serve(int fd) {
       // libmodbus answers an address outside the map, or a count past the protocol's, itself.
       if (!Fill(unit)) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_TARGET);
       return Answer(fd, q, n);
-    case ModbusAction::Kind::WriteCoils: break;
+    case ModbusAction::Kind::WriteCoils:
+    case ModbusAction::Kind::WriteRegisters: break;
   }
   const std::vector<std::pair<int, bool>>& coils = action.coils;
   const PolledState* s = poll_.StateOf(unit);
   if (!s || !s->Online) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_TARGET);
-  if (poll_.Queued() + coils.size() > ModulePoll::kMostQueued) return Exception(fd, q, MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY);
+  const std::size_t writes = action.kind == ModbusAction::Kind::WriteCoils ? coils.size() : 1;
+  if (poll_.Queued() + writes > ModulePoll::kMostQueued) return Exception(fd, q, MODBUS_EXCEPTION_SLAVE_OR_SERVER_BUSY);
+  std::vector<ModuleCommand> commands;
+  if (action.kind == ModbusAction::Kind::WriteRegisters) {
+    // The block as the module holds it with the registers written into it, one write.
+    const ModuleImage* image = images_.Find({unit, s->Module.Ascii});
+    if (!image) return Exception(fd, q, MODBUS_EXCEPTION_GATEWAY_TARGET);
+    const BlockWrite block = WriteIntoBlock(*image, action.registers);
+    if (block.exception) return Exception(fd, q, block.exception);
+    ModuleCommand c;
+    c.Address = unit;
+    c.Kind = RequestKind::WriteParams;
+    c.Block = block.block;
+    commands.push_back(c);
+  } else {
+    for (const auto& [coil, on] : coils) commands.push_back(*CoilCommand(unit, coil, on));
+  }
 
   const uint64_t write = nextWrite_++;
   PendingWrite& w = writes_[write];
   w.fd = fd;
   w.query = q;
-  w.left = static_cast<int>(coils.size());
+  w.left = static_cast<int>(commands.size());
   ++clients_[fd].pending;
   Readable(fd);
-  for (const auto& [coil, on] : coils) {
-    std::optional<ModuleCommand> command = CoilCommand(unit, coil, on);
-    command->Id = nextCommand_++;
-    commands_[command->Id] = write;
+  for (ModuleCommand& command : commands) {
+    command.Id = nextCommand_++;
+    commands_[command.Id] = write;
     // A refusal comes back through CommandDone at once.
-    poll_.Queue(*command);
+    poll_.Queue(command);
   }
 }
 

@@ -43,12 +43,14 @@ class ModbusTcpServerTest : public ::testing::Test {
     c.port = link_;
     c.modules = {{1, false, 3, "a"}, {2, true, 4, "b"}};
     port_ = Ser2netServer::FreePort();
-    c.modbusTcp = GatewayModbusTcp{{"127.0.0.1", port_}, false};
+    c.modbusTcp = GatewayModbusTcp{{"127.0.0.1", port_}, AllowWrites()};
     service_ = std::make_unique<GatewayService>(c, "");
     ASSERT_TRUE(service_->Start(why)) << why;
     ASSERT_TRUE(RunUntil([&] { return Read({"-a", "2", "-t", "3", "-r", "1", "-c", "1"}).status == 0; }, 10000))
         << "both modules read whole";
   }
+
+  virtual bool AllowWrites() const { return false; }
 
   // mbpoll once against the server, the loop served meanwhile; with `write`, the value
   // it writes.
@@ -175,6 +177,35 @@ TEST_F(ModbusTcpServerTest, AClientThatFloodsIsSlowedAndEveryRequestAnswered) {
   const double least = (kRequests - ModbusTcpServer::kBurst) / ModbusTcpServer::kMostPerSecond * 1000;
   EXPECT_GE(clock.elapsed(), least * 0.9) << "served no faster than the rate";
   EXPECT_EQ(got.size(), kRequests * 12);
+}
+
+// With `allow_writes`, the parameter block's registers take writes: the serial number and
+// the date go to the module, read back by the next poll; a new address or rate would take
+// the module from its place in the configuration and is refused.
+class ModbusRegisterWrites : public ModbusTcpServerTest {
+ protected:
+  bool AllowWrites() const override { return true; }
+};
+
+TEST_F(ModbusRegisterWrites, TheBlocksFieldsAreWrittenAndAModuleNeverMovedAway) {
+  const Polled serial = Read({"-a", "1", "-t", "4", "-r", "2"}, "0");
+  EXPECT_EQ(serial.status, 0) << serial.out;
+  const Polled low = Read({"-a", "1", "-t", "4", "-r", "3"}, "4242");
+  EXPECT_EQ(low.status, 0) << low.out;
+  EXPECT_EQ(line_->module(1)->serialNo, 4242u);
+  const Polled month = Read({"-a", "1", "-t", "4", "-r", "5"}, "12");
+  EXPECT_EQ(month.status, 0) << month.out;
+  EXPECT_EQ(line_->module(1)->month, 12);
+  EXPECT_TRUE(RunUntil([&] { return Read({"-a", "1", "-t", "4", "-r", "3", "-c", "1"}).out.find("[3]: \t4242") != std::string::npos; }, 5000))
+      << "read back by the poll";
+
+  for (const auto& [reg, value] : {std::pair<const char*, const char*>{"0", "9"}, {"1", "4"}, {"5", "13"}}) {
+    SCOPED_TRACE(reg);
+    const Polled refused = Read({"-a", "1", "-t", "4", "-r", reg}, value);
+    EXPECT_NE(refused.out.find("Illegal data value"), std::string::npos) << refused.out;
+  }
+  EXPECT_EQ(line_->module(1)->address, 1);
+  EXPECT_EQ(line_->module(1)->baudIndex, 3);
 }
 
 }  // namespace
