@@ -194,6 +194,7 @@ LatencyFigures MeasureLatency(const std::string& binDir, int modules, int change
   const double passMs = std::max(50.0, before.StartsNs.back() - before.StartsNs[before.StartsNs.size() - 2]) / 1e6;
   std::mt19937 random(55);
   std::vector<double> total, handling;
+  int missedInRow = 0;
   for (int i = 0; i < changes; ++i) {
     // Input 8 (di/8) stands still in a simulated module: only these changes move it.
     const int address = i % modules + 1;
@@ -208,7 +209,14 @@ LatencyFigures MeasureLatency(const std::string& binDir, int modules, int change
                                             static_cast<int>(3 * passMs) + 5000);
     if (!heard) {
       ++out.Missed;
+      // Three in a row: the broker or the gateway has gone (something on the machine
+      // may end them); the rest would only wait.
+      if (++missedInRow >= 3) {
+        out.Why = "no message for three changes in a row";
+        break;
+      }
     } else {
+      missedInRow = 0;
       total.push_back((heard->AtNs - changedAt) / 1e6);
       const double reply = LastReplyBefore(rig.Recorder(), heard->AtNs);
       if (reply >= changedAt) handling.push_back((heard->AtNs - reply) / 1e6);
@@ -341,7 +349,7 @@ CommandStep RunCommands(GatewayRig& rig, int modules, double rate, int seconds, 
 }
 
 void LatencyRows(ReportTable* table, int modules, const LatencyFigures& f, std::vector<GoalRow>* goals) {
-  if (f.TotalMs.Count == 0) {
+  if (f.TotalMs.Count == 0 || !f.Why.empty()) {
     table->AddRow({std::to_string(modules), "failed: " + f.Why, "", "", "", "", "", ""});
     return;
   }
