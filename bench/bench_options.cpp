@@ -13,7 +13,7 @@ const char* kUsage =
     "                      [--startup-runs N] [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
     "                      [--gateway-changes N] [--gateway-runs N] [--gateway-seconds N]\n"
     "                      [--gateway-command-seconds N]\n"
-    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, gateway\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, listen, gateway\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
     "                    2 CPU runs of 20 s; gateway: 10 changes, one window of 10 s, 8 s a rate\n"
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
@@ -82,7 +82,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
                     section == "lost" || section == "cpu" || section == "traffic" || section == "network" || section == "line" ||
-                    section == "gateway");
+                    section == "listen" || section == "gateway");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {

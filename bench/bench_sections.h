@@ -35,6 +35,9 @@ void RunTrafficSection(const BenchOptions& options, std::vector<GoalRow>* goals)
 // Reply latency and CPU through ser2net (socket:// and rfc2217://) beside the direct
 // pseudo-terminal, each over its own floor.
 void RunNetworkSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// A line another master drives, heard: frames found, missed and invented, CPU per frame,
+// and the time to find the line's rate by listening.
+void RunListenSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 // 总线总览 polling 1, 10 and 30 simulated modules: a pass against its wire-time floor.
 void RunLineSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 // korvex88-gateway (a child process) polling a simulated line of 3 and of 30 modules

@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
   if (options.Runs("traffic")) RunTrafficSection(options, &goals);
   if (options.Runs("network")) RunNetworkSection(options, &goals);
   if (options.Runs("line")) RunLineSection(options, &goals);
+  if (options.Runs("listen")) RunListenSection(options, &goals);
   if (options.Runs("gateway")) RunGatewaySection(options, binDir, &goals);
 
   std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "

@@ -15,14 +15,17 @@
 namespace {
 
 // The commands in the order the help text gives them.
-constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set,
-                                           CliCommand::Params};
+constexpr CliCommand kCommandsInOrder[] = {CliCommand::Scan,    CliCommand::Read,   CliCommand::Watch,
+                                           CliCommand::Set,     CliCommand::Params, CliCommand::Backup,
+                                           CliCommand::Restore, CliCommand::Place,  CliCommand::Listen};
 
 // The address a module can be reached at: 0 is no module's own (no module answers it).
 constexpr int kFirstStation = 1;
 constexpr int kLastStation = 255;
 constexpr int kShortestTimeout = 10;
 constexpr int kLongestTimeout = 60000;
+// listen --seconds: up to a week.
+constexpr int kLongestListen = 7 * 24 * 3600;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -177,11 +180,13 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kEveryCommand},
       {"rate", "R",
        TR_NOOP("CliHelp", "Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes "
-       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones."),
-       kEveryCommand},
+       "'all': every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes "
+       "'auto': each rate in turn until the bytes heard make whole frames that pass their checks."),
+       kEveryCommand & ~kPlaceBit},
       {"timeout", "MS",
        TR_NOOP("CliHelp", "Reply time-out in milliseconds, 10 to 60000. Default: the rate's own, as the window sets it "
-       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400)."),
+       "for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard "
+       "waits for its reply before it counts as a time-out, default 1000."),
        kEveryCommand},
       {"lang", "zh|en",
        TR_NOOP("CliHelp", "Language of the text output and the messages, and of the meanings in the --log file: zh "
@@ -196,12 +201,15 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
       {"address", "A", TR_NOOP("CliHelp", "Station address of the module, 1 to 255 (required)."), kModuleBits},
       {"framing", "F",
        TR_NOOP("CliHelp", "Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each "
-       "address in ASCII, then in RTU)."),
+       "address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either)."),
        kEveryCommand},
       {"from", "A", TR_NOOP("CliHelp", "scan: the first address to probe, 1 to 255. Default 1."), kScanBit},
       {"to", "B", TR_NOOP("CliHelp", "scan: the last address to probe, 1 to 255. Default 255."), kScanBit},
       {"new-address", "N", TR_NOOP("CliHelp", "params: the station address to give the module, 1 to 255."), kParamsBit},
-      {"new-rate", "R", TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate)."), kParamsBit},
+      {"new-rate", "R",
+       TR_NOOP("CliHelp", "params: the line rate to give the module (one of the rates of --rate). place: the rate of "
+       "the list's places that give none (default: the factory rate)."),
+       kParamsBit | kPlaceBit},
       {"serial", "S", TR_NOOP("CliHelp", "params: the serial number to write, 0 to 4294967295."), kParamsBit},
       {"date", "YYYY-MM-DD", TR_NOOP("CliHelp", "params: the manufacture date to write."), kParamsBit},
       {"time", "HH:MM:SS|now", TR_NOOP("CliHelp", "params: the time stamp to write; 'now' takes the clock's time."), kParamsBit},
@@ -211,8 +219,38 @@ const std::vector<CliOptionEntry>& CliOptionTable() {
        kWatchBit},
       {"dry-run", nullptr,
        TR_NOOP("CliHelp", "params: read the block and print the write frame that would go out, and send no write; "
-       "with no field given, the block as it would be written back unchanged."),
-       kParamsBit},
+       "with no field given, the block as it would be written back unchanged. restore: read the module and "
+       "the file, print the write that would go out, and send no write."),
+       kParamsBit | kRestoreBit},
+      {"file", "FILE",
+       TR_NOOP("CliHelp", "backup: the file the module's settings are saved to (JSON), replaced whole; restore: the "
+       "file they are read from."),
+       kBackupBit | kRestoreBit},
+      {"clone", nullptr,
+       TR_NOOP("CliHelp", "restore: write the file to another module (a replacement): it takes the file's address, "
+       "rate and run state and keeps its own serial number, date and time."),
+       kRestoreBit},
+      {"with-serial", nullptr,
+       TR_NOOP("CliHelp", "restore --clone: the replacement takes the file's serial number, date and time too."),
+       kRestoreBit},
+      {"yes", nullptr,
+       TR_NOOP("CliHelp", "restore: write without asking. Without it the write is confirmed on the terminal (y/N); "
+       "with no terminal to ask on, restore refuses."),
+       kRestoreBit},
+      {"from-csv", "FILE",
+       TR_NOOP("CliHelp", "place: the list of places, with the columns of docs/modules.csv (new_address; serial, "
+       "date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module "
+       "is added to FILE.placed.csv."),
+       kPlaceBit},
+      {"factory-address", "A", TR_NOOP("CliHelp", "place: the address a new module is found at, 1 to 255. Default 1."),
+       kPlaceBit},
+      {"factory-rate", "R", TR_NOOP("CliHelp", "place: the rate a new module is found at. Default 9600."), kPlaceBit},
+      {"seconds", "N", TR_NOOP("CliHelp", "listen: stop after N seconds, 1 to 604800, and print the figures. Default: "
+       "until interrupted."), kListenBit},
+      {"images", nullptr,
+       TR_NOOP("CliHelp", "listen: at the end, print each station's image as its replies heard filled it (parts "
+       "never read are null)."),
+       kListenBit},
   };
   return table;
 }
@@ -240,6 +278,10 @@ const char* CommandName(CliCommand command) {
     case CliCommand::Watch: return "watch";
     case CliCommand::Set: return "set";
     case CliCommand::Params: return "params";
+    case CliCommand::Backup: return "backup";
+    case CliCommand::Restore: return "restore";
+    case CliCommand::Place: return "place";
+    case CliCommand::Listen: return "listen";
   }
   return "";
 }
@@ -251,6 +293,10 @@ unsigned CommandBit(CliCommand command) {
     case CliCommand::Watch: return kWatchBit;
     case CliCommand::Set: return kSetBit;
     case CliCommand::Params: return kParamsBit;
+    case CliCommand::Backup: return kBackupBit;
+    case CliCommand::Restore: return kRestoreBit;
+    case CliCommand::Place: return kPlaceBit;
+    case CliCommand::Listen: return kListenBit;
   }
   return 0;
 }
@@ -259,8 +305,8 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   const auto command = CommandNamed(args.command);
   if (!command) {
     error = args.command.empty()
-                ? Tr("Cli", "缺少命令：scan、read、watch、set 或 params")
-                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set 或 params"), {args.command});
+                ? Tr("Cli", "缺少命令：scan、read、watch、set、params、backup、restore、place 或 listen")
+                : Placed(Tr("Cli", "没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore、place 或 listen"), {args.command});
     return false;
   }
   CliRequest r;
@@ -290,6 +336,7 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   }
   // The port as it will be opened: a COMn the environment names, the name trimmed.
   const std::string opened = asOpened ? asOpened(r.port) : Trimmed(r.port);
+  r.socketPort = NamesSocketPort(opened);
   // A network port's name is checked here, before anything connects.
   {
     std::string why;
@@ -301,11 +348,14 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   if (const auto rate = v.Get("rate")) {
     if (r.command == CliCommand::Scan && Lower(*rate) == "all") {
       r.allRates = true;
+    } else if (r.command == CliCommand::Listen && Lower(*rate) == "auto") {
+      r.rateAuto = true;
     } else if (const auto k = RateIndexOf(*rate)) {
       r.rateIndex = *k;
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
-                                                   : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 all")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto")
+                                                       : Tr("Cli", "--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"),
                      {*rate});
       return false;
     }
@@ -321,6 +371,10 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
   // Behind a socket:// port the line runs at the server's rate, which the tool cannot change.
   if (r.allRates && NamesSocketPort(opened)) {
     error = CliRateAllOverSocketText();
+    return false;
+  }
+  if (r.rateAuto && NamesSocketPort(opened)) {
+    error = Tr("Cli", "--rate auto 不适用于 socket:// 端口：线路的波特率由服务器设定，本工具无法改变");
     return false;
   }
   r.json = v.Flag("json");
@@ -341,12 +395,15 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       r.scanRtu = f == "rtu";
     } else if (f == "both" && r.command == CliCommand::Scan) {
       r.scanAscii = r.scanRtu = true;
+    } else if (f == "auto" && r.command == CliCommand::Listen) {
     } else {
-      error = Placed(r.command == CliCommand::Scan ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
-                                                   : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
+      error = Placed(r.command == CliCommand::Scan     ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 both")
+                     : r.command == CliCommand::Listen ? Tr("Cli", "--framing %1：帧格式须为 rtu、ascii 或 auto")
+                                                       : Tr("Cli", "--framing %1：帧格式须为 rtu 或 ascii"),
                      {*framing});
       return false;
     }
+    r.listenFraming = f == "rtu" ? FindFraming::Rtu : f == "ascii" ? FindFraming::Ascii : FindFraming::Auto;
   }
 
   if (r.command == CliCommand::Scan) {
@@ -359,6 +416,20 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
                      {std::to_string(r.firstAddress), std::to_string(r.lastAddress)});
       return false;
     }
+  } else if (r.command == CliCommand::Place) {
+    std::optional<int> address;
+    if (!StationOption(v, "factory-address", address, error)) return false;
+    r.address = address.value_or(kFirstStation);
+  } else if (r.command == CliCommand::Listen) {
+    if (const auto seconds = v.Get("seconds")) {
+      const auto n = Whole(*seconds, 1, kLongestListen);
+      if (!n) {
+        error = Placed(Tr("Cli", "--seconds %1：时长须为 1 到 604800 秒的整数"), {*seconds});
+        return false;
+      }
+      r.seconds = static_cast<int>(*n);
+    }
+    r.images = v.Flag("images");
   } else {
     std::optional<int> address;
     if (!StationOption(v, "address", address, error)) return false;
@@ -432,6 +503,50 @@ bool CheckCliArgs(const CliArgs& args, CliRequest& out, std::string& error, cons
       return false;
     }
   }
+  if (r.command == CliCommand::Backup || r.command == CliCommand::Restore) {
+    const auto file = v.Get("file");
+    if (!file || file->empty()) {
+      error = Placed(Tr("Cli", "%1 需要 --file（模块参数文件）"), {CommandName(r.command)});
+      return false;
+    }
+    r.file = *file;
+  }
+  if (r.command == CliCommand::Place) {
+    if (const auto rate = v.Get("factory-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.rateIndex = *k;
+    }
+    if (const auto rate = v.Get("new-rate")) {
+      const auto k = RateIndexOf(*rate);
+      if (!k) {
+        error = Placed(Tr("Cli", "--new-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400"), {*rate});
+        return false;
+      }
+      r.newRateIndex = *k;
+    }
+    const auto list = v.Get("from-csv");
+    if (!list || list->empty()) {
+      error = Tr("Cli", "place 需要 --from-csv（模块位置列表）");
+      return false;
+    }
+    r.placeList = *list;
+    r.progressFile = *list + ".progress.json";
+    r.placedLog = *list + ".placed.csv";
+  }
+  if (r.command == CliCommand::Restore) {
+    r.clone = v.Flag("clone");
+    r.withSerial = v.Flag("with-serial");
+    r.yes = v.Flag("yes");
+    r.dryRun = v.Flag("dry-run");
+    if (r.withSerial && !r.clone) {
+      error = Tr("Cli", "--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件");
+      return false;
+    }
+  }
   out = r;
   return true;
 }
@@ -447,6 +562,15 @@ std::string UsageText(CliCommand command) {
     case CliCommand::Params:
       return "korvex88-cli params --address A [--new-address N] [--new-rate R] [--serial S] "
              "[--date YYYY-MM-DD] [--time HH:MM:SS|now] [--dry-run] [OPTION]...";
+    case CliCommand::Backup: return "korvex88-cli backup --address A --file FILE [--framing rtu|ascii] [OPTION]...";
+    case CliCommand::Restore:
+      return "korvex88-cli restore --address A --file FILE [--clone [--with-serial]] [--yes] [--dry-run] "
+             "[OPTION]...";
+    case CliCommand::Place:
+      return "korvex88-cli place --from-csv FILE [--factory-address A] [--factory-rate R] [--new-rate R] "
+             "[OPTION]...";
+    case CliCommand::Listen:
+      return "korvex88-cli listen [--framing rtu|ascii|auto] [--rate R|auto] [--seconds N] [--images] [OPTION]...";
   }
   return "";
 }
@@ -484,6 +608,27 @@ std::string CommandDescription(CliCommand command) {
       return Tr("CliHelp", "  params  Reads the parameter block, changes only the fields given, writes it with its\n"
              "          block CRC, reads it back at the new address and rate and says whether every\n"
              "          field holds. --time now writes the clock's time.\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  Reads the module's identity and parameter block and saves them to --file as\n"
+             "          JSON (address, rate, serial number, date, time, state byte, and when), the\n"
+             "          file replaced whole or not at all.\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore Writes the block of --file back to the module it came from (the module's\n"
+             "          identity and serial number must be the file's), or with --clone to a\n"
+             "          replacement at --address, which takes the file's address, rate and run state;\n"
+             "          then reads it back at its new address and rate, as params does. A damaged\n"
+             "          file or a field out of range is refused and nothing is written.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   Finds one new module at its factory address and rate (a KORVEX88 module by\n"
+             "          its identity), gives it the next free place of --from-csv (address, rate,\n"
+             "          serial number, date) and reads it back there. A module already at a place of\n"
+             "          the list is not written again. Run it once per module: what is placed is kept\n"
+             "          beside the list.\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  Listens to a line that another master drives and never writes a byte to the port:\n"
+             "          prints every frame heard (request or reply, station, function, meaning, how its\n"
+             "          exchange ended) and every run of bytes that made no frame, and at the end (--seconds\n"
+             "          or interrupted) the figures of each station heard. --rate auto finds the line's rate.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -526,6 +671,24 @@ std::string JsonKeysText(CliCommand command) {
              "          rate, rate_index, serial, date, time}), differs (the fields that do not hold),\n"
              "          new_address, new_rate; with --dry-run: ok, dry_run (true), address, written,\n"
              "          frame_hex (the bytes on the wire), frame_text (ASCII framing only).\n");
+    case CliCommand::Backup:
+      return Tr("CliHelp", "  backup  one object: ok, address, framing, file, identity, version, saved_at, block\n"
+             "          (as params' before).\n");
+    case CliCommand::Restore:
+      return Tr("CliHelp", "  restore as params, with file and clone; a file or module refused: ok false, error\n"
+             "          (\"bad_file\", \"other_product\", \"other_module\", \"not_confirmed\"), detail.\n");
+    case CliCommand::Place:
+      return Tr("CliHelp", "  place   as params, with result (\"placed\", \"already_placed\", \"differs\", \"silent\"),\n"
+             "          row (the list's line) and placed (how many of the list are placed).\n");
+    case CliCommand::Listen:
+      return Tr("CliHelp", "  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one\n"
+             "          object per frame or run of bytes: t, frame (false: bytes that made no frame),\n"
+             "          direction (\"request\", \"reply\"), framing, station, function, hex, verdict\n"
+             "          (\"answered\", \"refused\", \"timed_out\", \"failed_check\", \"broadcast\", \"stray\",\n"
+             "          \"unrecognised\", \"unanswered\"), reply_ms, meaning; at the end per station heard\n"
+             "          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,\n"
+             "          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,\n"
+             "          unrecognised_bytes}; with --images an image object per station heard.\n");
   }
   return Tr("CliHelp", "");
 }
@@ -547,7 +710,9 @@ std::string ExitStatusText() {
          " 0  done\n"
          " 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan\n"
          "    that found no module\n"
-         " 2  bad usage: an unknown option or a value out of range; nothing was sent\n"
+         " 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a\n"
+         "    file refused (damaged, out of range, another product's or another module's) or a\n"
+         "    write not confirmed; nothing was written\n"
          " 3  the serial port could not be opened or failed, or a network serial server could not\n"
          "    be reached, did not negotiate, or ended the connection\n");
 }
@@ -561,5 +726,11 @@ std::string ExamplesText() {
          "  korvex88-cli set --address 5 do3=on v12=off mode=debug\n"
          "          Switches DOout3 on and v12 off, then the module to debug.\n"
          "  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now\n"
-         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n");
+         "          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock's time.\n"
+         "  korvex88-cli backup --address 101 --rate 19200 --file m101.json\n"
+         "  korvex88-cli restore --address 1 --file m101.json --clone --yes\n"
+         "          Saves module 101's settings; then a replacement fresh from the factory at\n"
+         "          address 1 takes its address and rate, keeping its own serial number.\n"
+         "  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60\n"
+         "          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.\n");
 }

@@ -20,8 +20,12 @@ enum CommandBits : unsigned {
   kWatchBit = 4,
   kSetBit = 8,
   kParamsBit = 16,
-  kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit,
-  kEveryCommand = kScanBit | kModuleBits,
+  kBackupBit = 32,
+  kRestoreBit = 64,
+  kPlaceBit = 128,
+  kListenBit = 256,
+  kModuleBits = kReadBit | kWatchBit | kSetBit | kParamsBit | kBackupBit | kRestoreBit,
+  kEveryCommand = kScanBit | kModuleBits | kPlaceBit | kListenBit,
 };
 
 struct CliOptionEntry {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/listen_command.h"
 #include "frame/hex_text.h"
 #include "link/port_setup.h"
 #include "link/scan_plan.h"
@@ -26,15 +27,23 @@ CliSession::CliSession(LineMaster& master, Services& system, TrafficRecord& traf
   master_.Settled = [this](const MasterExchange& e) {
     if (r_.command == CliCommand::Scan && !finished_) ScanFound(e);
   };
+  if (r_.command == CliCommand::Listen)
+    listen_ = std::make_unique<ListenCommand>(master_.Port(), system_, traffic_, master_.Images, r_, out_,
+                                              [this](int code) { Finish(code); });
 }
 
+CliSession::~CliSession() = default;
+
 std::vector<CliTimer> CliSession::Timers() {
-  return {
+  std::vector<CliTimer> timers = {
       {"timMscon", &master_.ReplyTimer, [this] { TimeOut(); }},
       {"Timer1", &poll_, [this] { PollTick(); }},
       {"ScanModTimer", &scan_, [this] { ScanTick(); }},
       {"next", &next_, [this] { NextTick(); }},
   };
+  if (listen_)
+    for (CliTimer& t : listen_->Timers()) timers.push_back(std::move(t));
+  return timers;
 }
 
 int CliSession::GapMs(int rateIndex) {
@@ -56,6 +65,10 @@ void CliSession::UseRate(int rateIndex) {
 }
 
 void CliSession::Begin() {
+  if (listen_) return listen_->Begin();
+  // A settings file is judged before the port opens: a bad one sends nothing.
+  if (r_.command == CliCommand::Restore && !RestoreLoad()) return;
+  if (r_.command == CliCommand::Place && !PlaceLoad()) return;
   ChoosePort(master_.Port(), r_.port);
   place_ = {r_.address, r_.ascii, r_.allRates ? kDefaultRateIndex : r_.rateIndex};
   UseRate(place_.rateIndex);
@@ -68,6 +81,11 @@ void CliSession::Begin() {
       case CliCommand::Watch: StartWatch(); break;
       case CliCommand::Set: SetStep(0); break;
       case CliCommand::Params: ParamsRead(); break;
+      case CliCommand::Backup:
+        ModuleIdentity([this] { After(GapMs(place_.rateIndex), [this] { ParamsRead(); }); });
+        break;
+      case CliCommand::Restore: ModuleIdentity([this] { RestoreCheck(); }); break;
+      case CliCommand::Place: ModuleIdentity([this] { PlaceCheck(); }); break;
     }
   });
 }
@@ -146,6 +164,7 @@ void CliSession::NextTick() {
 
 void CliSession::Comm() {
   if (finished_) return;
+  if (listen_) return listen_->Comm();
   master_.Received();
   Settle();
 }
@@ -181,6 +200,7 @@ void CliSession::FramingHint(const ExchangeVerdict& v) {
 
 void CliSession::PortFailed(const std::string& why) {
   if (finished_) return;
+  if (listen_) return listen_->PortFailed(why);
   master_.PortFailed(why);
   if (!opened_) {
     Failure("open_port", Tr("Cli", "打开串口"), {ReplyError::Port, -1, why});
@@ -198,6 +218,7 @@ void CliSession::PortNotice(const std::string& text) {
 
 void CliSession::Interrupt() {
   if (finished_) return;
+  if (listen_) return listen_->Interrupt();
   Finish(r_.command == CliCommand::Watch && everAnswered_ ? kExitDone : kExitFailed);
 }
 

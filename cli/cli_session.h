@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -12,12 +13,17 @@
 #include "cli/cli_request.h"
 #include "cli/module_report.h"
 #include "cli/exchange_verdict.h"
+#include "commission/module_settings.h"
+#include "commission/place_plan.h"
 #include "link/line_master.h"
 #include "link/scan_progress.h"
 #include "shell/controls.h"
 #include "shell/services.h"
 #include "shell/tool.h"
 #include "traffic/traffic_record.h"
+
+// The identity a module of this kind answers with.
+inline constexpr const char* kModuleIdentity = "VANTROKORVEX88";
 
 // Exit status of korvex88-cli.
 enum CliExit : int {
@@ -44,9 +50,12 @@ struct CliTimer {
 //
 // The master's Observer must be `traffic` (or tell it): each exchange is judged from the
 // entry that ended it, which also holds the bytes that came before a time-out.
+class ListenCommand;
+
 class CliSession {
  public:
   CliSession(LineMaster& master, Services& system, TrafficRecord& traffic, const CliRequest& request, CliOutput& out);
+  ~CliSession();
 
   std::vector<CliTimer> Timers();
 
@@ -96,6 +105,7 @@ class CliSession {
 
   void ParamsRead();
   void ParamsApply();
+  void ParamsGo();
   void ParamsDryRun();
   // The parameter write of the block as it is to be written.
   Request ParamsRequest() const;
@@ -103,6 +113,23 @@ class CliSession {
   void ParamsMove();
   void ParamsReadBack(int attempt);
   void ParamsCompare();
+
+  // backup and restore: the identity, then the block.
+  void ModuleIdentity(std::function<void()> then);
+  void BackupSave();
+  bool RestoreLoad();
+  void RestoreCheck();
+  void RestoreApply();
+  bool RestoreConfirmed();
+  // A settings file or a module refused: the reason, nothing written, exit 2.
+  void Refuse(const std::string& key, const std::string& text);
+
+  // place: the list and what is placed, the module found, the record of the outcome.
+  bool PlaceLoad();
+  void PlaceCheck();
+  void PlaceDecide();
+  // False when the progress or the log could not be saved (the reason is said).
+  bool PlaceRecord(const PlaceVerdict& verdict, Json* object);
 
   void StartScan();
   void ScanTick();
@@ -145,6 +172,15 @@ class CliSession {
   // params
   BlockFields before_, written_, readBack_;
 
+  // backup, restore
+  ModuleSettings settings_;  // restore: the file as read
+
+  // place
+  PlacePlan plan_;
+  PlaceProgress progress_;
+  PlaceDecision decision_;
+  ModulePlace foundAt_;  // where the module was found
+
   // scan
   ScanProgressRecord scanProgress_;
   struct Probe {
@@ -163,4 +199,7 @@ class CliSession {
   WatchImage image_;
   std::optional<bool> answering_;  // none until the first exchange ends
   bool everAnswered_ = false;      // any exchange of the command has been answered
+
+  // listen: the whole command, which sends nothing through the master
+  std::unique_ptr<ListenCommand> listen_;
 };

@@ -96,8 +96,6 @@ const ModuleImage& ImageAt(const ModuleImages& images, const ModulePlace& place)
   return image != nullptr ? *image : none;
 }
 
-uint8_t StateByte(const BlockFields& b) { return static_cast<uint8_t>((b.sp.State & 0xFE) | (b.state & 1)); }
-
 std::string BlockText(const BlockFields& b) {
   const SysParamRecord& sp = b.sp;
   const std::string text = b.state ? Tr("Cli", "地址 %1，波特率 %2，系列号 %3，制造日期 %4，制造时间 %5，调试状态")
@@ -118,17 +116,6 @@ Json BlockJson(const BlockFields& b) {
   o["date"] = DateText(sp);
   o["time"] = TimeText(sp);
   return o;
-}
-
-std::vector<std::string> DifferingFields(const BlockFields& w, const BlockFields& r) {
-  std::vector<std::string> keys;
-  if (StateByte(w) != StateByte(r)) keys.push_back("state");
-  if (w.sp.Address != r.sp.Address) keys.push_back("address");
-  if (w.sp.BaudIndex != r.sp.BaudIndex) keys.push_back("rate");
-  if (w.sp.SerialNo != r.sp.SerialNo) keys.push_back("serial");
-  if (w.sp.Year != r.sp.Year || w.sp.Month != r.sp.Month || w.sp.Day != r.sp.Day) keys.push_back("date");
-  if (w.sp.Hour != r.sp.Hour || w.sp.Minute != r.sp.Minute || w.sp.Second != r.sp.Second) keys.push_back("time");
-  return keys;
 }
 
 std::string FieldValue(const BlockFields& b, const std::string& key, bool stateByte) {

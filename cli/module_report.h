@@ -6,6 +6,7 @@
 
 #include "cli/cli_output.h"
 #include "link/module_images.h"
+#include "protocol/block_fields.h"
 #include "protocol/module_image.h"
 #include "protocol/param_block.h"
 
@@ -30,19 +31,10 @@ const ModuleImage& ImageAt(const ModuleImages& images, const ModulePlace& place)
 std::string ModuleText(const ModuleImage& image, const ModulePlace& place);
 Json ModuleJson(const ModuleImage& image, const ModulePlace& place);
 
-// The parameter block as written or read: the state bit and the fields of SysParam.
-struct BlockFields {
-  int16_t state = 0;  // 0 run, 1 debug
-  SysParamRecord sp;  // sp.State: the state byte's other bits, as read
-};
-// The block's whole state byte: the debug bit and the module's other bits.
-uint8_t StateByte(const BlockFields& block);
 // The block as a module's image holds it (as read).
 BlockFields BlockOf(const ModuleImage& image);
 std::string BlockText(const BlockFields& block);
 Json BlockJson(const BlockFields& block);
-// The fields that differ, by their --json names ("address", "serial", ...).
-std::vector<std::string> DifferingFields(const BlockFields& written, const BlockFields& read);
 // A field's name as people read it: "系列号".
 std::string FieldName(const std::string& key);
 // A field's value as people read it: "19200", "调试"; the state with its whole byte

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frame/hex_text.h"
+#include "link/network_port_texts.h"
 #include "protocol/param_block.h"
 #include "shell/number_text.h"
 #include "shell/placed_text.h"
@@ -11,7 +12,7 @@
 #include "traffic/traffic_text.h"
 
 // korvex88-cli params: the block read, changed in the fields given, written, and read
-// back where the module then is.
+// back where the module then is. restore writes and reads back the same way.
 
 namespace {
 
@@ -29,6 +30,9 @@ void CliSession::ParamsRead() {
       Failure("read_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读系统参数")}), v);
       return Finish(kExitFailed);
     }
+    if (r_.command == CliCommand::Backup) return BackupSave();
+    if (r_.command == CliCommand::Restore) return RestoreApply();
+    if (r_.command == CliCommand::Place) return PlaceDecide();
     ParamsApply();
   });
 }
@@ -55,8 +59,19 @@ void CliSession::ParamsApply() {
     sp.Minute = static_cast<uint8_t>(r_.time->minute);
     sp.Second = static_cast<uint8_t>(r_.time->second);
   }
+  ParamsGo();
+}
+
+// The block read is shown; the block to write goes out (restore asks first) or, in a
+// dry run, is only shown.
+void CliSession::ParamsGo() {
+  // A block from a file or a list may carry another rate: a socket:// line cannot
+  // follow the module there.
+  if (r_.command != CliCommand::Params && r_.socketPort && written_.sp.BaudIndex != place_.rateIndex)
+    return Refuse("rate_over_socket", CliNewRateOverSocketText());
   out_.Text(Placed(Tr("Cli", "读出：%1"), {BlockText(before_)}));
   if (r_.dryRun) return ParamsDryRun();
+  if (r_.command == CliCommand::Restore && !RestoreConfirmed()) return;
   After(GapMs(place_.rateIndex), [this] { ParamsWrite(); });
 }
 
@@ -123,6 +138,7 @@ void CliSession::ParamsReadBack(int attempt) {
         return;
       }
       Failure("read_back_params", Placed(Tr("Cli", "%1：%2"), {PlaceText(place_), Tr("Cli", "读回系统参数")}), v);
+      if (r_.command == CliCommand::Place) PlaceRecord(VerifyPlace(written_, std::nullopt), nullptr);
       return Finish(kExitFailed);
     }
     readBack_ = BlockOf(ImageAt(master_.Images, place_));
@@ -157,10 +173,20 @@ void CliSession::ParamsCompare() {
   o["differs"] = differs;
   o["new_address"] = place_.address;
   o["new_rate"] = RateOf(place_.rateIndex);
+  if (r_.command == CliCommand::Restore) {
+    o["file"] = r_.file;
+    o["clone"] = r_.clone;
+  }
   if (!differs.empty()) {
     o["error"] = "mismatch";
     o["detail"] = text.substr(text.find('\n') + 1);
   }
+  bool recorded = true;
+  if (r_.command == CliCommand::Place) recorded = PlaceRecord(VerifyPlace(written_, readBack_), &o);
   out_.Result(text, o);
-  Finish(differs.empty() ? kExitDone : kExitFailed);
+  if (r_.command == CliCommand::Place)
+    out_.Text(Placed(Tr("Cli", "列表第 %1 行；已放置 %2 个，共 %3 个"),
+                     {std::to_string(o["row"].get<int>()), std::to_string(progress_.placed.size()),
+                      std::to_string(plan_.places.size())}));
+  Finish(differs.empty() && recorded ? kExitDone : kExitFailed);
 }

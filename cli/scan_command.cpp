@@ -16,9 +16,6 @@
 
 namespace {
 
-// The identity a module of this kind answers with.
-constexpr const char* kModuleIdentity = "VANTROKORVEX88";
-
 std::string RateName(int rateIndex) {
   return rateIndex >= 0 && rateIndex < kLineRateCount ? std::string(kLineRates[rateIndex]) : std::string();
 }

@@ -1,8 +1,13 @@
 #include "cli/system_services.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
+#include <string>
+
+#include "shell/translation.h"
 
 namespace {
 
@@ -38,4 +43,16 @@ std::string SystemServices::ShortDate(int year, int month, int day) {
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
+}
+
+// Only y or yes (in either case) is a yes; an empty line, anything else or the end of
+// the input is a no.
+bool SystemServices::ConfirmOkCancel(const std::string& text, const std::string& title, const std::string& detail) {
+  std::cerr << title << "\n" << text << "\n";
+  if (!detail.empty()) std::cerr << detail << "\n";
+  std::cerr << Tr("Cli", "确定吗？[y/N] ") << std::flush;
+  std::string answer;
+  if (!std::getline(std::cin, answer)) return false;
+  for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return answer == "y" || answer == "yes";
 }

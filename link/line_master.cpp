@@ -28,6 +28,18 @@ FramedRequest FrameRequest(const Request& request, bool ascii) {
   return out;
 }
 
+FramedRequest FramedAsWritten(const std::vector<uint8_t>& wire, bool ascii) {
+  FramedRequest out;
+  out.Wire = wire;
+  out.Key = KeyOfWire(wire, ascii, 0);
+  if (const auto kind = out.Key.Known ? KindOf(out.Key) : std::nullopt) {
+    const int rtu = EntryOf(*kind).ReplyLen;
+    out.ReplyLength = ascii ? AsciiReplyLength(static_cast<int16_t>(rtu)) : rtu;
+    out.Key.ReplyLength = static_cast<int16_t>(out.ReplyLength);
+  }
+  return out;
+}
+
 void ChoosePort(SerialPort& port, const std::string& name) {
   for (int n = 1; n <= 4; ++n) {
     if (name == "COM" + std::to_string(n)) return port.SetCommPort(n);
@@ -53,10 +65,13 @@ void LineMaster::PortDown(const std::string& why) {
 }
 
 bool LineMaster::Send(const Request& request, bool ascii, int timeoutMs) {
+  return SendFramed(FrameRequest(request, ascii), ascii, timeoutMs);
+}
+
+bool LineMaster::SendFramed(const FramedRequest& framed, bool ascii, int timeoutMs) {
   // A request still waiting will never get its reply now: it is a time-out, told
   // before the new request goes out.
   if (Waiting()) TimedOut();
-  const FramedRequest framed = FrameRequest(request, ascii);
   request_ = framed.Key;
   ascii_ = ascii;
   if (!port_.PortOpen() && !port_.Open()) {
@@ -80,7 +95,8 @@ bool LineMaster::Send(const Request& request, bool ascii, int timeoutMs) {
   ReplyTimer.Disable();
   ReplyTimer.Enable();
   port_.DiscardInput();
-  port_.SetRThreshold(framed.ReplyLength);
+  // A request of unknown kind waits its whole time-out for what comes.
+  port_.SetRThreshold(framed.ReplyLength > 0 ? framed.ReplyLength : 32767);
   if (Observer) Observer->RequestWritten(framed.Wire, ascii, framed.ReplyLength);
   return true;
 }

@@ -21,6 +21,9 @@ struct FramedRequest {
   RequestKey Key;  // the request as its reply is read against it
 };
 FramedRequest FrameRequest(const Request& request, bool ascii);
+// A frame another master wrote, as the link sends it: its key and the reply's length
+// where it is one of the module's requests (else 0: its reply is what came by the time-out).
+FramedRequest FramedAsWritten(const std::vector<uint8_t>& wire, bool ascii);
 
 // The port choice of a port name: COM1..COM4 by number, anything else (a device name or
 // path, socket://, rfc2217://) by name. The rate's settings, binary input.
@@ -61,6 +64,8 @@ class LineMaster {
   // the reason in PortError(), when the port would not open or take the bytes: nothing
   // is then waited for.
   bool Send(const Request& request, bool ascii, int timeoutMs);
+  // A request already framed, as another master wrote it (a shared line's client).
+  bool SendFramed(const FramedRequest& framed, bool ascii, int timeoutMs);
   void Received();
   void TimedOut();
   // The port failed under the link: told to the observer once for each loss.

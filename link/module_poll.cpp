@@ -72,7 +72,7 @@ const PolledState* ModulePoll::StateOf(int address) const {
 }
 
 void ModulePoll::Start() {
-  if (running_ || states_.empty()) return;
+  if (running_) return;
   running_ = true;
   Gap.Interval = 1;
   Gap.Disable();
@@ -119,17 +119,28 @@ void ModulePoll::GapTick() {
 // The port at a module's rate: a port at another rate is closed and opens again at
 // the module's with the next request.
 bool ModulePoll::SendTo(PolledState& s, const Request& request) {
-  if (portRate_ != s.Module.RateIndex) {
+  return SendAt(s.Module.RateIndex, s.Module.Ascii, FrameRequest(request, s.Module.Ascii));
+}
+
+bool ModulePoll::SendAt(int rateIndex, bool ascii, const FramedRequest& framed) {
+  if (portRate_ != rateIndex) {
     master_.ClosePort();
-    SetPortRate(master_.Port(), s.Module.RateIndex);
-    portRate_ = s.Module.RateIndex;
+    SetPortRate(master_.Port(), rateIndex);
+    portRate_ = rateIndex;
   }
-  out_ = master_.Send(request, s.Module.Ascii, PollReplyTimeoutMs(s.Module.RateIndex));
+  out_ = master_.SendFramed(framed, ascii, PollReplyTimeoutMs(rateIndex));
   return out_;
 }
 
+bool ModulePoll::QueueShared(const SharedRequest& request) {
+  if (shared_.size() >= kMostShared) return false;
+  shared_.push_back(request);
+  // A line with no module of its own to poll is idle: the request goes at once.
+  if (running_ && !out_ && !Gap.Enabled) Rest();
+  return true;
+}
+
 void ModulePoll::SendNext() {
-  if (states_.empty()) return;
   // A write waiting goes between two reads, to its module's place on the line.
   while (!commands_.empty()) {
     const ModuleCommand& c = commands_.front();
@@ -151,6 +162,20 @@ void ModulePoll::SendNext() {
     return;
   }
   commandOut_ = false;
+  // Another master's frame, in turn with the poll's own requests.
+  if (!shared_.empty() && (!sharedLast_ || states_.empty())) {
+    const SharedRequest r = shared_.front();
+    sharedOut_ = sharedLast_ = true;
+    if (!SendAt(r.RateIndex, r.Ascii, FramedAsWritten(r.Wire, r.Ascii))) {
+      shared_.pop_front();
+      sharedOut_ = false;
+      if (SharedDone) SharedDone({r.Id, {}, false});
+      return Rest();
+    }
+    return;
+  }
+  sharedLast_ = false;
+  if (states_.empty()) return;
   PolledState& s = states_[current_];
   const RequestKind kind = s.IdentityDue ? RequestKind::Identity
                            : s.ParamsDue ? RequestKind::ParamBlock
@@ -190,6 +215,13 @@ void ModulePoll::Rest() {
 void ModulePoll::Settled(const MasterExchange& e) {
   if (e.Late || !out_) return;
   out_ = false;
+  if (sharedOut_) {
+    sharedOut_ = false;
+    const SharedRequest r = shared_.front();
+    shared_.pop_front();
+    if (SharedDone) SharedDone({r.Id, e.Read, true});
+    return Rest();
+  }
   const int station = e.Request.Known ? e.Request.Address : -1;
   PolledState* s = Find(station);
   if (commandOut_) {

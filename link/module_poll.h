@@ -39,6 +39,20 @@ struct CommandOutcome {
   std::string Detail;
 };
 
+// A frame another master wrote (a client of a shared line), to go on the line as it is
+// and its reply back to that master alone.
+struct SharedRequest {
+  uint64_t Id = 0;
+  std::vector<uint8_t> Wire;
+  bool Ascii = false;
+  int RateIndex = 3;
+};
+struct SharedOutcome {
+  uint64_t Id = 0;
+  std::vector<uint8_t> Reply;  // what came back, as it came; empty for nothing
+  bool Sent = true;            // false: the port would not take it
+};
+
 // What the poll knows of one module.
 struct PolledState {
   PolledModule Module;
@@ -79,6 +93,12 @@ class ModulePoll {
   // that is offline, or a full queue.
   bool Queue(const ModuleCommand& command);
   std::size_t Queued() const { return commands_.size(); }
+  // Queues another master's frame; it goes out in turn with the poll's own requests
+  // (one of them between two such frames), never ahead of all of them. False when
+  // kMostShared wait already.
+  static constexpr std::size_t kMostShared = 32;
+  bool QueueShared(const SharedRequest& request);
+  std::size_t SharedQueued() const { return shared_.size(); }
 
   Timer Gap;
   void GapTick();
@@ -94,10 +114,12 @@ class ModulePoll {
   std::function<void(const PolledState&, const ModuleImage&)> ImageChanged;
   std::function<void(const PolledState&)> OnlineChanged;
   std::function<void(const CommandOutcome&)> CommandDone;
+  std::function<void(const SharedOutcome&)> SharedDone;
 
  private:
   void SendNext();
   bool SendTo(PolledState& s, const Request& request);
+  bool SendAt(int rateIndex, bool ascii, const FramedRequest& framed);
   void EndVisit();
   void Rest();
   void SetOnline(PolledState& s, bool online);
@@ -108,6 +130,9 @@ class ModulePoll {
   Services& clock_;
   std::vector<PolledState> states_;
   std::deque<ModuleCommand> commands_;
+  std::deque<SharedRequest> shared_;
+  bool sharedOut_ = false;   // the request on the line is the front shared one
+  bool sharedLast_ = false;  // the last exchange was a shared one: the poll's turn
   std::size_t current_ = 0;  // the module visited
   int portRate_ = -1;        // the rate the port is set to; -1 before the first request
   bool running_ = false;

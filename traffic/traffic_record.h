@@ -28,6 +28,9 @@ class TrafficRecord : public LinkObserver {
   void ReplyTimedOut(const std::vector<uint8_t>& waiting, bool ascii) override;
   void PortLost(const std::string& why) override;
   void PortReopened() override;
+  // An entry of a line another master drives, heard rather than sent or read: added as
+  // it was made (direction, bytes, check, request and delay as heard), its serial given here.
+  void Heard(TrafficEntry entry) { Append(std::move(entry)); }
 
   // Entries kept, oldest first; serials run on without gaps from firstSerial().
   std::size_t size() const { return entries_.size(); }

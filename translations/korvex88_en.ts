@@ -24,14 +24,6 @@
         <translation>--%1 %2: the module&apos;s address must be a whole number from 1 to 255</translation>
     </message>
     <message>
-        <source>缺少命令：scan、read、watch、set 或 params</source>
-        <translation>missing command: scan, read, watch, set or params</translation>
-    </message>
-    <message>
-        <source>没有“%1”这个命令：命令为 scan、read、watch、set 或 params</source>
-        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set and params</translation>
-    </message>
-    <message>
         <source>--%1 不适用于 %2 命令</source>
         <translation>--%1 does not apply to the %2 command</translation>
     </message>
@@ -454,20 +446,114 @@ Write frame (%2)
         <source>--lang %1：语言须为 zh（中文）或 en（英文）</source>
         <translation>--lang %1: the language must be zh (Chinese) or en (English)</translation>
     </message>
+    <message>
+        <source>读模块标识</source>
+        <translation>read the module&apos;s identity</translation>
+    </message>
+    <message>
+        <source>已保存到 %1：%2，%3 版本 %4
+%5</source>
+        <translation>Saved to %1: %2, %3 version %4
+%5</translation>
+    </message>
+    <message>
+        <source>%1：%2；未写入任何参数</source>
+        <translation>%1: %2; nothing was written</translation>
+    </message>
+    <message>
+        <source>没有终端可以确认写入：请加 --yes（或 --dry-run 只看将写入什么）</source>
+        <translation>no terminal to confirm the write on: add --yes (or --dry-run to see what would be written)</translation>
+    </message>
+    <message>
+        <source>%1 来自另一种产品（%2），模块的标识为 %3；未写入任何参数</source>
+        <translation>%1 is from another product (%2); the module&apos;s identity is %3; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 是系列号 %2 的模块的参数，此模块的系列号为 %3；要写到替换的模块上请加 --clone；未写入任何参数</source>
+        <translation>%1 holds the settings of the module with serial number %2; this module&apos;s serial number is %3; to write them to a replacement add --clone; nothing was written</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数克隆到 %2 的模块：</source>
+        <translation>Clone the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将 %1 的参数还原到 %2 的模块：</source>
+        <translation>Restore the settings of %1 to the module at %2:</translation>
+    </message>
+    <message>
+        <source>将写入：%1</source>
+        <translation>To write: %1</translation>
+    </message>
+    <message>
+        <source>未确认：未写入任何参数</source>
+        <translation>not confirmed: nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 需要 --file（模块参数文件）</source>
+        <translation>%1 needs --file (the module settings file)</translation>
+    </message>
+    <message>
+        <source>--with-serial 只用于 --clone：还原到同一模块时系列号、日期和时间本来就取自文件</source>
+        <translation>--with-serial is for --clone only: a restore to the same module takes the serial number, date and time from the file anyway</translation>
+    </message>
+    <message>
+        <source>确定吗？[y/N] </source>
+        <translation>Go ahead? [y/N] </translation>
+    </message>
+    <message>
+        <source>--factory-rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>--factory-rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>place 需要 --from-csv（模块位置列表）</source>
+        <translation>place needs --from-csv (the list of places)</translation>
+    </message>
+    <message>
+        <source>列表第 %1 行；已放置 %2 个，共 %3 个</source>
+        <translation>Line %1 of the list; %2 of %3 placed</translation>
+    </message>
+    <message>
+        <source>%1 中的位置已全部放置；未写入任何参数</source>
+        <translation>Every place of %1 is taken; nothing was written</translation>
+    </message>
+    <message>
+        <source>模块已在列表第 %1 行的位置：%2；未写入</source>
+        <translation>The module is at the place of line %1 of the list already: %2; nothing was written</translation>
+    </message>
+    <message>
+        <source>%1 的设备不是 %2 模块（标识为 %3）；未写入任何参数</source>
+        <translation>The device at %1 is no %2 module (its identity is %3); nothing was written</translation>
+    </message>
+    <message>
+        <source>缺少命令：scan、read、watch、set、params、backup、restore、place 或 listen</source>
+        <translation>missing command: scan, read, watch, set, params, backup, restore, place or listen</translation>
+    </message>
+    <message>
+        <source>没有“%1”这个命令：命令为 scan、read、watch、set、params、backup、restore、place 或 listen</source>
+        <translation>no command &apos;%1&apos;: the commands are scan, read, watch, set, params, backup, restore, place and listen</translation>
+    </message>
+    <message>
+        <source>--rate %1：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto</source>
+        <translation>--rate %1: the rate must be 1200, 2400, 4800, 9600, 19200 or 38400, or auto</translation>
+    </message>
+    <message>
+        <source>--rate auto 不适用于 socket:// 端口：线路的波特率由服务器设定，本工具无法改变</source>
+        <translation>--rate auto does not apply to a socket:// port: the server sets the line&apos;s rate, which the tool cannot change</translation>
+    </message>
+    <message>
+        <source>--framing %1：帧格式须为 rtu、ascii 或 auto</source>
+        <translation>--framing %1: the framing must be rtu, ascii or auto</translation>
+    </message>
+    <message>
+        <source>--seconds %1：时长须为 1 到 604800 秒的整数</source>
+        <translation>--seconds %1: the time must be a whole number of seconds from 1 to 604800</translation>
+    </message>
 </context>
 <context>
     <name>CliHelp</name>
     <message>
         <source>Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else /dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a network serial server: socket://HOST:PORT (the line&apos;s bytes over TCP, at the server&apos;s rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server&apos;s port). Default COM1.</source>
         <translation>Serial port: COM1 to COM4 (the device named by KORVEX88_COM1 .. KORVEX88_COM4, else /dev/ttyS0 .. /dev/ttyS3), a device name such as ttyUSB0, or a path; or a line behind a network serial server: socket://HOST:PORT (the line&apos;s bytes over TCP, at the server&apos;s rate) or rfc2217://HOST:PORT (Telnet, RFC 2217: the tool sets the server&apos;s port). Default COM1.</translation>
-    </message>
-    <message>
-        <source>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones.</source>
-        <translation>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones.</translation>
-    </message>
-    <message>
-        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</source>
-        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400).</translation>
     </message>
     <message>
         <source>Language of the text output and the messages, and of the meanings in the --log file: zh (Chinese) or en (English). Default: English where the desktop&apos;s language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is English, else Chinese. The --json keys and values are the same in both.</source>
@@ -486,10 +572,6 @@ Write frame (%2)
         <translation>Station address of the module, 1 to 255 (required).</translation>
     </message>
     <message>
-        <source>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU).</source>
-        <translation>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU).</translation>
-    </message>
-    <message>
         <source>scan: the first address to probe, 1 to 255. Default 1.</source>
         <translation>scan: the first address to probe, 1 to 255. Default 1.</translation>
     </message>
@@ -502,10 +584,6 @@ Write frame (%2)
         <translation>params: the station address to give the module, 1 to 255.</translation>
     </message>
     <message>
-        <source>params: the line rate to give the module (one of the rates of --rate).</source>
-        <translation>params: the line rate to give the module (one of the rates of --rate).</translation>
-    </message>
-    <message>
         <source>params: the serial number to write, 0 to 4294967295.</source>
         <translation>params: the serial number to write, 0 to 4294967295.</translation>
     </message>
@@ -516,10 +594,6 @@ Write frame (%2)
     <message>
         <source>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</source>
         <translation>params: the time stamp to write; &apos;now&apos; takes the clock&apos;s time.</translation>
-    </message>
-    <message>
-        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</source>
-        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged.</translation>
     </message>
     <message>
         <source>  scan    Probes the addresses --from to --to with the identity request, each in ASCII and
@@ -652,46 +726,6 @@ Commands:
 </translation>
     </message>
     <message>
-        <source>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</source>
-        <translation>Exit status:
- 0  done
- 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
-    that found no module
- 2  bad usage: an unknown option or a value out of range; nothing was sent
- 3  the serial port could not be opened or failed, or a network serial server could not
-    be reached, did not negotiate, or ended the connection
-</translation>
-    </message>
-    <message>
-        <source>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</source>
-        <translation>Examples:
-  korvex88-cli scan --rate all --from 100 --to 127
-          Lists the modules at addresses 100 to 127, at every rate.
-  korvex88-cli read --address 5 --json
-          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
-  korvex88-cli set --address 5 do3=on v12=off mode=debug
-          Switches DOout3 on and v12 off, then the module to debug.
-  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
-          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
-</translation>
-    </message>
-    <message>
         <source>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</source>
         <translation>watch: when it ends, print the figures of its exchanges: requests, replies, time-outs, failed checks and the reply time (min/mean/max, p99).</translation>
     </message>
@@ -708,6 +742,343 @@ Commands:
           with error and detail; with --stats last stats {requests, replies, timeouts,
           failed_checks, reply_ms {min, mean, max, p99}}.
 </translation>
+    </message>
+    <message>
+        <source>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</source>
+        <translation>params: read the block and print the write frame that would go out, and send no write; with no field given, the block as it would be written back unchanged. restore: read the module and the file, print the write that would go out, and send no write.</translation>
+    </message>
+    <message>
+        <source>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</source>
+        <translation>backup: the file the module&apos;s settings are saved to (JSON), replaced whole; restore: the file they are read from.</translation>
+    </message>
+    <message>
+        <source>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</source>
+        <translation>restore: write the file to another module (a replacement): it takes the file&apos;s address, rate and run state and keeps its own serial number, date and time.</translation>
+    </message>
+    <message>
+        <source>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</source>
+        <translation>restore --clone: the replacement takes the file&apos;s serial number, date and time too.</translation>
+    </message>
+    <message>
+        <source>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</source>
+        <translation>restore: write without asking. Without it the write is confirmed on the terminal (y/N); with no terminal to ask on, restore refuses.</translation>
+    </message>
+    <message>
+        <source>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</source>
+        <translation>  backup  Reads the module&apos;s identity and parameter block and saves them to --file as
+          JSON (address, rate, serial number, date, time, state byte, and when), the
+          file replaced whole or not at all.
+</translation>
+    </message>
+    <message>
+        <source>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</source>
+        <translation>  restore Writes the block of --file back to the module it came from (the module&apos;s
+          identity and serial number must be the file&apos;s), or with --clone to a
+          replacement at --address, which takes the file&apos;s address, rate and run state;
+          then reads it back at its new address and rate, as params does. A damaged
+          file or a field out of range is refused and nothing is written.
+</translation>
+    </message>
+    <message>
+        <source>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</source>
+        <translation>  backup  one object: ok, address, framing, file, identity, version, saved_at, block
+          (as params&apos; before).
+</translation>
+    </message>
+    <message>
+        <source>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</source>
+        <translation>  restore as params, with file and clone; a file or module refused: ok false, error
+          (&quot;bad_file&quot;, &quot;other_product&quot;, &quot;other_module&quot;, &quot;not_confirmed&quot;), detail.
+</translation>
+    </message>
+    <message>
+        <source>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</source>
+        <translation>Exit status:
+ 0  done
+ 1  no reply, a failed check, an exception reply, a read-back that differs, or a scan
+    that found no module
+ 2  bad usage: an unknown option or a value out of range; nothing was sent. restore: a
+    file refused (damaged, out of range, another product&apos;s or another module&apos;s) or a
+    write not confirmed; nothing was written
+ 3  the serial port could not be opened or failed, or a network serial server could not
+    be reached, did not negotiate, or ended the connection
+</translation>
+    </message>
+    <message>
+        <source>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</source>
+        <translation>params: the line rate to give the module (one of the rates of --rate). place: the rate of the list&apos;s places that give none (default: the factory rate).</translation>
+    </message>
+    <message>
+        <source>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</source>
+        <translation>place: the list of places, with the columns of docs/modules.csv (new_address; serial, date and new_rate where given). What is placed is kept in FILE.progress.json, and a line per module is added to FILE.placed.csv.</translation>
+    </message>
+    <message>
+        <source>place: the address a new module is found at, 1 to 255. Default 1.</source>
+        <translation>place: the address a new module is found at, 1 to 255. Default 1.</translation>
+    </message>
+    <message>
+        <source>place: the rate a new module is found at. Default 9600.</source>
+        <translation>place: the rate a new module is found at. Default 9600.</translation>
+    </message>
+    <message>
+        <source>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
+</source>
+        <translation>  place   as params, with result (&quot;placed&quot;, &quot;already_placed&quot;, &quot;differs&quot;, &quot;silent&quot;),
+          row (the list&apos;s line) and placed (how many of the list are placed).
+</translation>
+    </message>
+    <message>
+        <source>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
+</source>
+        <translation>  place   Finds one new module at its factory address and rate (a KORVEX88 module by
+          its identity), gives it the next free place of --from-csv (address, rate,
+          serial number, date) and reads it back there. A module already at a place of
+          the list is not written again. Run it once per module: what is placed is kept
+          beside the list.
+</translation>
+    </message>
+    <message>
+        <source>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes &apos;auto&apos;: each rate in turn until the bytes heard make whole frames that pass their checks.</source>
+        <translation>Line rate in bit/s: 1200, 2400, 4800, 9600, 19200 or 38400. Default 9600. scan also takes &apos;all&apos;: every rate in turn, 9600 first, then the faster ones, then the slower ones. listen also takes &apos;auto&apos;: each rate in turn until the bytes heard make whole frames that pass their checks.</translation>
+    </message>
+    <message>
+        <source>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</source>
+        <translation>Reply time-out in milliseconds, 10 to 60000. Default: the rate&apos;s own, as the window sets it for a scan (600 ms at 1200 bit/s, 150 ms at 9600, 100 ms at 38400). listen: how long a request heard waits for its reply before it counts as a time-out, default 1000.</translation>
+    </message>
+    <message>
+        <source>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either).</source>
+        <translation>Framing: rtu or ascii (default rtu); for scan rtu, ascii or both (default both: each address in ASCII, then in RTU); for listen rtu, ascii or auto (default auto: frames of either).</translation>
+    </message>
+    <message>
+        <source>listen: stop after N seconds, 1 to 604800, and print the figures. Default: until interrupted.</source>
+        <translation>listen: stop after N seconds, 1 to 604800, and print the figures. Default: until interrupted.</translation>
+    </message>
+    <message>
+        <source>listen: at the end, print each station&apos;s image as its replies heard filled it (parts never read are null).</source>
+        <translation>listen: at the end, print each station&apos;s image as its replies heard filled it (parts never read are null).</translation>
+    </message>
+    <message>
+        <source>  listen  Listens to a line that another master drives and never writes a byte to the port:
+          prints every frame heard (request or reply, station, function, meaning, how its
+          exchange ended) and every run of bytes that made no frame, and at the end (--seconds
+          or interrupted) the figures of each station heard. --rate auto finds the line&apos;s rate.
+</source>
+        <translation>  listen  Listens to a line that another master drives and never writes a byte to the port:
+          prints every frame heard (request or reply, station, function, meaning, how its
+          exchange ended) and every run of bytes that made no frame, and at the end (--seconds
+          or interrupted) the figures of each station heard. --rate auto finds the line&apos;s rate.
+</translation>
+    </message>
+    <message>
+        <source>  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one
+          object per frame or run of bytes: t, frame (false: bytes that made no frame),
+          direction (&quot;request&quot;, &quot;reply&quot;), framing, station, function, hex, verdict
+          (&quot;answered&quot;, &quot;refused&quot;, &quot;timed_out&quot;, &quot;failed_check&quot;, &quot;broadcast&quot;, &quot;stray&quot;,
+          &quot;unrecognised&quot;, &quot;unanswered&quot;), reply_ms, meaning; at the end per station heard
+          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,
+          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,
+          unrecognised_bytes}; with --images an image object per station heard.
+</source>
+        <translation>  listen  with --rate auto first rate, frames, frame_bytes, unrecognised_bytes; then one
+          object per frame or run of bytes: t, frame (false: bytes that made no frame),
+          direction (&quot;request&quot;, &quot;reply&quot;), framing, station, function, hex, verdict
+          (&quot;answered&quot;, &quot;refused&quot;, &quot;timed_out&quot;, &quot;failed_check&quot;, &quot;broadcast&quot;, &quot;stray&quot;,
+          &quot;unrecognised&quot;, &quot;unanswered&quot;), reply_ms, meaning; at the end per station heard
+          station, framing, stats {requests, replies, refusals, timeouts, failed_checks,
+          stray_replies, broadcasts, reply_ms {min, mean, max, p99}}, then line {the same,
+          unrecognised_bytes}; with --images an image object per station heard.
+</translation>
+    </message>
+    <message>
+        <source>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60
+          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.
+</source>
+        <translation>Examples:
+  korvex88-cli scan --rate all --from 100 --to 127
+          Lists the modules at addresses 100 to 127, at every rate.
+  korvex88-cli read --address 5 --json
+          Reads module 5 at 9600 bit/s in RTU framing, as one JSON object.
+  korvex88-cli set --address 5 do3=on v12=off mode=debug
+          Switches DOout3 on and v12 off, then the module to debug.
+  korvex88-cli params --address 1 --new-address 101 --new-rate 19200 --time now
+          Moves module 1 to address 101 at 19200 bit/s, stamped with the clock&apos;s time.
+  korvex88-cli backup --address 101 --rate 19200 --file m101.json
+  korvex88-cli restore --address 1 --file m101.json --clone --yes
+          Saves module 101&apos;s settings; then a replacement fresh from the factory at
+          address 1 takes its address and rate, keeping its own serial number.
+  korvex88-cli listen --port ttyUSB0 --rate auto --seconds 60
+          Finds the rate of a line a PLC polls, listens for a minute and prints its figures.
+</translation>
+    </message>
+</context>
+<context>
+    <name>Commission</name>
+    <message>
+        <source>文件缺少“%1”</source>
+        <translation>The file has no &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为文本</source>
+        <translation>In the file, &quot;%1&quot; should be text</translation>
+    </message>
+    <message>
+        <source>文件中“%1”应为整数</source>
+        <translation>In the file, &quot;%1&quot; should be a whole number</translation>
+    </message>
+    <message>
+        <source>文件中“%1”超出范围：%2</source>
+        <translation>In the file, &quot;%1&quot; is out of range: %2</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON</source>
+        <translation>The file is damaged: it is not JSON</translation>
+    </message>
+    <message>
+        <source>文件已损坏：不是 JSON 对象</source>
+        <translation>The file is damaged: it is not a JSON object</translation>
+    </message>
+    <message>
+        <source>不是模块参数文件（格式为“%1”）</source>
+        <translation>Not a module settings file (its format is &quot;%1&quot;)</translation>
+    </message>
+    <message>
+        <source>文件格式版本 %1 较新，本工具只读版本 %2</source>
+        <translation>The file&apos;s format version %1 is newer; this tool reads version %2</translation>
+    </message>
+    <message>
+        <source>文件中“block”应为 JSON 对象</source>
+        <translation>In the file, &quot;block&quot; should be a JSON object</translation>
+    </message>
+    <message>
+        <source>地址为 1 到 255</source>
+        <translation>an address is 1 to 255</translation>
+    </message>
+    <message>
+        <source>波特率序号为 0 到 5</source>
+        <translation>a rate index is 0 to 5</translation>
+    </message>
+    <message>
+        <source>文件中“block.rate”与“block.rate_index”不符（序号 %1 为 %2 bit/s）</source>
+        <translation>In the file, &quot;block.rate&quot; does not agree with &quot;block.rate_index&quot; (index %1 is %2 bit/s)</translation>
+    </message>
+    <message>
+        <source>系列号为 0 到 4294967295</source>
+        <translation>a serial number is 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>文件中“block.date”不是有效的日期（YYYY-MM-DD）：%1</source>
+        <translation>In the file, &quot;block.date&quot; is not a valid date (YYYY-MM-DD): %1</translation>
+    </message>
+    <message>
+        <source>文件中“block.time”不是有效的时间（HH:MM:SS）：%1</source>
+        <translation>In the file, &quot;block.time&quot; is not a valid time (HH:MM:SS): %1</translation>
+    </message>
+    <message>
+        <source>状态字节为 0 到 255</source>
+        <translation>a state byte is 0 to 255</translation>
+    </message>
+    <message>
+        <source>文件中“block.state”与“block.state_byte”的第 0 位不符</source>
+        <translation>In the file, &quot;block.state&quot; does not agree with bit 0 of &quot;block.state_byte&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 行：引号没有结束</source>
+        <translation>Line %1: a quote is not closed</translation>
+    </message>
+    <message>
+        <source>列表是空的：第一行须为列名，如 address,framing,new_address,serial,date</source>
+        <translation>The list is empty: its first line must name the columns, such as address,framing,new_address,serial,date</translation>
+    </message>
+    <message>
+        <source>列表的第一行没有 new_address 列</source>
+        <translation>The list&apos;s first line has no new_address column</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_address“%2”须为 1 到 255 的整数</source>
+        <translation>Line %1: new_address &quot;%2&quot; must be a whole number from 1 to 255</translation>
+    </message>
+    <message>
+        <source>第 %1 行：地址 %2 在列表中已出现过</source>
+        <translation>Line %1: address %2 is in the list already</translation>
+    </message>
+    <message>
+        <source>第 %1 行：serial“%2”须为 0 到 4294967295 的整数</source>
+        <translation>Line %1: serial &quot;%2&quot; must be a whole number from 0 to 4294967295</translation>
+    </message>
+    <message>
+        <source>第 %1 行：date“%2”不是有效的日期（YYYY-MM-DD）</source>
+        <translation>Line %1: date &quot;%2&quot; is not a valid date (YYYY-MM-DD)</translation>
+    </message>
+    <message>
+        <source>第 %1 行：new_rate“%2”须为 1200、2400、4800、9600、19200 或 38400</source>
+        <translation>Line %1: new_rate &quot;%2&quot; must be 1200, 2400, 4800, 9600, 19200 or 38400</translation>
+    </message>
+    <message>
+        <source>列表中没有模块的位置</source>
+        <translation>The list gives no place for a module</translation>
+    </message>
+    <message>
+        <source>保存的进度已损坏，从头开始</source>
+        <translation>The saved progress is damaged; starting from the beginning</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：不是普通文件</source>
+        <translation>Cannot write %1: it is not a regular file</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 字节</source>
+        <translation>the file is larger than %1 bytes</translation>
     </message>
 </context>
 <context>
@@ -1349,6 +1720,22 @@ Topics: PREFIX/LINE/ADDR/state (the whole module as JSON), .../di/1, .../do/0, .
 Exit status: 0 all well, 2 a fault in the options or the configuration.
 </translation>
     </message>
+    <message>
+        <source>串口不可用：%1（每次请求时重试）</source>
+        <translation>Serial port not available: %1 (tried again at each request)</translation>
+    </message>
+    <message>
+        <source>串口已恢复</source>
+        <translation>Serial port back</translation>
+    </message>
+    <message>
+        <source>已连接 MQTT 代理 %1:%2</source>
+        <translation>Connected to the MQTT broker %1:%2</translation>
+    </message>
+    <message>
+        <source>与 MQTT 代理的连接断开：%1；稍后重连</source>
+        <translation>Connection to the MQTT broker lost: %1; connecting again shortly</translation>
+    </message>
 </context>
 <context>
     <name>History</name>
@@ -1601,6 +1988,103 @@ Exit status: 0 all well, 2 a fault in the options or the configuration.
     <message>
         <source>线路由总线总览轮询：点击运行收回</source>
         <translation>Line polled by the line overview: Run takes it back</translation>
+    </message>
+</context>
+<context>
+    <name>Listen</name>
+    <message>
+        <source>已应答，%1 ms</source>
+        <translation>answered, %1 ms</translation>
+    </message>
+    <message>
+        <source>异常应答，%1 ms</source>
+        <translation>exception reply, %1 ms</translation>
+    </message>
+    <message>
+        <source>超时，无应答</source>
+        <translation>timed out, no reply</translation>
+    </message>
+    <message>
+        <source>应答校验失败</source>
+        <translation>the reply failed its check</translation>
+    </message>
+    <message>
+        <source>广播，无需应答</source>
+        <translation>broadcast, no reply due</translation>
+    </message>
+    <message>
+        <source>没有对应的请求</source>
+        <translation>no request to match</translation>
+    </message>
+    <message>
+        <source>旁听结束时仍在等待应答</source>
+        <translation>still waiting for its reply when the listening ended</translation>
+    </message>
+    <message>
+        <source>无法识别</source>
+        <translation>unrecognised</translation>
+    </message>
+    <message>
+        <source>请求 %1 · 应答 %2（异常 %3）· 超时 %4 · 校验失败 %5 · 无对应请求 %6 · 广播 %7</source>
+        <translation>requests %1 · replies %2 (exceptions %3) · time-outs %4 · failed checks %5 · unmatched replies %6 · broadcasts %7</translation>
+    </message>
+    <message>
+        <source> · 应答时间 最短 %1 / 平均 %2 / 最长 %3 ms（p99 %4 ms）</source>
+        <translation> · reply time min %1 / mean %2 / max %3 ms (p99 %4 ms)</translation>
+    </message>
+    <message>
+        <source>正在寻找线路的波特率：先听 %1 bit/s</source>
+        <translation>finding the line&apos;s rate: listening at %1 bit/s first</translation>
+    </message>
+    <message>
+        <source>正在旁听 %1，%2 bit/s：本程序不向线路发送任何字节</source>
+        <translation>listening to %1 at %2 bit/s: this program sends no byte to the line</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3  地址 %4  功能 %5  %6  [%7]
+    %8</source>
+        <translation>%1  %2  %3  address %4  function %5  %6  [%7]
+    %8</translation>
+    </message>
+    <message>
+        <source>请求</source>
+        <translation>request</translation>
+    </message>
+    <message>
+        <source>应答</source>
+        <translation>reply</translation>
+    </message>
+    <message>
+        <source>%1  无法识别  %2 字节：%3</source>
+        <translation>%1  unrecognised  %2 bytes: %3</translation>
+    </message>
+    <message>
+        <source>改听 %1 bit/s</source>
+        <translation>now listening at %1 bit/s</translation>
+    </message>
+    <message>
+        <source>各波特率下线路都没有数据：再试一轮</source>
+        <translation>the line carried no data at any rate: trying them all again</translation>
+    </message>
+    <message>
+        <source>各波特率下都没有听到足够的完整帧：再试一轮</source>
+        <translation>no rate gave enough whole frames: trying them all again</translation>
+    </message>
+    <message>
+        <source>线路的波特率为 %1 bit/s：%2 帧校验正确，%3 字节无法识别（%4% 的字节成帧）</source>
+        <translation>the line runs at %1 bit/s: %2 frames passed their checks, %3 bytes unrecognised (%4% of the bytes made frames)</translation>
+    </message>
+    <message>
+        <source>地址 %1（%2）：%3</source>
+        <translation>address %1 (%2): %3</translation>
+    </message>
+    <message>
+        <source>整条线路：%1 · 无法识别的字节 %2</source>
+        <translation>the whole line: %1 · unrecognised bytes %2</translation>
+    </message>
+    <message>
+        <source>地址 %1（%2）听到的映像：%3</source>
+        <translation>address %1 (%2), the image as heard: %3</translation>
     </message>
 </context>
 <context>

@@ -44,7 +44,7 @@ struct Parser {
       options.emplace_back(&entry, option);
       parser.addOption(option);
     }
-    parser.addPositionalArgument(QStringLiteral("command"), HelpTr("scan, read, watch, set or params."));
+    parser.addPositionalArgument(QStringLiteral("command"), HelpTr("scan, read, watch, set, params, backup, restore, place or listen."));
     if (!only || *only == CliCommand::Set)
       parser.addPositionalArgument(QStringLiteral("NAME=VALUE"),
                                    HelpTr("set: do0..do11=on|off, v1..v16=on|off, mode=run|debug."),

@@ -27,6 +27,8 @@ int main(int argc, char** argv) {
   CliRequest request;
   if (const auto exitCode = ParseCliCommandLine(argc, argv, request, [&] { app.emplace(argc, argv); }))
     return *exitCode;
+  // restore asks before it writes, when there is a terminal to ask on.
+  request.interactive = ::isatty(STDIN_FILENO) == 1;
 
   QtSerialPort port;
   // Only watch goes on after the port failed (its next poll opens it again): for
@@ -58,7 +60,8 @@ int main(int argc, char** argv) {
   CliOutput output(std::cout, std::cerr, request.json, ::isatty(STDERR_FILENO) == 1);
   CliSession session(master, services, traffic, request, output);
   CliRunner runner(session, port);
-  if (request.command == CliCommand::Watch) runner.stopOnSignals();
+  // watch and listen run until interrupted.
+  if (request.command == CliCommand::Watch || request.command == CliCommand::Listen) runner.stopOnSignals();
   const int exitCode = runner.run();
   if (request.stats) PrintStats(std::cout, stats.Line(), request.json);
   return exitCode;

@@ -4,6 +4,8 @@
 
 #include "gateway/command_topics.h"
 #include "gateway/ha_discovery.h"
+#include "shell/placed_text.h"
+#include "shell/translation.h"
 
 namespace {
 
@@ -26,11 +28,9 @@ GatewayService::GatewayService(GatewayConfig config, std::string brokerPassword,
   // A port that fails is opened again by the next request: the gateway keeps going.
   port_.SetLossEndsUse(false);
   port_.onComm = [this] { Call([this] { master_.Received(); }); };
-  port_.onError = [this](const std::string& why) {
-    Call([this, why] { master_.PortFailed(why); });
-    std::cerr << "korvex88-gateway: " << why << "\n";
-  };
+  port_.onError = [this](const std::string& why) { Call([this, why] { master_.PortFailed(why); }); };
   master_.Settled = [this](const MasterExchange& e) { poll_.Settled(e); };
+  master_.Observer = &journal_;
   for (QTimer* t : {&replyTimer_, &gapTimer_}) {
     t->setSingleShot(true);
     t->setTimerType(Qt::PreciseTimer);
@@ -71,6 +71,7 @@ GatewayService::GatewayService(GatewayConfig config, std::string brokerPassword,
     Publish(s.Module.Address, false);
   };
   poll_.CommandDone = [this](const CommandOutcome& o) {
+    if (modbus_ && modbus_->Owns(o.Id)) return modbus_->CommandDone(o);
     if (mqtt_) mqtt_->Publish({ResultMessage(config_, o.Address, o.Ok ? std::string() : o.Detail)});
   };
 
@@ -79,6 +80,14 @@ GatewayService::GatewayService(GatewayConfig config, std::string brokerPassword,
   cleanup_.setSingleShot(true);
   cleanup_.setInterval(kDiscoverySettleMs);
   connect(&cleanup_, &QTimer::timeout, this, [this] { RemoveOldDiscovery(); });
+}
+
+void GatewayService::PortJournal::PortLost(const std::string& why) {
+  std::cerr << "korvex88-gateway: " << Placed(Tr("Gateway", "串口不可用：%1（每次请求时重试）"), {why}) << "\n";
+}
+
+void GatewayService::PortJournal::PortReopened() {
+  std::cerr << "korvex88-gateway: " << Tr("Gateway", "串口已恢复") << "\n";
 }
 
 GatewayService::~GatewayService() {
@@ -91,6 +100,10 @@ bool GatewayService::Start(std::string& error) {
   if (config_.broker) {
     mqtt_ = std::make_unique<MqttClient>(config_, password_);
     connect(mqtt_.get(), &MqttClient::connected, this, [this] {
+      std::cerr << "korvex88-gateway: "
+                << Placed(Tr("Gateway", "已连接 MQTT 代理 %1:%2"),
+                          {config_.broker->host, std::to_string(config_.broker->port)})
+                << "\n";
       // The client has sent every retained topic it keeps again; what the poll learnt
       // while the broker was away goes now.
       PublishAll(true);
@@ -98,9 +111,26 @@ bool GatewayService::Start(std::string& error) {
     });
     // Taken once libmosquitto's callback has returned: an answer published from inside
     // it would wait for the next write the loop makes.
+    connect(mqtt_.get(), &MqttClient::disconnected, this, [this] {
+      std::cerr << "korvex88-gateway: "
+                << Placed(Tr("Gateway", "与 MQTT 代理的连接断开：%1；稍后重连"), {mqtt_->LastProblem()}) << "\n";
+    });
     connect(mqtt_.get(), &MqttClient::commandReceived, this, [this] { TakeCommands(); }, Qt::QueuedConnection);
     if (!mqtt_->Start(error)) return false;
     mqtt_->Publish({GatewayStatusMessage(config_, true)});
+  }
+  if (config_.modbusTcp) {
+    modbus_ = std::make_unique<ModbusTcpServer>(config_, master_.Images, poll_);
+    if (!modbus_->Start(error)) return false;
+  }
+  if (config_.share) {
+    share_ = std::make_unique<ShareServer>(config_, [this](const SharedRequest& r) {
+      bool queued = false;
+      Call([&] { queued = poll_.QueueShared(r); });
+      return queued;
+    });
+    poll_.SharedDone = [this](const SharedOutcome& o) { share_->Done(o); };
+    if (!share_->Start(error)) return false;
   }
   republish_.start();
   Call([this] { poll_.Start(); });

@@ -55,8 +55,20 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
     return QAbstractTableModel::headerData(section, orientation, role);
   const QString title = QString::fromStdString(LineColumnTitle(section));
-  if (role == Qt::DisplayRole) return title;
+  if (role == Qt::DisplayRole) {
+    const bool narrowed = section >= 0 && section < static_cast<int>(shownTitles_.size()) &&
+                          !shownTitles_[section].isEmpty();
+    return narrowed ? shownTitles_[section] : title;
+  }
   return title + QLatin1Char('\n') + tr("右键单击表头可隐藏或显示列");
+}
+
+void OverviewModel::setShownTitle(int section, const QString& title) {
+  if (section < 0 || section >= columnCount()) return;
+  if (shownTitles_.size() < static_cast<std::size_t>(columnCount())) shownTitles_.resize(columnCount());
+  if (shownTitles_[section] == title) return;
+  shownTitles_[section] = title;
+  emit headerDataChanged(Qt::Horizontal, section, section);
 }
 
 void OverviewModel::refresh() {

@@ -25,8 +25,12 @@ class OverviewModel : public QAbstractTableModel {
 
   void refresh();
   void reset();
+  // The title a column shows where its section is narrower than the whole title: the
+  // title elided to fit, whole in its tooltip. Empty: the whole title.
+  void setShownTitle(int section, const QString& title);
 
  private:
+  std::vector<QString> shownTitles_;
   const LinePoll& poll_;
   const LineStats& stats_;
   std::function<qint64()> nowMs_;

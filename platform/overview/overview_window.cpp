@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -183,19 +184,31 @@ void OverviewWindow::reloadModules() {
 }
 
 // Each column as wide as what it holds, its title narrowed to that where it is longer
-// (whole in its tooltip), within a few characters' room: the table fits a screen.
+// (elided, whole in its tooltip), within a few characters' room: the table fits a screen.
 void OverviewWindow::fitColumns() {
   if (placed_) return;  // the widths the user left
   QHeaderView* header = view_->horizontalHeader();
   const int least = view_->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8;
   for (int c = 0; c < kLineColumns; ++c) {
     const int cells = static_cast<const QAbstractItemView*>(view_)->sizeHintForColumn(c);
+    model_->setShownTitle(c, QString());  // the whole title's room, measured
     const int title = header->sectionSizeHint(c);
     const bool lamps = c == kColInputs || c == kColOutputs;
     const bool last = c == kLineColumns - 1;  // its title whole: nothing beside it to make room for
-    header->resizeSection(c, lamps  ? std::max(cells, least)
-                             : last ? std::max(cells, title)
-                                    : std::max(cells, std::min(title, least)));
+    const int width = lamps ? std::max(cells, least) : last ? std::max(cells, title) : std::max(cells, std::min(title, least));
+    header->resizeSection(c, width);
+    // The header does not elide a title its margins and sort mark leave no room for: it
+    // cuts it at both ends ("ime-out"). A narrowed title is elided here, to the room the
+    // section leaves beside them.
+    const QString whole = QString::fromStdString(LineColumnTitle(c));
+    // The room the header leaves its text: the section less its margins, and less the
+    // sort mark where it is the column sorted by.
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const bool sorted = header->isSortIndicatorShown() && header->sortIndicatorSection() == c;
+    const int mark = sorted ? header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header) + margin : 0;
+    const int room = width - 2 * margin - mark;
+    const bool fits = header->fontMetrics().horizontalAdvance(whole) <= room;
+    model_->setShownTitle(c, fits ? QString() : header->fontMetrics().elidedText(whole, Qt::ElideRight, std::max(room, 0)));
   }
 }
 

@@ -234,6 +234,111 @@ TEST_F(CliProgramTest, AModuleThatKeepsAFieldOfTheWriteIsAReadBackThatDiffers) {
   EXPECT_NE(text.out.find("读回的参数与写入不一致：系列号（写入 556，读回 1001）"), std::string::npos) << text.out;
 }
 
+// A module's settings saved, changed with params, and put back by restore: the module
+// is where it was, with every field of its block.
+TEST_F(CliProgramTest, ARestoreUndoesAChangeMadeAfterTheBackup) {
+  StartLine();
+  const std::string file = dir_ + "/module1.json";
+  const sim::Module saved = Truth(1);
+  const Ran backup = Cli({"backup", "--address", "1", "--file", file});
+  ASSERT_EQ(backup.status, 0) << backup.err;
+  EXPECT_NE(backup.out.find("已保存到 " + file), std::string::npos) << backup.out;
+
+  const Ran change = Cli({"params", "--address", "1", "--new-address", "9", "--new-rate", "19200", "--date",
+                          "2030-01-02", "--time", "now"});
+  ASSERT_EQ(change.status, 0) << change.err;
+  ASSERT_EQ(Truth(9).year, 2030);
+
+  const Ran restore = Cli({"restore", "--address", "9", "--rate", "19200", "--file", file, "--yes", "--json"});
+  ASSERT_EQ(restore.status, 0) << restore.out << restore.err;
+  const auto lines = Lines(restore);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0]["differs"].empty());
+  const sim::Module back = Truth(1);
+  EXPECT_EQ(back.baudIndex, saved.baudIndex);
+  EXPECT_EQ(back.serialNo, saved.serialNo);
+  EXPECT_EQ(back.year, saved.year);
+  EXPECT_EQ(back.month, saved.month);
+  EXPECT_EQ(back.day, saved.day);
+  EXPECT_EQ(back.hour, saved.hour);
+  EXPECT_EQ(back.second, saved.second);
+  const Ran read = Cli({"read", "--address", "1", "--json"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(Lines(read).at(0)["params"]["date"], "2019-11-04");
+}
+
+// The failed module's settings go to a replacement at another address and rate: it
+// answers where the failed module did, with its own serial number and date.
+TEST_F(CliProgramTest, ACloneGivesAReplacementTheFailedModulesPlace) {
+  StartLine();
+  const std::string file = dir_ + "/module1.json";
+  ASSERT_EQ(Cli({"backup", "--address", "1", "--file", file}).status, 0);
+  // The failed module is taken off the line; the replacement sits at its factory place.
+  line_->stop();
+  sim::PtyLine::Options options;
+  options.linkPath = dir_ + "/line";
+  options.modules = {StillModule(7, sim::Framing::Rtu, 19200, 5555)};
+  options.modules[0].year = 2031;
+  options.living = false;
+  line_ = std::make_unique<sim::PtyLine>(options);
+  std::string why;
+  ASSERT_TRUE(line_->start(&why)) << why;
+
+  const Ran refused = Cli({"restore", "--address", "7", "--rate", "19200", "--file", file, "--yes"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--clone"), std::string::npos) << refused.err;
+  EXPECT_EQ(Truth(7).address, 7) << "nothing was written";
+
+  const Ran clone = Cli({"restore", "--address", "7", "--rate", "19200", "--file", file, "--clone", "--yes"});
+  ASSERT_EQ(clone.status, 0) << clone.out << clone.err;
+  const sim::Module replacement = Truth(1);
+  EXPECT_EQ(replacement.baudIndex, 3);
+  EXPECT_EQ(replacement.serialNo, 5555u);
+  EXPECT_EQ(replacement.year, 2031);
+  const Ran read = Cli({"read", "--address", "1", "--json"});
+  ASSERT_EQ(read.status, 0) << read.err;
+  EXPECT_EQ(Lines(read).at(0)["params"]["serial"], 5555);
+}
+
+// Three modules fresh from the factory, all at address 1 and 9600 bit/s, connected to
+// the line one after another: each run of place gives the one connected the list's
+// next place, and it answers there with the list's serial number and date.
+TEST_F(CliProgramTest, PlaceGivesEachNewModuleTheNextPlaceOfTheList) {
+  sim::PtyLine::Options options;
+  options.linkPath = dir_ + "/line";
+  options.living = false;
+  line_ = std::make_unique<sim::PtyLine>(options);
+  std::string why;
+  ASSERT_TRUE(line_->start(&why)) << why;
+  const std::string list = dir_ + "/cabinet.csv";
+  std::ofstream(list) << "address,framing,new_address,serial,date\n"
+                         "1,rtu,101,2026001,2026-03-02\n"
+                         "1,rtu,102,2026002,2026-03-02\n"
+                         "1,rtu,103,2026003,2026-03-04\n";
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(k);
+    line_->withLine([](sim::Line& line) { line.modules().push_back(CliModule(1, sim::Framing::Rtu)); });
+    const Ran ran = Cli({"place", "--from-csv", list, "--new-rate", "19200", "--json"});
+    ASSERT_EQ(ran.status, 0) << ran.out << ran.err;
+    const auto lines = Lines(ran);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["result"], "placed");
+    const sim::Module placed = Truth(static_cast<uint8_t>(101 + k));
+    EXPECT_EQ(placed.baudIndex, 4);
+    EXPECT_EQ(placed.serialNo, 2026001u + k);
+    EXPECT_EQ(placed.day, k == 2 ? 4 : 2);
+    EXPECT_FALSE(line_->module(1).has_value()) << "no module is left at the factory address";
+  }
+  const Ran done = Cli({"place", "--from-csv", list});
+  EXPECT_EQ(done.status, 1) << "no module at the factory address";
+  std::ifstream log(list + ".placed.csv");
+  std::string header, line;
+  std::getline(log, header);
+  int placedLines = 0;
+  while (std::getline(log, line)) placedLines += line.find(",placed,") != std::string::npos;
+  EXPECT_EQ(placedLines, 3);
+}
+
 TEST_F(CliProgramTest, SilenceEndsWithOneAfterTheTimeout) {
   StartLine();
   const Ran ran = Cli({"read", "--address", "9", "--timeout", "300"});

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QLabel>
@@ -166,6 +167,16 @@ TEST_F(OverviewWindowTest, OpensWithinTheScreenInBothLanguagesAndSaysWhatToDoWhe
     EXPECT_LE(add->mapTo(&fresh, add->rect().topRight()).x(), fresh.width());
     EXPECT_LE(fresh.view().horizontalHeader()->length() + 2 * fresh.view().frameWidth(), fresh.view().width())
         << "every column in view";
+    // A title narrowed with its column is elided to fit it, not cut at both ends.
+    QHeaderView* header = fresh.view().horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < header->count(); ++c) {
+      const QString shown = fresh.view().model()->headerData(c, Qt::Horizontal).toString();
+      const QString whole = QString::fromStdString(LineColumnTitle(c));
+      EXPECT_LE(header->fontMetrics().horizontalAdvance(shown), header->sectionSize(c) - 2 * margin) << shown.toStdString();
+      EXPECT_TRUE(shown == whole || (shown.endsWith(QChar(0x2026)) && whole.startsWith(shown.chopped(1))))
+          << shown.toStdString() << " for " << whole.toStdString();
+    }
     fresh.stopPolling();
     fresh.hide();
   }

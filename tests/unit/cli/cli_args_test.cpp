@@ -57,8 +57,34 @@ TEST(CliArgs, BadInputIsRefusedWithTheReason) {
       {"read", {"--address", "1", "--stats"}, "--stats 不适用于 read"},
       {"read", {"--address", "1", "--timeout", "5"}, "--timeout 5"},
       {"read", {"--address", "1", "--port", " "}, "--port 不能为空"},
+      {"backup", {"--address", "1"}, "backup 需要 --file"},
+      {"restore", {"--address", "1", "--file", ""}, "restore 需要 --file"},
+      {"restore", {"--file", "m.json"}, "restore 需要 --address"},
+      {"restore", {"--address", "1", "--file", "m.json", "--with-serial"}, "--with-serial 只用于 --clone"},
+      {"backup", {"--address", "1", "--file", "m.json", "--clone"}, "--clone 不适用于 backup"},
+      {"backup", {"--address", "1", "--file", "m.json", "--yes"}, "--yes 不适用于 backup"},
+      {"params", {"--address", "1", "--serial", "5", "--file", "m.json"}, "--file 不适用于 params"},
+      {"place", {}, "place 需要 --from-csv"},
+      {"place", {"--from-csv", "l.csv", "--address", "1"}, "--address 不适用于 place"},
+      {"place", {"--from-csv", "l.csv", "--rate", "9600"}, "--rate 不适用于 place"},
+      {"place", {"--from-csv", "l.csv", "--factory-address", "0"}, "--factory-address 0：模块地址须为 1 到 255"},
+      {"place", {"--from-csv", "l.csv", "--factory-rate", "9601"}, "--factory-rate 9601"},
+      {"place", {"--from-csv", "l.csv", "--new-rate", "9601"}, "--new-rate 9601"},
       {"", {}, "缺少命令"},
       {"erase", {}, "没有“erase”这个命令"},
+      {"listen", {"--rate", "fast"}, "--rate fast：波特率须为 1200、2400、4800、9600、19200 或 38400，或 auto"},
+      {"listen", {"--rate", "all"}, "--rate all"},
+      {"listen", {"--framing", "both"}, "rtu、ascii 或 auto"},
+      {"listen", {"--seconds", "0"}, "--seconds 0"},
+      {"listen", {"--seconds", "604801"}, "--seconds 604801"},
+      {"listen", {"--address", "1"}, "--address 不适用于 listen"},
+      {"listen", {"--stats"}, "--stats 不适用于 listen"},
+      {"listen", {"extra"}, "多余的参数“extra”"},
+      {"listen", {"--port", "socket://127.0.0.1:7000", "--rate", "auto"}, "--rate auto 不适用于 socket://"},
+      {"read", {"--address", "1", "--rate", "auto"}, "--rate auto"},
+      {"read", {"--address", "1", "--framing", "auto"}, "帧格式须为 rtu 或 ascii"},
+      {"read", {"--address", "1", "--seconds", "3"}, "--seconds 不适用于 read"},
+      {"scan", {"--images"}, "--images 不适用于 scan"},
   };
   for (const Refused& c : table) {
     CliRequest r;
@@ -174,6 +200,34 @@ TEST(CliArgs, ScanTakesEveryRateAndOneFraming) {
   EXPECT_FALSE(r.scanRtu);
 }
 
+TEST(CliArgs, ListenNeedsNoAddressAndTakesAutoForItsFramingAndRate) {
+  struct Case {
+    std::vector<std::string> rest;
+    FindFraming framing;
+    bool rateAuto;
+    int rateIndex;
+    std::optional<int> seconds;
+    bool images;
+  };
+  const Case cases[] = {
+      {{}, FindFraming::Auto, false, 3, std::nullopt, false},
+      {{"--framing", "rtu", "--rate", "38400"}, FindFraming::Rtu, false, 5, std::nullopt, false},
+      {{"--framing", "ASCII", "--rate", "auto", "--seconds", "30", "--images"}, FindFraming::Ascii, true, 3, 30, true},
+      {{"--framing", "auto", "--seconds", "604800"}, FindFraming::Auto, false, 3, 604800, false},
+  };
+  for (const Case& c : cases) {
+    CliRequest r;
+    std::string error;
+    ASSERT_TRUE(CheckCliArgs(Args("listen", c.rest), r, error)) << error;
+    EXPECT_EQ(r.command, CliCommand::Listen);
+    EXPECT_EQ(r.listenFraming, c.framing);
+    EXPECT_EQ(r.rateAuto, c.rateAuto);
+    EXPECT_EQ(r.rateIndex, c.rateIndex);
+    EXPECT_EQ(r.seconds, c.seconds);
+    EXPECT_EQ(r.images, c.images);
+  }
+}
+
 TEST(CliArgs, EveryOptionIsDescribedAndEveryCommandHasAUsageLine) {
   for (const CliOptionEntry& o : CliOptionTable()) {
     EXPECT_GT(std::string(o.help).size(), 10u) << o.name;
@@ -181,7 +235,8 @@ TEST(CliArgs, EveryOptionIsDescribedAndEveryCommandHasAUsageLine) {
   }
   const std::string usage = UsageText();
   EXPECT_EQ(usage.rfind("Usage: korvex88-cli ", 0), 0u);
-  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params}) {
+  for (CliCommand c : {CliCommand::Scan, CliCommand::Read, CliCommand::Watch, CliCommand::Set, CliCommand::Params,
+                       CliCommand::Listen}) {
     EXPECT_NE(usage.find(std::string("korvex88-cli ") + CommandName(c) + " "), std::string::npos);
     EXPECT_NE(JsonKeysText().find(std::string("  ") + CommandName(c) + " "), std::string::npos);
   }
