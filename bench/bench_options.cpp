@@ -11,9 +11,11 @@ const char* kUsage =
     "usage: korvex88-bench [--quick] [--only SECTION[,SECTION...]] [--offscreen] [--x11] [--session-bus]\n"
     "                      [--monitor] [--trend] [--overview] [--exchanges N] [--ticks N]\n"
     "                      [--startup-runs N] [--lost-exchanges N] [--cpu-runs N] [--cpu-seconds N]\n"
-    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, listen, modbus\n"
+    "                      [--gateway-changes N] [--gateway-runs N] [--gateway-seconds N]\n"
+    "                      [--gateway-command-seconds N]\n"
+    "sections: latency, cadence, lost, traffic, cpu, startup, network, line, listen, gateway, modbus\n"
     "  --quick           200 exchanges a kind, 50 ticks, 5 start-ups, 1000 exchanges at 38400,\n"
-    "                    2 CPU runs of 20 s\n"
+    "                    2 CPU runs of 20 s; gateway: 10 changes, one window of 10 s, 8 s a rate\n"
     "  --offscreen       no Xvfb: start-up windows on Qt's offscreen platform, no cpu section\n"
     "                    (default: a private Xvfb if installed)\n"
     "  --x11             the tool measured in-process draws on that Xvfb too (default: offscreen)\n"
@@ -26,8 +28,12 @@ const char* kUsage =
     "  --trend           the same for the trend window (趋势图)\n"
     "  --overview        the cpu section measures the program with 总线总览 polling a line of\n"
     "                    30 modules at 9600 bit/s, beside the main window polling one\n"
+    "  --gateway-changes N          gateway: input changes timed to the subscriber, per line\n"
+    "  --gateway-runs N             gateway: CPU windows, one after the other\n"
+    "  --gateway-seconds N          gateway: seconds a CPU window\n"
+    "  --gateway-command-seconds N  gateway: seconds at each rate of commands\n"
     "defaults: 2000 exchanges a kind, 300 ticks (60 s), 21 start-ups each, 10000 exchanges,\n"
-    "          5 CPU runs of 60 s\n";
+    "          5 CPU runs of 60 s; gateway: 50 changes, 3 windows of 30 s, 20 s a rate\n";
 
 bool Number(const char* text, int* into) {
   char* end = nullptr;
@@ -54,6 +60,10 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       options->LostExchanges = 1000;
       options->CpuRuns = 2;
       options->CpuSeconds = 20;
+      options->GatewayChanges = 10;
+      options->GatewayRuns = 1;
+      options->GatewaySeconds = 10;
+      options->GatewayCommandSeconds = 8;
     } else if (arg == "--offscreen") {
       options->Offscreen = true;
     } else if (arg == "--x11") {
@@ -72,7 +82,7 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       while (std::getline(list, section, ',')) {
         ok = ok && (section == "latency" || section == "cadence" || section == "startup" ||
                     section == "lost" || section == "cpu" || section == "traffic" || section == "network" || section == "line" ||
-                    section == "listen" || section == "modbus");
+                    section == "listen" || section == "gateway" || section == "modbus");
         options->Only.insert(section);
       }
     } else if (arg == "--exchanges") {
@@ -85,6 +95,14 @@ bool ParseBenchOptions(int argc, char** argv, BenchOptions* options) {
       ok = Number(next, &options->CpuRuns), ++i;
     } else if (arg == "--cpu-seconds") {
       ok = Number(next, &options->CpuSeconds), ++i;
+    } else if (arg == "--gateway-changes") {
+      ok = Number(next, &options->GatewayChanges), ++i;
+    } else if (arg == "--gateway-runs") {
+      ok = Number(next, &options->GatewayRuns), ++i;
+    } else if (arg == "--gateway-seconds") {
+      ok = Number(next, &options->GatewaySeconds), ++i;
+    } else if (arg == "--gateway-command-seconds") {
+      ok = Number(next, &options->GatewayCommandSeconds), ++i;
     } else if (arg == "--lost-exchanges") {
       ok = Number(next, &options->LostExchanges), ++i;
     } else {

@@ -20,6 +20,10 @@ struct BenchOptions {
   int LostExchanges = 10000;       // at 38400 bit/s
   int CpuRuns = 5;                 // runs of the program on X11, each measured apart
   int CpuSeconds = 60;             // measured seconds a run
+  int GatewayChanges = 50;         // input changes timed to the subscriber, per line
+  int GatewayRuns = 3;             // CPU windows of the gateway, one after the other
+  int GatewaySeconds = 30;         // seconds a window
+  int GatewayCommandSeconds = 20;  // seconds at each rate of commands
 
   bool Runs(const std::string& section) const { return Only.empty() || Only.count(section); }
 };

@@ -43,3 +43,7 @@ void RunListenSection(const BenchOptions& options, std::vector<GoalRow>* goals);
 void RunModbusSection(const BenchOptions& options, const std::string& binDir, std::vector<GoalRow>* goals);
 // 总线总览 polling 1, 10 and 30 simulated modules: a pass against its wire-time floor.
 void RunLineSection(const BenchOptions& options, std::vector<GoalRow>* goals);
+// korvex88-gateway (a child process) polling a simulated line of 3 and of 30 modules
+// at 9600 bit/s and publishing to a mosquitto broker of the benchmark's own: an
+// input's change to the message at a subscriber, CPU and memory, commands a second.
+void RunGatewaySection(const BenchOptions& options, const std::string& binDir, std::vector<GoalRow>* goals);

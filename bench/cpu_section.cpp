@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "bench/bench_sections.h"
 #include "bench/click_points.h"
 #include "bench/line_recorder.h"
+#include "bench/proc_figures.h"
 #include "bench/report_table.h"
 #include "bench/spawn.h"
 #include "bench/stats.h"
@@ -26,42 +26,6 @@
 // module (inputs toggle, timers run, counters count) on the simulated line. Its
 // CPU is read from outside, from the system's own count for each of its threads.
 namespace {
-
-// Calls visit with the /proc folder of each thread of a process; false if it is gone.
-template <typename Visit>
-bool ForEachThread(int pid, Visit visit) {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = opendir(tasks.c_str());
-  if (dir == nullptr) return false;
-  while (dirent* entry = readdir(dir))
-    if (entry->d_name[0] != '.') visit(tasks + "/" + entry->d_name);
-  closedir(dir);
-  return true;
-}
-
-// CPU time of every thread of a process so far, in ns (the scheduler's count, exact
-// to the nanosecond where /proc/PID/stat counts 10 ms ticks).
-double ProcessThreadsCpuNs(int pid) {
-  double total = 0;
-  const bool found = ForEachThread(pid, [&total](const std::string& task) {
-    std::ifstream stat(task + "/schedstat");
-    double onCpuNs = 0;
-    if (stat >> onCpuNs) total += onCpuNs;
-  });
-  return found ? total : -1;
-}
-
-// Times the threads of a process have gone to sleep so far (their voluntary context
-// switches): each is a wake-up later, dear on a virtual machine.
-long ProcessThreadsSleeps(int pid) {
-  long total = 0;
-  const bool found = ForEachThread(pid, [&total](const std::string& task) {
-    std::ifstream status(task + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + line.find(':') + 1);
-  });
-  return found ? total : -1;
-}
 
 struct CpuRun {
   double Share = 0;              // % of one core over the measured time

@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
   if (options.Runs("modbus")) RunModbusSection(options, binDir, &goals);
   if (options.Runs("line")) RunLineSection(options, &goals);
   if (options.Runs("listen")) RunListenSection(options, &goals);
+  if (options.Runs("gateway")) RunGatewaySection(options, binDir, &goals);
 
   std::cout << "\nLoad average at the start and at the end: " << start.LoadAverage << " / "
             << LoadAverage() << "\n";

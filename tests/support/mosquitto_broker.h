@@ -109,6 +109,8 @@ class MosquittoBroker {
   }
 
   int Port() const { return port_; }
+  // The running broker's process (-1 when it is not running), for its CPU time.
+  pid_t Pid() const { return pid_; }
 
   std::string Log() const {
     std::ifstream in(dir_ + "/mosquitto.log");
