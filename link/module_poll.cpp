@@ -143,8 +143,11 @@ bool ModulePoll::QueueShared(const SharedRequest& request) {
 }
 
 void ModulePoll::SendNext() {
-  // A write waiting goes between two reads, to its module's place on the line.
-  while (!commands_.empty()) {
+  // A write waiting, or another master's frame, goes between two of the poll's reads:
+  // one of them, then a read again, so that writes coming fast never hold up the poll
+  // by more than one exchange each.
+  const bool pollsTurn = extraLast_ && !states_.empty();
+  while (!pollsTurn && !commands_.empty()) {
     const ModuleCommand& c = commands_.front();
     PolledState* s = Find(c.Address);
     if (s == nullptr || (s->OnlineKnown && !s->Online)) {
@@ -153,7 +156,7 @@ void ModulePoll::SendNext() {
       Finish(gone, false, "offline", Placed(Tr("Poll", "模块 %1 无应答，未写入"), {PlainDecimal(gone.Address)}));
       continue;
     }
-    commandOut_ = true;
+    commandOut_ = extraLast_ = true;
     if (!SendTo(*s, CommandRequest(c))) {
       const ModuleCommand failed = c;
       commands_.pop_front();
@@ -164,10 +167,9 @@ void ModulePoll::SendNext() {
     return;
   }
   commandOut_ = false;
-  // Another master's frame, in turn with the poll's own requests.
-  if (!shared_.empty() && (!sharedLast_ || states_.empty())) {
+  if (!pollsTurn && !shared_.empty()) {
     const SharedRequest r = shared_.front();
-    sharedOut_ = sharedLast_ = true;
+    sharedOut_ = extraLast_ = true;
     if (!SendAt(r.RateIndex, r.Ascii, FramedAsWritten(r.Wire, r.Ascii))) {
       shared_.pop_front();
       sharedOut_ = false;
@@ -176,7 +178,7 @@ void ModulePoll::SendNext() {
     }
     return;
   }
-  sharedLast_ = false;
+  extraLast_ = false;
   if (states_.empty()) return;
   PolledState& s = states_[current_];
   const RequestKind kind = s.IdentityDue ? RequestKind::Identity

@@ -71,10 +71,10 @@ struct PolledState {
 // rate, each module's whole image (inputs, outputs, V bits, flags, values, state),
 // its identity and parameter block at the start and when it comes back from a
 // silence, and the block again after a write of its state. One request on the line at a time; the line rests three and a
-// half characters between two. Writes asked for are served between two reads, in the
-// order asked, each confirmed by the module's echo. The program runs Gap as a timer
-// and calls GapTick at its tick (besides the master's timer); the master's Settled
-// must lead to Settled here.
+// half characters between two. Writes asked for are served between two reads (one read
+// between two writes), in the order asked, each confirmed by the module's echo. The
+// program runs Gap as a timer and calls GapTick at its tick (besides the master's
+// timer); the master's Settled must lead to Settled here.
 class ModulePoll {
  public:
   // A module that times out this many times in a row is offline; a silent module is
@@ -97,7 +97,7 @@ class ModulePoll {
   bool Queue(const ModuleCommand& command);
   std::size_t Queued() const { return commands_.size(); }
   // Queues another master's frame; it goes out in turn with the poll's own requests
-  // (one of them between two such frames), never ahead of all of them. False when
+  // (one of them between two such frames or writes), never ahead of all of them. False when
   // kMostShared wait already.
   static constexpr std::size_t kMostShared = 32;
   bool QueueShared(const SharedRequest& request);
@@ -135,7 +135,7 @@ class ModulePoll {
   std::deque<ModuleCommand> commands_;
   std::deque<SharedRequest> shared_;
   bool sharedOut_ = false;   // the request on the line is the front shared one
-  bool sharedLast_ = false;  // the last exchange was a shared one: the poll's turn
+  bool extraLast_ = false;   // the last exchange was a write or a shared frame: the poll's turn
   std::size_t current_ = 0;  // the module visited
   int portRate_ = -1;        // the rate the port is set to; -1 before the first request
   bool running_ = false;

@@ -143,7 +143,7 @@ TEST(ModulePoll, ASilentModuleCostsOneTimeOutAPassAndIsReadAfreshWhenItAnswersAg
   EXPECT_EQ(rig.online.back(), "2 online");
 }
 
-TEST(ModulePoll, WritesGoBetweenTwoReadsAndEndWithTheModulesAnswer) {
+TEST(ModulePoll, WritesGoOneBetweenTwoReadsAndEndWithTheModulesAnswer) {
   Rig rig;
   rig.answering = {{1, true}, {2, true}};
   rig.refuse = {{2, 4}};
@@ -154,15 +154,18 @@ TEST(ModulePoll, WritesGoBetweenTwoReadsAndEndWithTheModulesAnswer) {
   EXPECT_TRUE(rig.poll.Queue({1, 1, RequestKind::WriteDo, 3, true}));
   EXPECT_TRUE(rig.poll.Queue({2, 2, RequestKind::WriteV, 15, false}));
   EXPECT_TRUE(rig.poll.Queue({3, 1, RequestKind::WriteState, 0, true}));
-  rig.Exchange();
-  EXPECT_EQ(rig.port.written.back(), WireRtu({1, 5, 0x00, 0x1B, 0xFF}));
-  rig.Exchange();
-  rig.Exchange();
-  EXPECT_EQ(rig.LastText(), K(1, RequestKind::WriteState));
-  rig.Exchange();
-  EXPECT_EQ(rig.LastText(), K(1, RequestKind::ParamBlock)) << "a state written is read back with the block";
-  rig.Exchange();
-  EXPECT_EQ(rig.LastText(), K(1, RequestKind::Image)) << "the visit goes on where it was";
+  // One of the poll's reads between two writes: writes coming fast hold the poll up by
+  // one exchange each, no more.
+  std::vector<std::string> seen;
+  for (int i = 0; i < 7; ++i) {
+    rig.Exchange();
+    seen.push_back(rig.LastText());
+    if (i == 0) EXPECT_EQ(rig.port.written.back(), WireRtu({1, 5, 0x00, 0x1B, 0xFF}));
+  }
+  using R = RequestKind;
+  EXPECT_EQ(seen, (std::vector<std::string>{K(1, R::WriteDo), K(1, R::Image), K(2, R::WriteV), K(1, R::RunState),
+                                            K(1, R::WriteState), K(1, R::ParamBlock), K(1, R::TimerFlags)}))
+      << "a state written is read back with the block, and the visit goes on where it was";
   ASSERT_EQ(rig.done.size(), 3u);
   EXPECT_TRUE(rig.done[0].Ok);
   EXPECT_EQ(rig.done[1].Error, "exception");
