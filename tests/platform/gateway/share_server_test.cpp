@@ -12,6 +12,8 @@
 #include "platform/gateway/gateway_service.h"
 #include "sim/pty_line.h"
 #include "tests/support/event_loop.h"
+#include "tests/support/mosquitto_broker.h"
+#include "tests/support/mqtt_peers.h"
 #include "tests/support/ser2net_server.h"
 #include "tests/support/still_module.h"
 
@@ -35,11 +37,18 @@ class ShareServerTest : public ::testing::Test {
     line_ = std::make_unique<sim::PtyLine>(o);
     std::string why;
     ASSERT_TRUE(line_->start(&why)) << why;
+    ASSERT_TRUE(broker_.Start(&why)) << why;
     GatewayConfig c;
     c.port = link_;
     c.modules = {{1, false, 3, "a"}, {2, true, 3, "b"}};
     port_ = Ser2netServer::FreePort();
     c.share = GatewayListen{"127.0.0.1", port_};
+    // The gateway publishes meanwhile, as it would in a plant.
+    GatewayBroker b;
+    b.host = "127.0.0.1";
+    b.port = broker_.Port();
+    b.clientId = "korvex88-share-test-" + std::to_string(getpid());
+    c.broker = b;
     service_ = std::make_unique<GatewayService>(c, "");
     ASSERT_TRUE(service_->Start(why)) << why;
     ASSERT_TRUE(RunUntil([&] { return service_->Poll().Passes() >= 1; }, 10000));
@@ -55,6 +64,7 @@ class ShareServerTest : public ::testing::Test {
             p.readAllStandardError().toStdString()};
   }
 
+  MosquittoBroker broker_;
   std::string link_;
   int port_ = 0;
   std::unique_ptr<sim::PtyLine> line_;
@@ -70,7 +80,7 @@ TEST_F(ShareServerTest, AnotherMasterReadsAndScansThroughTheGatewayWhileItPolls)
   EXPECT_EQ(module["timer_values"][1], 1257);
 
   // A module the gateway does not poll answers the other master as well.
-  const Ran scan = Cli({"scan", "--from", "1", "--to", "3", "--framing", "rtu", "--json"});
+  const Ran scan = Cli({"scan", "--from", "1", "--to", "5", "--framing", "rtu", "--json"});
   EXPECT_EQ(scan.status, 0) << scan.err;
   EXPECT_NE(scan.out.find("\"address\":1"), std::string::npos) << scan.out;
   EXPECT_NE(scan.out.find("\"address\":3"), std::string::npos) << scan.out;
@@ -79,7 +89,8 @@ TEST_F(ShareServerTest, AnotherMasterReadsAndScansThroughTheGatewayWhileItPolls)
   EXPECT_EQ(write.status, 0) << write.err;
   EXPECT_TRUE(line_->module(3)->dout[6]);
 
-  // The poll went on meanwhile, and no module of its own fell silent for the sharing.
+  // The poll went on meanwhile and published, and no module of its own fell silent for the sharing.
+  EXPECT_EQ(RetainedOf(broker_.Port(), "korvex88/line1/2/available"), "online");
   EXPECT_GT(service_->Poll().Passes(), passes);
   for (const PolledState& s : service_->Poll().States()) {
     EXPECT_TRUE(s.Online) << s.Module.Address;
