@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <numeric>
 #include <sstream>
 #include <thread>
 
@@ -136,20 +137,13 @@ CpuRun MeasureOnce(const std::string& binDir, const std::string& display, const 
   const double wallBefore = MonotonicNs();
   const double cpuBefore = ProcessThreadsCpuNs(pid);
   const long sleepsBefore = ProcessThreadsSleeps(pid);
-  double previous = cpuBefore;
-  for (int s = 1; s <= seconds; ++s) {
-    const double due = wallBefore + s * 1e9;
-    const double now = MonotonicNs();
-    if (due > now) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(due - now)));
-    const double cpu = ProcessThreadsCpuNs(pid);
-    run.PerSecondMs.push_back((cpu - previous) / 1e6);
-    previous = cpu;
-  }
+  run.PerSecondMs = CpuPerSecondMs(pid, seconds, wallBefore, cpuBefore);
+  const double cpuAfter = cpuBefore + std::accumulate(run.PerSecondMs.begin(), run.PerSecondMs.end(), 0.0) * 1e6;
   const double wall = MonotonicNs() - wallBefore;
   run.Sleeps = ProcessThreadsSleeps(pid) - sleepsBefore;
   run.Requests = recorder.Requests() - requestsBefore;
   run.Seconds = wall / 1e9;
-  run.Share = (previous - cpuBefore) / wall * 100.0;
+  run.Share = (cpuAfter - cpuBefore) / wall * 100.0;
   EndChild(pid);
   line.stop();
   // The link, the line's list and whatever else the program saved beside it.

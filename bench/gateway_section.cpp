@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <numeric>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -262,20 +263,13 @@ CpuWindow MeasureCpuWindow(GatewayRig& rig, int seconds) {
   const double brokerBefore = ProcessThreadsCpuNs(rig.BrokerPid());
   const UserSystemMs statBefore = ProcessUserSystemMs(pid);
   const long sleepsBefore = ProcessThreadsSleeps(pid);
-  double previous = cpuBefore;
-  for (int s = 1; s <= seconds; ++s) {
-    const double due = wallBefore + s * 1e9;
-    const double now = MonotonicNs();
-    if (due > now) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(due - now)));
-    const double cpu = ProcessThreadsCpuNs(pid);
-    w.PerSecondMs.push_back((cpu - previous) / 1e6);
-    previous = cpu;
-  }
+  w.PerSecondMs = CpuPerSecondMs(pid, seconds, wallBefore, cpuBefore);
+  const double cpuAfter = cpuBefore + std::accumulate(w.PerSecondMs.begin(), w.PerSecondMs.end(), 0.0) * 1e6;
   const double wallAfter = MonotonicNs();
   const double wall = wallAfter - wallBefore;
   const UserSystemMs statAfter = ProcessUserSystemMs(pid);
   w.Seconds = wall / 1e9;
-  w.Share = (previous - cpuBefore) / wall * 100.0;
+  w.Share = (cpuAfter - cpuBefore) / wall * 100.0;
   w.BrokerShare = (ProcessThreadsCpuNs(rig.BrokerPid()) - brokerBefore) / wall * 100.0;
   w.UserMs = statAfter.UserMs - statBefore.UserMs;
   w.SystemMs = statAfter.SystemMs - statBefore.SystemMs;

@@ -1,11 +1,16 @@
 #include "bench/proc_figures.h"
 
+#include <chrono>
+#include <thread>
+
 #include <dirent.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "bench/spawn.h"
 
 namespace {
 
@@ -70,4 +75,18 @@ long StatusKbOf(int pid, const std::string& key) {
   for (std::string line; std::getline(status, line);)
     if (line.rfind(head, 0) == 0) return std::atol(line.c_str() + head.size());
   return -1;
+}
+
+std::vector<double> CpuPerSecondMs(int pid, int seconds, double wallBeforeNs, double cpuBeforeNs) {
+  std::vector<double> perSecond;
+  double previous = cpuBeforeNs;
+  for (int s = 1; s <= seconds; ++s) {
+    const double due = wallBeforeNs + s * 1e9;
+    const double now = MonotonicNs();
+    if (due > now) std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<long long>(due - now)));
+    const double cpu = ProcessThreadsCpuNs(pid);
+    perSecond.push_back((cpu - previous) / 1e6);
+    previous = cpu;
+  }
+  return perSecond;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // What the system counts for another process of this machine, read from /proc.
 
@@ -9,6 +10,9 @@ double ProcessThreadsCpuNs(int pid);
 // Times the threads of a process have gone to sleep so far (their voluntary context
 // switches): each is a wake-up later, dear on a virtual machine. -1 if it is gone.
 long ProcessThreadsSleeps(int pid);
+// The CPU of the process's threads in each whole second from `wallBeforeNs` (the
+// monotonic clock) on, `seconds` of them, in ms; `cpuBeforeNs` its CPU at that time.
+std::vector<double> CpuPerSecondMs(int pid, int seconds, double wallBeforeNs, double cpuBeforeNs);
 
 // User and system time of a process so far (/proc/PID/stat, in its clock ticks turned
 // into ms); both -1 if it is gone.
